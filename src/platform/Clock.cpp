@@ -1,0 +1,19 @@
+#include "platform/Clock.h"
+
+#include <ctime>
+
+namespace foil {
+
+namespace {
+int64_t SystemSeconds() { return static_cast<int64_t>(std::time(nullptr)); }
+}  // namespace
+
+int32_t WallClock::Now() const {
+    const int64_t seconds = fixed ? *fixed : SystemSeconds();
+    // The value is signed 32 bits; past 2038 it wraps as two's complement.
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(seconds)));
+}
+
+void WallClock::Advance(const int64_t seconds) { fixed = (fixed ? *fixed : SystemSeconds()) + seconds; }
+
+}  // namespace foil

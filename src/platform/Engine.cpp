@@ -1,0 +1,56 @@
+#include "platform/Engine.h"
+
+#include <chrono>
+
+#include "platform/Ui.h"
+
+namespace foil {
+
+namespace {
+thread_local Engine* current = nullptr;
+}
+
+Engine::Engine(EngineConfig engineConfig) : config(std::move(engineConfig)), previous(current) {
+    current = this;
+    if (!config.logToStandardError) log.SetSink(nullptr);
+    random.Seed(config.seed ? *config.seed
+                            : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    screen.width = config.width;
+    screen.height = config.height;
+    screen.safeAreaBottom = config.safeArea;
+    store = OpenStore(config.storePath, log);
+    resources = std::make_unique<Resources>(config.assetsDir);
+    scene = std::make_unique<Scene>(*this);
+    ui = std::make_unique<UiEvents>();
+}
+
+Engine::~Engine() {
+    current = this;
+    scene.reset();
+    if (store) store->Commit();
+    current = previous;
+}
+
+Engine& Engine::Current() { return *current; }
+Engine* Engine::CurrentOrNull() { return current; }
+
+void Engine::RunFrame(const float deltaSeconds) {
+    Engine* const outer = current;
+    current = this;
+    scene->BeginFrame(deltaSeconds);
+    ui->Process(*scene, input);
+    scene->RunFrameSteps();
+    scene->RunRoutines();
+    scene->RunTweens();
+    scene->EndFrame();
+    store->Commit();
+    current = outer;
+}
+
+void Engine::RunFrames(const int count, const float deltaSeconds) {
+    for (int i = 0; i < count; ++i) RunFrame(deltaSeconds);
+}
+
+void Engine::Commit() { store->Commit(); }
+
+}  // namespace foil

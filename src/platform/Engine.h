@@ -1,0 +1,78 @@
+#pragma once
+// The engine: scene, resources, store, random generator, log, wall clock, input, screen and
+// services, and the frame loop. One engine per thread; Engine::Current() is the one that the
+// game's static classes reach.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Clock.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/Scene.h"
+#include "platform/Services.h"
+#include "platform/Store.h"
+
+namespace foil {
+
+class UiEvents;
+
+struct EngineConfig {
+    std::string assetsDir = FOIL_ASSETS_DIR;
+    std::string storePath = ":memory:";
+    std::optional<uint64_t> seed;  // random seed; from the time when absent
+    float safeArea = 0;
+    int width = 1080;
+    int height = 1920;
+    bool logToStandardError = true;
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Current();
+    static Engine* CurrentOrNull();
+
+    Scene& GetScene() { return *scene; }
+    Resources& GetResources() { return *resources; }
+    KeyValueStore& Store() { return *store; }
+    void ReplaceStore(std::unique_ptr<KeyValueStore> s) { store = std::move(s); }
+    Random& Rand() { return random; }
+    Log& GetLog() { return log; }
+    WallClock& Clock() { return clock; }
+    Input& GetInput() { return input; }
+    Screen& GetScreen() { return screen; }
+    Services& GetServices() { return services; }
+    UiEvents& Ui() { return *ui; }
+    const EngineConfig& Config() const { return config; }
+
+    // One frame: input is already set; UI events, per-frame steps, routines, tweens, layout,
+    // deferred destroys, then the store commits the frame's writes.
+    void RunFrame(float deltaSeconds);
+    void RunFrames(int count, float deltaSeconds = 1.0f / 60.0f);
+    // Commits the store (the engine does this after every frame and when it is destroyed).
+    void Commit();
+
+private:
+    EngineConfig config;
+    Log log;
+    Random random;
+    WallClock clock;
+    Input input;
+    Screen screen;
+    Services services;
+    std::unique_ptr<KeyValueStore> store;
+    std::unique_ptr<Resources> resources;
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<UiEvents> ui;
+    Engine* previous = nullptr;
+};
+
+}  // namespace foil

@@ -1,0 +1,41 @@
+#include "platform/Log.h"
+
+#include <cstdio>
+
+namespace foil {
+
+namespace {
+constexpr size_t kKeptLines = 20000;
+}
+
+void Log::Info(const std::string& text) { Write(LogLevel::Info, text); }
+void Log::Error(const std::string& text) { Write(LogLevel::Error, text); }
+
+void Log::Write(const LogLevel level, const std::string& text) {
+    lines.push_back({level, text});
+    if (sink) sink(lines.back());
+    // A long session keeps only the recent half of its lines in memory.
+    if (lines.size() > kKeptLines) {
+        const size_t drop = kKeptLines / 2;
+        lines.erase(lines.begin(), lines.begin() + static_cast<long>(drop));
+        taken = taken > drop ? taken - drop : 0;
+    }
+}
+
+std::vector<LogLine> Log::Take() {
+    std::vector<LogLine> out(lines.begin() + static_cast<long>(taken), lines.end());
+    taken = lines.size();
+    return out;
+}
+
+bool Log::Contains(const std::string& text) const {
+    for (const auto& line : lines)
+        if (line.text.find(text) != std::string::npos) return true;
+    return false;
+}
+
+void Log::ToStandardError(const LogLine& line) {
+    std::fprintf(stderr, "%s %s\n", line.level == LogLevel::Error ? "error:" : "info:", line.text.c_str());
+}
+
+}  // namespace foil

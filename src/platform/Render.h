@@ -1,0 +1,68 @@
+#pragma once
+// Drawing. Every visible element is a textured quad with its object's full transform; the window
+// and the headless screenshots draw through this same code.
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/Assets.h"
+#include "platform/Math.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace foil {
+
+class Scene;
+class SceneObject;
+class Camera;
+class TextureCache;
+
+// What a drawable component draws with.
+class RenderContext {
+public:
+    RenderContext(SDL_Renderer* renderer, TextureCache& cache, const Camera* camera, int width, int height);
+    SDL_Renderer* Renderer() const { return renderer; }
+    TextureCache& Cache() const { return cache; }
+    const Camera* GetCamera() const { return camera; }
+    int Width() const { return width; }
+    int Height() const { return height; }
+    // Screen corners (origin lower left: LL, LR, UR, UL) of a local rectangle of an object.
+    std::array<Vec2, 4> Corners(const SceneObject& object, float x0, float y0, float x1, float y1) const;
+    // A textured quad (null texture: a plain colour) with texture coordinates u0..u1, v0..v1
+    // (v0 at the top of the picture).
+    void Quad(SDL_Texture* texture, const std::array<Vec2, 4>& corners, Color color,
+              float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) const;
+    float PixelsPerCanvasUnit(const SceneObject& object) const;
+
+private:
+    SDL_Renderer* renderer;
+    TextureCache& cache;
+    const Camera* camera;
+    int width, height;
+};
+
+// A component that draws itself when its object is active in the hierarchy.
+class Drawable {
+public:
+    virtual ~Drawable() = default;
+    virtual void Draw(RenderContext& context) = 0;
+};
+
+// Draws a scene onto an SDL renderer (a window's, or a software one over a surface).
+class SceneRenderer {
+public:
+    SceneRenderer();
+    ~SceneRenderer();
+    void Draw(Scene& scene, SDL_Renderer* renderer, int width, int height);
+    TextureCache& Cache() { return *cache; }
+
+private:
+    std::unique_ptr<TextureCache> cache;
+};
+
+// Renders the scene with SDL's software renderer into an off-screen surface and saves it as a
+// PNG. Returns false, with a reason, when the picture cannot be made or written.
+bool SaveScreenshot(Scene& scene, int width, int height, const std::string& path, std::string* error);
+
+}  // namespace foil

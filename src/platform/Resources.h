@@ -1,0 +1,44 @@
+#pragma once
+// Resources by path: JSON files under assets/resources/ loaded without the extension
+// ("Cards/bootycove" is assets/resources/Cards/bootycove.json), instantiated as new objects on
+// every use. A missing or malformed file logs one error line naming the path and the JSON
+// location, and yields nothing.
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/Assets.h"
+#include "platform/SceneObject.h"
+
+namespace foil {
+
+class Scene;
+
+class Resources {
+public:
+    explicit Resources(std::string assetsDir);
+
+    const std::string& AssetsDir() const { return assetsDir; }
+    // The template of a resource path; invalid (and one error logged) when it cannot be loaded.
+    Template Load(std::string_view path);
+    // Instantiates a template: a new tree, its refs resolved, placed under parent (a scene root
+    // when null) and its creation steps run if it is active. Returns null for an invalid one.
+    SceneObject* Instantiate(const Template& tmpl, SceneObject* parent = nullptr, bool keepWorld = false);
+    // Instantiates without attaching: the tree stays outside the scene (inactive) until
+    // Scene::Attach. Creation steps run then.
+    std::shared_ptr<SceneObject> Build(const Template& tmpl);
+    // Loads a scene file (its top node's children become the scene's roots), runs every
+    // creation step, then leaves the first-active steps to the first frame. False on failure.
+    bool LoadScene(const std::string& file);
+    // A picture resource ("Previews/bootycove" -> assets/resources/Previews/bootycove.svg|.png).
+    Sprite LoadSprite(std::string_view path) const;
+    // Parses a JSON file; logs and returns null on failure.
+    std::shared_ptr<const nlohmann::json> ReadJson(const std::string& file, const std::string& label);
+
+private:
+    std::string assetsDir;
+    std::map<std::string, Template, std::less<>> cache;
+};
+
+}  // namespace foil

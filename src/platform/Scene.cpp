@@ -1,0 +1,209 @@
+#include "platform/Scene.h"
+
+#include <algorithm>
+
+#include "platform/Component.h"
+#include "platform/Routine.h"
+#include "platform/Tween.h"
+
+namespace foil {
+
+Scene::Scene(Engine& owner) : engine(owner), tweens(std::make_unique<TweenRunner>()) {}
+
+Scene::~Scene() {
+    // Routines go before the objects whose components they belong to.
+    for (auto& r : routines) r->End();
+    routines.clear();
+    pendingDestroy.clear();
+    roots.clear();
+}
+
+SceneObject& Scene::CreateObject(std::string name) {
+    auto object = std::make_shared<SceneObject>(*this, std::move(name));
+    object->isRoot = true;
+    roots.push_back(object);
+    return *object;
+}
+
+std::shared_ptr<SceneObject> Scene::CreateDetached(std::string name) {
+    return std::make_shared<SceneObject>(*this, std::move(name));
+}
+
+void Scene::Attach(const std::shared_ptr<SceneObject>& object, SceneObject* parent, const bool keepWorld) {
+    if (!object) return;
+    if (!object->parent && !object->isRoot) {
+        // A detached tree: place it first, then run the creation steps of its active part.
+        // The tree's own values are local ones (anchored positions), kept as they are unless
+        // the world position is to be kept.
+        const Vec3 world = object->Position();
+        object->parent = parent;
+        object->isRoot = parent == nullptr;
+        (parent ? parent->children : roots).push_back(object);
+        if (keepWorld) object->SetPosition(world);
+        if (object->ActiveInHierarchy()) ActivateSubtree(*object);
+        return;
+    }
+    object->SetParent(parent, keepWorld);
+}
+
+SceneObject* Scene::Find(std::string_view name) const {
+    std::vector<SceneObject*> stack;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeSelf || o->destroyed) continue;
+        if (o->name == name) return o;
+        for (auto it = o->children.rbegin(); it != o->children.rend(); ++it) stack.push_back(it->get());
+    }
+    return nullptr;
+}
+
+SceneObject* Scene::FindPath(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    for (const auto& root : roots) {
+        if (root->name != first || root->destroyed) continue;
+        if (slash == std::string_view::npos) return root.get();
+        return root->Find(path.substr(slash + 1));
+    }
+    return nullptr;
+}
+
+void Scene::RunCreation(Component& c) {
+    if (!c.created) {
+        c.created = true;
+        c.OnCreate();
+    }
+    if (c.object && c.object->ActiveInHierarchy() && !c.enabledCalled) {
+        c.enabledCalled = true;
+        c.OnEnable();
+    }
+}
+
+void Scene::ActivateSubtree(SceneObject& object) {
+    std::vector<SceneObject*> list;
+    object.CollectSubtree(list);
+    // Components added while these steps run (or objects moved away) are handled on their own.
+    for (SceneObject* o : list) {
+        const auto components = o->components;
+        for (const auto& c : components) {
+            if (!o->ActiveInHierarchy()) break;
+            RunCreation(*c);
+        }
+    }
+}
+
+void Scene::DeactivateList(const std::vector<SceneObject*>& objects) {
+    for (SceneObject* o : objects) {
+        for (const auto& c : o->components) {
+            c->StopAllRoutines();
+            if (c->enabledCalled) {
+                c->enabledCalled = false;
+                c->OnDisable();
+            }
+        }
+    }
+}
+
+void Scene::DeactivateSubtree(SceneObject& object) {
+    std::vector<SceneObject*> list;
+    object.CollectSubtree(list);
+    DeactivateList(list);
+}
+
+void Scene::Destroy(SceneObject* object) {
+    if (!object || object->destroyed) return;
+    std::vector<SceneObject*> active;
+    if (object->ActiveInHierarchy()) object->CollectSubtree(active);
+    std::vector<SceneObject*> all;
+    std::vector<SceneObject*> stack{object};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        all.push_back(o);
+        for (const auto& child : o->children) stack.push_back(child.get());
+    }
+    for (SceneObject* o : all) o->destroyed = true;
+    DeactivateList(active);
+    for (SceneObject* o : all)
+        for (const auto& c : o->components) {
+            c->StopAllRoutines();
+            c->OnDestroy();
+        }
+    pendingDestroy.push_back(object->shared_from_this());
+}
+
+void Scene::DestroyAllRoots() {
+    const auto copy = roots;
+    for (const auto& r : copy) Destroy(r.get());
+}
+
+void Scene::BeginFrame(const float deltaSeconds) {
+    deltaTime = deltaSeconds;
+    time += deltaSeconds;
+    ++frameCount;
+}
+
+void Scene::RunFrameSteps() {
+    std::vector<Component*> list;
+    std::vector<SceneObject*> stack;
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(it->get());
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeSelf || o->destroyed) continue;
+        for (const auto& c : o->components)
+            if (c->created) list.push_back(c.get());
+        for (auto it = o->children.rbegin(); it != o->children.rend(); ++it) stack.push_back(it->get());
+    }
+    // Destroys are deferred to the end of the frame, so these pointers stay valid meanwhile.
+    for (Component* c : list)
+        if (!c->started && c->object && c->object->ActiveInHierarchy()) {
+            c->started = true;
+            c->OnFirstActive();
+        }
+    for (Component* c : list)
+        if (c->started && c->object && c->object->ActiveInHierarchy()) c->OnFrame();
+}
+
+void Scene::RegisterRoutine(const std::shared_ptr<RoutineState>& state) { routines.push_back(state); }
+
+void Scene::RunRoutines() {
+    const auto snapshot = routines;
+    for (const auto& r : snapshot) {
+        if (r->ended || r->stopped || r->running) continue;
+        if (r->suspendedFrame >= frameCount && r->wait != WaitKind::None) continue;
+        bool ready = false;
+        switch (r->wait) {
+            case WaitKind::None: ready = true; break;
+            case WaitKind::Frame: ready = true; break;
+            case WaitKind::Seconds: ready = time + 1e-6 >= r->resumeAt; break;
+            case WaitKind::Until: ready = !r->until || r->until(); break;
+        }
+        if (ready) r->Resume();
+    }
+    std::erase_if(routines, [](const std::shared_ptr<RoutineState>& r) { return r->ended; });
+}
+
+void Scene::RunTweens() { tweens->Advance(deltaTime); }
+
+void Scene::EndFrame() {
+    while (!pendingDestroy.empty()) {
+        auto batch = std::move(pendingDestroy);
+        pendingDestroy.clear();
+        for (const auto& object : batch) {
+            auto& list = object->parent ? object->parent->children : roots;
+            std::erase_if(list, [&](const std::shared_ptr<SceneObject>& p) { return p == object; });
+            object->parent = nullptr;
+            object->isRoot = false;
+        }
+        // Ends routines whose owners are gone before the objects themselves go.
+        std::erase_if(routines, [](const std::shared_ptr<RoutineState>& r) {
+            if (r->owner.expired() && !r->running) r->End();
+            return r->ended;
+        });
+    }
+}
+
+}  // namespace foil
