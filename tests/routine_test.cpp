@@ -1,0 +1,117 @@
+// Timed routines: waits, ending with the owner, and kept handles stopped and started again.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Engine.h"
+#include "support/TestSupport.h"
+
+using namespace foil;
+
+namespace {
+
+class Stepper : public Component {
+public:
+    std::vector<int> steps;
+    Routine Count() {
+        steps.push_back(1);
+        co_await WaitSeconds(0.5f);
+        steps.push_back(2);
+        co_await NextFrame();
+        steps.push_back(3);
+    }
+    Routine Forever() {
+        for (int i = 0;; ++i) {
+            steps.push_back(i);
+            co_await WaitSeconds(1);
+        }
+    }
+};
+
+constexpr float kFrame = 1.0f / 60;
+
+class RoutineTest : public ::testing::Test {
+protected:
+    Engine engine{test::QuietConfig()};
+    SceneObject& object = engine.GetScene().CreateObject("o");
+    Stepper& stepper = object.AddComponent<Stepper>();
+};
+
+TEST_F(RoutineTest, StartRunsToTheFirstWaitAndWaitsInGameSeconds) {
+    RoutineHandle h = stepper.StartRoutine(stepper.Count());
+    EXPECT_EQ(stepper.steps, std::vector<int>{1});
+    engine.RunFrames(29, kFrame);
+    EXPECT_EQ(stepper.steps, std::vector<int>{1});
+    engine.RunFrame(kFrame);  // 0.5 s
+    EXPECT_EQ(stepper.steps, (std::vector<int>{1, 2}));
+    EXPECT_FALSE(h.Ended());
+    engine.RunFrame(kFrame);
+    EXPECT_EQ(stepper.steps, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(h.Ended());
+}
+
+TEST_F(RoutineTest, DeactivationEndsTheRoutineForGood) {
+    RoutineHandle h = stepper.StartRoutine(stepper.Forever());
+    object.SetActive(false);
+    EXPECT_TRUE(h.Ended());
+    object.SetActive(true);
+    stepper.StartRoutine(h);
+    engine.RunFrames(120, kFrame);
+    EXPECT_EQ(stepper.steps, std::vector<int>{0});
+}
+
+TEST_F(RoutineTest, DestroyEndsTheRoutine) {
+    RoutineHandle h = stepper.StartRoutine(stepper.Forever());
+    engine.GetScene().Destroy(&object);
+    engine.RunFrames(120, kFrame);
+    EXPECT_TRUE(h.Ended());
+}
+
+TEST_F(RoutineTest, StoppedHandleResumesAtOnceCuttingItsWaitShort) {
+    RoutineHandle h = stepper.StartRoutine(stepper.Forever());
+    engine.RunFrames(6, kFrame);
+    stepper.StopRoutine(h);
+    engine.RunFrames(180, kFrame);  // stopped: no steps
+    EXPECT_EQ(stepper.steps, std::vector<int>{0});
+    stepper.StartRoutine(h);  // the pending one-second wait is cut short
+    EXPECT_EQ(stepper.steps, (std::vector<int>{0, 1}));
+    engine.RunFrames(60, kFrame);
+    EXPECT_EQ(stepper.steps, (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(RoutineTest, RoutineOnAnInactiveObjectNeverRuns) {
+    object.SetActive(false);
+    RoutineHandle h = stepper.StartRoutine(stepper.Count());
+    EXPECT_TRUE(h.Ended());
+    EXPECT_TRUE(stepper.steps.empty());
+}
+
+TEST(RandomTest, FormsAndBounds) {
+    Random random(7);
+    bool sawLow = false;
+    for (int i = 0; i < 10000; ++i) {
+        const int v = random.Range(0, 3);
+        ASSERT_GE(v, 0);
+        ASSERT_LT(v, 3);
+        sawLow |= v == 0;
+        const float f = random.Range(2.0f, 4.0f);
+        ASSERT_GE(f, 2.0f);
+        ASSERT_LE(f, 4.0f);
+        const float u = random.Value();
+        ASSERT_GE(u, 0.0f);
+        ASSERT_LE(u, 1.0f);
+    }
+    EXPECT_TRUE(sawLow);
+    EXPECT_EQ(random.Range(5, 5), 5);
+    EXPECT_EQ(random.Range(5, 2), 5);
+    EXPECT_NE(random.Range(-2147483647 - 1, 2147483647), random.Range(-2147483647 - 1, 2147483647));
+
+    Random a(42), b(42);
+    std::vector<int> x{1, 2, 3, 4, 5, 6}, y = x;
+    a.Shuffle(x);
+    b.Shuffle(y);
+    EXPECT_EQ(x, y);
+}
+
+}  // namespace

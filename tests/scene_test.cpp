@@ -1,0 +1,196 @@
+// The engine's scene model: lifecycle steps, activity, hierarchy, lookup, destroys and handles.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Engine.h"
+#include "platform/Scene.h"
+#include "support/TestSupport.h"
+
+using namespace foil;
+
+namespace {
+
+std::vector<std::string> events;
+
+class Recorder : public Component {
+public:
+    std::string tag;
+    explicit Recorder(std::string t = "r") : tag(std::move(t)) {}
+    void OnCreate() override { events.push_back(tag + ".create"); }
+    void OnEnable() override { events.push_back(tag + ".enable"); }
+    void OnDisable() override { events.push_back(tag + ".disable"); }
+    void OnFirstActive() override { events.push_back(tag + ".first"); }
+    void OnFrame() override { events.push_back(tag + ".frame"); }
+    void OnDestroy() override { events.push_back(tag + ".destroy"); }
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override { events.clear(); }
+    Engine engine{test::QuietConfig()};
+    Scene& scene = engine.GetScene();
+};
+
+TEST_F(SceneTest, StepsRunInOrderAndFirstActiveOnlyOnce) {
+    SceneObject& a = scene.CreateObject("a");
+    a.AddComponent<Recorder>("a");
+    EXPECT_EQ(events, (std::vector<std::string>{"a.create", "a.enable"}));
+    engine.RunFrames(2);
+    EXPECT_EQ(events, (std::vector<std::string>{"a.create", "a.enable", "a.first", "a.frame", "a.frame"}));
+}
+
+TEST_F(SceneTest, InactiveObjectIsCreatedAtItsFirstActivation) {
+    SceneObject& parent = scene.CreateObject("parent");
+    SceneObject& child = parent.CreateChild("child");
+    child.SetActive(false);
+    child.AddComponent<Recorder>("c");
+    engine.RunFrame(1.0f / 60);
+    EXPECT_TRUE(events.empty());
+    EXPECT_FALSE(child.ActiveInHierarchy());
+
+    child.SetActive(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"c.create", "c.enable"}));
+    parent.SetActive(false);
+    EXPECT_FALSE(child.ActiveInHierarchy());
+    EXPECT_TRUE(child.ActiveSelf());
+    parent.SetActive(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"c.create", "c.enable", "c.disable", "c.enable"}));
+}
+
+TEST_F(SceneTest, DetachedTreeRunsEveryCreationBeforeAnyFirstActive) {
+    auto root = scene.CreateDetached("root");
+    root->AddComponent<Recorder>("root");
+    root->CreateChild("kid").AddComponent<Recorder>("kid");
+    EXPECT_TRUE(events.empty());
+    scene.Attach(root, nullptr);
+    engine.RunFrame(1.0f / 60);
+    EXPECT_EQ(events, (std::vector<std::string>{"root.create", "root.enable", "kid.create", "kid.enable",
+                                                "root.first", "kid.first", "root.frame", "kid.frame"}));
+}
+
+TEST_F(SceneTest, LookupByNameFindsActiveObjectsOnlyWhileChildPathsFindInactiveOnes) {
+    SceneObject& canvas = scene.CreateObject("Canvas");
+    SceneObject& bar = canvas.CreateChild("TopBar");
+    bar.CreateChild("CoinsAddButton");
+    bar.SetActive(false);
+    EXPECT_EQ(scene.Find("Canvas"), &canvas);
+    EXPECT_EQ(scene.Find("TopBar"), nullptr);
+    EXPECT_EQ(canvas.Find("TopBar"), &bar);
+    EXPECT_EQ(canvas.Find("TopBar/CoinsAddButton"), bar.Child(0));
+    EXPECT_EQ(scene.FindPath("Canvas/TopBar/CoinsAddButton"), bar.Child(0));
+    EXPECT_EQ(canvas.Find("TopBar/Missing"), nullptr);
+    bar.SetActive(true);
+    EXPECT_EQ(scene.Find("CoinsAddButton"), bar.Child(0));
+}
+
+TEST_F(SceneTest, ComponentsInSubtreeCountActiveObjectsInHierarchyOrder) {
+    SceneObject& root = scene.CreateObject("root");
+    root.AddComponent<Recorder>("0");
+    SceneObject& a = root.CreateChild("a");
+    a.AddComponent<Recorder>("1");
+    a.CreateChild("a1").AddComponent<Recorder>("2");
+    SceneObject& b = root.CreateChild("b");
+    b.AddComponent<Recorder>("3");
+    b.SetActive(false);
+    auto active = root.GetComponentsInChildren<Recorder>();
+    ASSERT_EQ(active.size(), 3u);
+    EXPECT_EQ(active[2]->tag, "2");
+    EXPECT_EQ(root.GetComponentsInChildren<Recorder>(true).size(), 4u);
+    EXPECT_EQ(a.Child(0)->GetComponentInParent<Recorder>()->tag, "2");
+}
+
+TEST_F(SceneTest, SiblingIndexOrdersChildren) {
+    SceneObject& root = scene.CreateObject("root");
+    SceneObject& a = root.CreateChild("a");
+    root.CreateChild("b");
+    SceneObject& c = root.CreateChild("c");
+    c.SetSiblingIndex(1);
+    EXPECT_EQ(root.Child(1), &c);
+    a.SetAsLastSibling();
+    EXPECT_EQ(root.Child(2), &a);
+    EXPECT_EQ(a.SiblingIndex(), 2);
+    c.SetSiblingIndex(-5);
+    EXPECT_EQ(c.SiblingIndex(), 0);
+}
+
+TEST_F(SceneTest, DestroyDeactivatesAtOnceAndRemovesAtTheEndOfTheFrame) {
+    SceneObject& root = scene.CreateObject("root");
+    SceneObject& child = root.CreateChild("child");
+    Recorder& r = child.AddComponent<Recorder>("c");
+    Ref<SceneObject> handle(&child);
+    Ref<Recorder> component(&r);
+    engine.RunFrame(1.0f / 60);
+    events.clear();
+
+    scene.Destroy(&child);
+    EXPECT_FALSE(child.ActiveInHierarchy());
+    EXPECT_EQ(scene.Find("child"), nullptr);
+    EXPECT_TRUE(handle);  // still there until the end of the frame
+    EXPECT_EQ(events, (std::vector<std::string>{"c.disable", "c.destroy"}));
+    engine.RunFrame(1.0f / 60);
+    EXPECT_FALSE(handle);
+    EXPECT_FALSE(component);
+    EXPECT_EQ(root.ChildCount(), 0);
+}
+
+TEST_F(SceneTest, SetParentKeepsThePlaceOnScreen) {
+    SceneObject& a = scene.CreateObject("a");
+    a.SetLocalPosition({10, 0, 0});
+    a.SetLocalScale({2, 2, 1});
+    a.SetLocalEulerAngles({0, 0, 90});
+    SceneObject& b = scene.CreateObject("b");
+    b.SetLocalPosition({3, 4, 0});
+    b.SetParent(&a);
+    EXPECT_NEAR(b.Position().x, 3, 1e-4);
+    EXPECT_NEAR(b.Position().y, 4, 1e-4);
+    EXPECT_NEAR(b.LocalScale().x, 0.5f, 1e-5);
+    EXPECT_NEAR(b.LocalEulerAngles().z, -90, 1e-3);
+    // Local position in a's space: a maps (x, y) to (10 - 2y, 2x).
+    EXPECT_NEAR(b.LocalPosition().x, 2, 1e-4);
+    EXPECT_NEAR(b.LocalPosition().y, 3.5f, 1e-4);
+
+    SceneObject& c = scene.CreateObject("c");
+    c.SetLocalPosition({1, 1, 0});
+    c.SetParent(&a, false);
+    EXPECT_NEAR(c.Position().x, 8, 1e-4);
+    EXPECT_NEAR(c.Position().y, 2, 1e-4);
+}
+
+TEST_F(SceneTest, ReparentingUnderAnInactiveParentDisables) {
+    SceneObject& off = scene.CreateObject("off");
+    off.SetActive(false);
+    SceneObject& o = scene.CreateObject("o");
+    o.AddComponent<Recorder>("o");
+    o.SetParent(&off);
+    EXPECT_EQ(events.back(), "o.disable");
+    o.SetParent(nullptr);
+    EXPECT_EQ(events.back(), "o.enable");
+}
+
+TEST(RectTransformTest, AnchorsPivotAndOffsets) {
+    Engine engine(test::QuietConfig());
+    SceneObject& parent = engine.GetScene().CreateObject("parent");
+    parent.Rect().sizeDelta = {1000, 2000};
+    SceneObject& child = parent.CreateChild("child");
+    child.Rect().anchorMin = {0, 0};
+    child.Rect().anchorMax = {1, 1};
+    child.Rect().SetOffsetMin({0, 0});
+    child.Rect().SetOffsetMax({0, -100});
+    EXPECT_EQ(child.RectSize(), (Vec2{1000, 1900}));
+    EXPECT_NEAR(child.LocalPosition().y, -50, 1e-4);
+
+    SceneObject& corner = parent.CreateChild("corner");
+    corner.Rect().anchorMin = corner.Rect().anchorMax = {1, 1};
+    corner.Rect().pivot = {1, 1};
+    corner.Rect().sizeDelta = {100, 50};
+    EXPECT_NEAR(corner.LocalPosition().x, 500, 1e-4);
+    EXPECT_NEAR(corner.LocalPosition().y, 1000, 1e-4);
+    const foil::Rect r = corner.LocalRect();
+    EXPECT_NEAR(r.x, -100, 1e-4);
+    EXPECT_NEAR(r.y, -50, 1e-4);
+}
+
+}  // namespace
