@@ -1,0 +1,159 @@
+#pragma once
+// The hub of the game, on the scene object "EventSystem": the profile and settings kept in the
+// store, the ticket on screen with its scratch-off surfaces, and the interface it drives.
+// Other components find it once by that object's name and keep the reference.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+#include "platform/SceneObject.h"
+
+namespace foil {
+class Camera;
+class EraseProgress;
+class Image;
+class Text;
+}  // namespace foil
+
+class Sounds;
+class LevelUpPopup;
+class PurchasableTicket;
+class TCScratchCardDesign;
+
+class Player : public foil::Component {
+public:
+    // Class-wide: one engine runs per thread, so each thread has its own hub state.
+    static inline thread_local foil::Ref<foil::SceneObject> ActiveCard;
+    static inline thread_local std::vector<foil::Ref<foil::SceneObject>> ActivePanels;
+    static inline thread_local std::vector<foil::Ref<foil::EraseProgress>> ActiveEraseProgress;
+    static inline thread_local foil::Ref<foil::SceneObject> canvas;
+    static inline thread_local foil::Ref<foil::Camera> mainCamera;
+
+    // Shows a video advertisement. The advertising component installs it; empty means the game
+    // has no advertising service and the cadence only counts.
+    static inline thread_local std::function<void()> showAdHook;
+
+    // Profile (cached; the store holds the truth).
+    int32_t coins = 0;
+    int32_t startCoins = 0;
+    int32_t targetCoins = 0;
+    float coinsIncrementTime = 0.3f;
+    int32_t charms = 0;
+    int32_t startCharms = 0;
+    int32_t targetCharms = 0;
+    int32_t cardsSinceAd = 0;
+    bool isLucky = false;
+    int32_t level = 0;
+    int32_t levelStartExp = 0;
+    int32_t levelUpExp = 0;
+    bool levelUp = false;
+    int32_t exp = 0;
+    float startExpBar = 0;
+    float targetExpBar = 0;
+    float expIncrementTime = 0.3f;
+
+    // The ticket on screen: the pointer scratches while inside this rectangle's object.
+    foil::Ref<foil::SceneObject> ActiveCardRect;
+    foil::Ref<Sounds> sounds;
+    bool isScratching = false;
+    bool isScratched = false;
+    bool isChecked = false;
+
+    // Wired in the scene.
+    foil::Ref<foil::SceneObject> Popup;
+    foil::Ref<foil::SceneObject> PreviewCardPopup;
+    foil::Ref<LevelUpPopup> levelUpPopup;
+    foil::Ref<foil::SceneObject> PopupMask;
+    foil::Ref<foil::SceneObject> ShortMessage;
+    foil::Ref<foil::Text> ShortMessageText;
+    foil::Ref<foil::SceneObject> BuyCardButton;
+    foil::Ref<foil::SceneObject> BuyLuckyCardButton;
+    foil::Ref<foil::SceneObject> CheckCardButton;
+    foil::Ref<foil::SceneObject> MoreCardsButton;
+    foil::Ref<foil::SceneObject> Confetti;
+    foil::Ref<foil::SceneObject> Lucky;
+    foil::Ref<foil::SceneObject> Bottom;
+    foil::Ref<foil::SceneObject> TopBar;
+    foil::Ref<foil::Text> CoinCountText;
+    foil::Ref<foil::Text> CharmCountText;
+    foil::Ref<foil::Text> LevelText;
+    foil::Ref<foil::Image> ProgressBarImage;
+    // The object that carries the bonus-coin badge; the collection refreshes it.
+    foil::Ref<foil::SceneObject> coinsNotification;
+
+    int32_t SettingScratchingSounds = 0;
+    int32_t SettingMusic = 0;
+    int32_t SettingScratchNearlyCompleteCards = 0;
+
+    void Describe(foil::Fields& f) override;
+    void OnCreate() override;
+    void OnFirstActive() override;
+    void OnFrame() override;
+
+    // Profile.
+    int32_t GetPlayerCoins() const;
+    int32_t GetPlayerCharms() const;
+    int32_t GetPlayerExp() const;
+    int32_t GetPlayerLevel() const;
+    int32_t AddPlayerCoins(int32_t count);
+    int32_t SubtractPlayerCoins(int32_t count);
+    int32_t AddPlayerCharms(int32_t count);
+    int32_t SubtractPlayerCharms(int32_t count);
+    void UpdateCoinCount();
+    void UpdateCharmCount();
+    void ResetPlayer();
+
+    // Settings: a setting is on exactly when its stored value is 1.
+    int32_t GetSettingScratchingSounds();
+    int32_t GetSettingMusic();
+    int32_t GetSettingScratchNearlyCompleteCards();
+    void SetSettingScratchingSounds(int32_t setting);
+    void SetSettingMusic(int32_t setting);
+    void SetSettingScratchNearlyCompleteCards(int32_t setting);
+    void GetPlayerSettings();
+
+    bool IsLucky() const { return isLucky; }
+    void SetLucky(const bool lucky) { isLucky = lucky; }
+    foil::SceneObject* GetPopupMask() const { return PopupMask.get(); }
+
+    // Levels and experience.
+    int32_t AddPlayerExp(int32_t points);
+    int32_t LevelUp();
+    void ShowLevelUpPopup();
+    bool hasNewCardsAtLevel(int32_t cardLevel) const;
+    void InitializeExpBar();
+    void UpdateExpBar();
+    foil::Routine CountUpExp();
+    foil::Routine CountUpCoins();
+    foil::Routine CountUpCharms();
+
+    // Card list, purchase and loading.
+    void ShowCardList();
+    void HidePopupsIfExist();
+    void SetTopButtonsInteractable(bool interactable);
+    void BuyCard(const std::string& cardResource, int32_t price);
+    void BuyCard(const std::string& cardResource, int32_t price, bool lucky);
+    void LoadCard(const std::string& cardResource, bool singleUse, int32_t riggedCoins, int32_t riggedCharms);
+    void ShowPopup(const std::string& title, const std::string& description, const std::string& button);
+    void ShowCardPreview(PurchasableTicket* card);
+
+    // Scratching and checking.
+    void CheckCard();
+    foil::Routine FlickCardAway();
+    void Commentary(const std::string& comment);
+    void Commentary(int32_t prize);
+    void ClearCommentary();
+    void Fanfare();
+    foil::Routine StopFanfare();
+
+    // Bonus coins: pays the accrued hours and returns the coin balance.
+    int32_t CollectCoins();
+
+private:
+    bool PointerInsideCard() const;
+    foil::RoutineHandle stopFanfareRoutine;
+};
