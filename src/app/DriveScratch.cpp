@@ -1,0 +1,78 @@
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/DriveSession.h"
+#include "platform/Engine.h"
+#include "platform/ScratchSurface.h"
+#include "platform/Ui.h"
+
+namespace foil {
+
+// A finger going back and forth over the surface, row by row. Each frame moves it a distance
+// chosen so that the expected gain is at most half of what is left to erase, so the stroke
+// stops just past the asked-for fraction instead of overshooting by a whole row.
+void DriveSession::ScratchTo(ScratchSurface& surface, const float fraction, const bool lift) {
+    Scene& scene = engine.GetScene();
+    Input& input = engine.GetInput();
+    SceneObject* covered = surface.surfaceImage.get();
+    if (!covered) return;
+    const Camera* camera = MainCamera(scene);
+    const Canvas* canvas = MainCanvas(scene);
+    const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
+    const float radius = std::max(1.0f, surface.brushRadius * scale);
+
+    for (int pass = 0; pass < 4 && surface.ErasedFraction() < fraction; ++pass) {
+        const Rect r = ScreenBounds(*covered, camera);
+        const float spacing = radius * 1.2f;
+        const float inset = std::min(radius * 0.6f, std::min(r.w, r.h) / 2);
+        std::vector<Vec2> path;
+        const float top = r.y + r.h - inset - (pass % 2 ? spacing / 2 : 0.0f);
+        int row = 0;
+        for (float y = top; y >= r.y + inset - spacing * 0.5f; y -= spacing, ++row) {
+            const float yy = std::max(y, r.y + inset);
+            const Vec2 left{r.x + inset, yy}, right{r.x + r.w - inset, yy};
+            path.push_back(row % 2 ? right : left);
+            path.push_back(row % 2 ? left : right);
+        }
+        if (path.size() < 2) path = {Vec2{r.x + r.w / 2, r.y + r.h / 2}, Vec2{r.x + r.w / 2, r.y + r.h / 2}};
+
+        const float area = std::max(1.0f, r.w * r.h);
+        size_t segment = 0;
+        Vec2 at = path[0];
+        input.touchCount = 1;
+        input.touchPosition = at;
+        Frame();
+        for (int frames = 0; frames < 4000 && segment + 1 < path.size(); ++frames) {
+            const float erased = surface.ErasedFraction();
+            if (erased >= fraction) break;
+            const float gainPerPixel = 2 * radius / area;
+            float step = std::clamp((fraction - erased) / 2 / gainPerPixel, 1.0f, r.w + r.h);
+            while (step > 0 && segment + 1 < path.size()) {
+                const Vec2 to = path[segment + 1];
+                const Vec2 d = to - at;
+                const float length = std::sqrt(d.x * d.x + d.y * d.y);
+                if (length <= step) {
+                    at = to;
+                    step -= length;
+                    ++segment;
+                } else {
+                    at = at + d * (step / length);
+                    step = 0;
+                }
+            }
+            input.touchPosition = at;
+            Frame();
+        }
+        if (surface.ErasedFraction() < fraction || lift) {
+            input.touchCount = 0;
+            Frame();
+        }
+    }
+    if (lift && input.touchCount > 0) {
+        input.touchCount = 0;
+        Frame();
+    }
+}
+
+}  // namespace foil

@@ -1,0 +1,36 @@
+#pragma once
+// The automation protocol: one JSON command a line in, one JSON reply a line out. Every reply has
+// "ok"; a failure has "ok": false and "error", and the session goes on.
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace foil {
+
+class Engine;
+
+class DriveSession {
+public:
+    explicit DriveSession(Engine& engine);
+    // Answers one line of input with one line of output (no newline).
+    std::string HandleLine(std::string_view line);
+    nlohmann::json Handle(const nlohmann::json& command);
+    bool QuitRequested() const { return quit; }
+
+    static constexpr size_t kMaxLine = 1 << 20;
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+private:
+    nlohmann::json Dispatch(const std::string& op, const nlohmann::json& command);
+    void Frame();
+    // Strokes the pointer over one surface until it is erased to at least fraction.
+    void ScratchTo(class ScratchSurface& surface, float fraction, bool lift);
+    // The game's own ops (state, purchase, ads); an unknown op is an error.
+    nlohmann::json ExtendedOp(const std::string& op, const nlohmann::json& command);
+
+    Engine& engine;
+    bool quit = false;
+};
+
+}  // namespace foil
