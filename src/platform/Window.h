@@ -1,0 +1,22 @@
+#pragma once
+// The window front end: a resizable portrait window whose canvas keeps the 1080 × 1920 reference
+// layout, the accelerated renderer (software when none is available), mouse and touch (the first
+// finger), audio through SDL_mixer, real frame time clamped after a stall, and a pause while the
+// window has no focus. Closing the window commits the store.
+#include <string>
+
+namespace foil {
+
+class Engine;
+
+struct WindowOptions {
+    int width = 540;
+    int height = 960;
+    std::string title = "Foil";
+    bool printFrameTimes = false;  // average update and render times on exit
+};
+
+// Runs the engine until the window is closed. False, with a reason, when no window can be opened.
+bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error);
+
+}  // namespace foil
