@@ -1,0 +1,22 @@
+#pragma once
+// The banner that announces a new level: it slides down from above the top edge, shows the
+// level's bonus coins and newly unlocked tickets, and leaves by itself after 9.3 s.
+#include <cstdint>
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+
+class LevelUpPopup : public foil::Component {
+public:
+    foil::Ref<foil::SceneObject> BonusCoins;       // has a child "BonusText" with a text
+    foil::Ref<foil::SceneObject> NewCardsAtLevel;  // the line announcing new tickets
+    float canvasHeight = 0;                        // canvas units, taken on every showing
+
+    void Describe(foil::Fields& f) override;
+
+    // The caller has already activated the popup and brought it to the front.
+    void ShowLevelUpPopup(int32_t coins, bool newCards);
+    foil::Routine PopupAnimation();
+    foil::Routine PopupAnimationHide();
+};

@@ -1,0 +1,43 @@
+#pragma once
+// The preview of one ticket design from the card list, with a buy button for a normal ticket
+// (coins) and one for a lucky ticket (a tenth of the price in charms).
+#include <cstdint>
+#include <string>
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+namespace foil {
+class Button;
+class Image;
+class Text;
+}  // namespace foil
+
+class Player;
+class PurchasableTicket;
+
+class PreviewPopup : public foil::Component {
+public:
+    foil::Ref<foil::Text> TitleText;
+    foil::Ref<foil::Text> DescriptionText;
+    foil::Ref<foil::Button> NormalTicketBuyButton;
+    foil::Ref<foil::Button> LuckyTicketBuyButton;
+    foil::Ref<foil::Text> NormalTicketBuyButtonPriceText;
+    foil::Ref<foil::Text> LuckyTicketBuyButtonPriceText;
+    foil::Ref<foil::Text> TopPrizeText;
+    foil::Ref<foil::Image> ImageSource;
+    foil::Ref<Player> player;
+    std::string cardResource;  // "Cards/" + the previewed design's machine name
+    int32_t cardPrice = 0;
+
+    // Finds the children and the Player; logs what is missing.
+    void OnCreate() override;
+
+    // The caller has already brought the popup mask to the front.
+    void ShowCardPreview(PurchasableTicket* card);
+    void BuyNormalCard();
+    void BuyLuckyCard();
+};
+
+// A number with thousands grouped by commas and no decimals: 1000000 reads "1,000,000".
+std::string FormatGroupedThousands(int32_t value);
