@@ -11,6 +11,11 @@ namespace foil {
 struct Template {
     std::shared_ptr<const nlohmann::json> node;  // the tree's root node
     std::string source;                          // the file it came from, for messages
+    // Refs are written from the root of the file, so a template that is one node of a larger
+    // file keeps the whole file, the node's object path in it and its JSON location.
+    std::shared_ptr<const nlohmann::json> file;  // null: node is the whole file
+    std::string path;
+    std::string pointer;
     bool Valid() const { return node != nullptr; }
 };
 

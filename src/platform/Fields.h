@@ -31,6 +31,7 @@
 
 namespace foil {
 
+class Fields;
 class LoadContext;
 
 template <class T>
@@ -53,10 +54,12 @@ public:
         if (v->is_string())
             for (const auto& [n, e] : names)
                 if (n == v->get<std::string>()) { value = e; return; }
-        Fault(Location(name), "is not one of the names or a number");
+        Fault(Location(name), "expected one of the names or a number");
     }
     const nlohmann::json& Node() const { return node; }
     LoadContext& Context() const { return context; }
+    // The JSON location of this node, for messages.
+    const std::string& Where() const { return location; }
 
 private:
     const nlohmann::json* Find(const char* name) const;
@@ -74,31 +77,49 @@ private:
     void Read(const nlohmann::json& v, Template& out, const std::string& where);
     void Read(const nlohmann::json& v, std::shared_ptr<AudioClip>& out, const std::string& where);
     void Read(const nlohmann::json& v, Ref<SceneObject>& out, const std::string& where);
+    // A ref to a component: the named object's component of the field's type. An object
+    // without one counts as a ref that resolves to nothing.
     template <class T>
         requires std::derived_from<T, class Component>
     void Read(const nlohmann::json& v, Ref<T>& out, const std::string& where) {
-        ReadObjectRef(v, where, [&out](SceneObject* o) { out = o ? o->GetComponent<T>() : nullptr; });
+        ReadRef(v, where, [&out](SceneObject* o) {
+            T* const c = o ? o->GetComponent<T>() : nullptr;
+            out = c;
+            return c != nullptr || o == nullptr;
+        });
     }
     template <class T>
         requires std::derived_from<T, class Component>
     void Read(const nlohmann::json& v, T*& out, const std::string& where) {
-        ReadObjectRef(v, where, [&out](SceneObject* o) { out = o ? o->GetComponent<T>() : nullptr; });
+        ReadRef(v, where, [&out](SceneObject* o) {
+            out = o ? o->GetComponent<T>() : nullptr;
+            return out != nullptr || o == nullptr;
+        });
     }
     template <Record R>
     void Read(const nlohmann::json& v, std::shared_ptr<R>& out, const std::string& where) {
-        if (!v.is_object()) { Fault(where, "is not an object"); return; }
+        if (v.is_null()) { out = nullptr; return; }
+        if (!v.is_object()) { Fault(where, "expected an object"); return; }
         out = std::make_shared<R>();
         Fields inner(v, context, where);
         out->Describe(inner);
     }
+    template <Record R>
+    void Read(const nlohmann::json& v, R& out, const std::string& where) {
+        if (!v.is_object()) { Fault(where, "expected an object"); return; }
+        Fields inner(v, context, where);
+        out.Describe(inner);
+    }
     template <class T>
     void Read(const nlohmann::json& v, std::vector<T>& out, const std::string& where) {
-        if (!v.is_array()) { Fault(where, "is not a list"); return; }
+        if (!v.is_array()) { Fault(where, "expected a list"); return; }
         out.clear();
         out.resize(v.size());
-        for (size_t i = 0; i < v.size(); ++i) Read(v[i], out[i], where + "[" + std::to_string(i) + "]");
+        for (size_t i = 0; i < v.size(); ++i) Read(v[i], out[i], where + "/" + std::to_string(i));
     }
     void ReadObjectRef(const nlohmann::json& v, const std::string& where, std::function<void(SceneObject*)> set);
+    // {"ref": "A/B"} or null; set runs once the tree exists and says whether the target fits.
+    void ReadRef(const nlohmann::json& v, const std::string& where, std::function<bool(SceneObject*)> set);
 
     const nlohmann::json& node;
     LoadContext& context;

@@ -22,23 +22,32 @@ public:
     const std::string& AssetsDir() const { return assetsDir; }
     // The template of a resource path; invalid (and one error logged) when it cannot be loaded.
     Template Load(std::string_view path);
+    // As Load, but a failure's line ("file: reason") goes to error instead of the log.
+    Template TryLoad(std::string_view path, std::string& error);
     // Instantiates a template: a new tree, its refs resolved, placed under parent (a scene root
     // when null) and its creation steps run if it is active. Returns null for an invalid one.
     SceneObject* Instantiate(const Template& tmpl, SceneObject* parent = nullptr, bool keepWorld = false);
+    // Load, then Instantiate.
+    SceneObject* Instantiate(std::string_view path, SceneObject* parent = nullptr, bool keepWorld = false);
     // Instantiates without attaching: the tree stays outside the scene (inactive) until
     // Scene::Attach. Creation steps run then.
     std::shared_ptr<SceneObject> Build(const Template& tmpl);
     // Loads a scene file (its top node's children become the scene's roots), runs every
     // creation step, then leaves the first-active steps to the first frame. False on failure.
     bool LoadScene(const std::string& file);
-    // A picture resource ("Previews/bootycove" -> assets/resources/Previews/bootycove.svg|.png).
+    // A picture resource ("Previews/bootycove" -> assets/resources/Previews/bootycove.svg|.png);
+    // invalid, and nothing logged, when there is neither.
     Sprite LoadSprite(std::string_view path) const;
+    // A sound below assets/ ("sounds/woosh.wav"), shared by every user; a WAV file's header
+    // gives its length. Null, with the reason in error, when the file cannot be read.
+    std::shared_ptr<AudioClip> LoadClip(std::string_view path, std::string& error);
     // Parses a JSON file; logs and returns null on failure.
     std::shared_ptr<const nlohmann::json> ReadJson(const std::string& file, const std::string& label);
 
 private:
     std::string assetsDir;
     std::map<std::string, Template, std::less<>> cache;
+    std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
 };
 
 }  // namespace foil

@@ -30,6 +30,9 @@ public:
     // with Attach, which runs the creation steps of its active subtree.
     std::shared_ptr<SceneObject> CreateDetached(std::string name);
     void Attach(const std::shared_ptr<SceneObject>& object, SceneObject* parent, bool keepWorld = false);
+    // Attaches detached trees as roots, all of them first, then runs their creation steps in
+    // order: a creation step finds every other root of a scene being loaded.
+    void AttachRoots(const std::vector<std::shared_ptr<SceneObject>>& objects);
 
     const std::vector<std::shared_ptr<SceneObject>>& Roots() const { return roots; }
     // Scene-wide lookup by name: the first active object of that name, in hierarchy order.

@@ -87,6 +87,8 @@ struct Binding {
     std::string method;
     MethodArg arg;
     void Invoke() const;
+    // Calls with another argument (a toggle passes its new state).
+    void Invoke(const MethodArg& argument) const;
 };
 
 // Reads a list of bindings: [{"target": {"ref": "A"}, "call": "Type.Method", "arg": ...}].

@@ -1,0 +1,63 @@
+#pragma once
+// The state of one instantiation: the file being read (for messages and for node templates),
+// the object whose component is being read, and the refs waiting for the whole tree to exist.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Assets.h"
+#include "platform/SceneObject.h"
+
+namespace foil {
+
+class Log;
+class Resources;
+
+class LoadContext {
+public:
+    // Sets a ref's target; false when the target lacks what the field needs (its component).
+    using RefSetter = std::function<bool(SceneObject*)>;
+
+    // sceneFile: the file's top node is no object; its children are the scene's roots.
+    LoadContext(Resources& resources, Log& log, const Template& tmpl, bool sceneFile = false);
+
+    Resources& GetResources() const { return resources; }
+    // "file: /json/location: what", at error level.
+    void Error(std::string_view where, std::string_view what);
+    int ErrorCount() const { return errors; }
+
+    // The object that carries the component being read.
+    SceneObject* Owner() const { return owner; }
+    void SetOwner(SceneObject* object) { owner = object; }
+
+    // A ref to resolve once the tree exists. The path is written from the file's root.
+    void AddRef(std::string path, std::string where, RefSetter set);
+    // Resolves every waiting ref against the instantiated roots: one root for a resource, the
+    // scene's roots (children of the file's top node) for a scene.
+    void ResolveRefs(const std::vector<SceneObject*>& roots);
+
+    // A node of the same file named by its object path, as a template of its own.
+    Template NodeTemplate(std::string_view path, std::string_view where);
+
+private:
+    struct PendingRef {
+        std::string path;
+        std::string where;
+        RefSetter set;
+    };
+    SceneObject* Resolve(const std::string& path, const std::vector<SceneObject*>& roots, const std::string& where);
+
+    Resources& resources;
+    Log& log;
+    const Template& tmpl;
+    const bool sceneFile;
+    SceneObject* owner = nullptr;
+    std::vector<PendingRef> refs;
+    int errors = 0;
+};
+
+}  // namespace foil

@@ -1,0 +1,398 @@
+#include "platform/Resources.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Component.h"
+#include "platform/Engine.h"
+#include "platform/Fields.h"
+#include "platform/LoadContext.h"
+#include "platform/Registry.h"
+#include "platform/Scene.h"
+
+namespace foil {
+
+using nlohmann::json;
+
+namespace {
+
+void LogError(const std::string& line) {
+    if (Engine* engine = Engine::CurrentOrNull()) engine->GetLog().Error(line);
+    else Log::ToStandardError({LogLevel::Error, line});
+}
+
+// Content names files below assets/; a path that climbs out of it or starts at the top of the
+// file system is refused rather than followed.
+bool SafeRelativePath(const std::string_view path) {
+    if (path.empty() || path.front() == '/' || path.front() == '\\') return false;
+    if (path.find('\0') != std::string_view::npos) return false;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find_first_of("/\\", start);
+        if (end == std::string_view::npos) end = path.size();
+        if (path.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+bool ReadFile(const std::string& file, std::string& text) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return false;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = std::move(buffer).str();
+    return !in.bad();
+}
+
+// "line L, column C" of the byte at a 1-based position, counting columns in bytes.
+std::string LineColumn(const std::string& text, const size_t byte) {
+    const size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
+    size_t line = 1, lineStart = 0;
+    for (size_t i = 0; i < end; ++i)
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    return "line " + std::to_string(line) + ", column " + std::to_string(end - lineStart + 1);
+}
+
+// nlohmann's message without its own prefix ("[json.exception.parse_error.101] parse error at
+// line 1, column 2: "), which this loader replaces by its own location.
+std::string ParseReason(const std::string& what) {
+    const size_t bracket = what.find("] ");
+    std::string reason = bracket == std::string::npos ? what : what.substr(bracket + 2);
+    const size_t colon = reason.find(": ");
+    if (reason.starts_with("parse error") && colon != std::string::npos) reason = reason.substr(colon + 2);
+    return reason;
+}
+
+std::shared_ptr<const json> ParseFile(const std::string& file, const std::string& label, std::string& error) {
+    std::string text;
+    if (!ReadFile(file, text)) {
+        error = label + ": cannot read the file";
+        return nullptr;
+    }
+    try {
+        return std::make_shared<const json>(json::parse(text));
+    } catch (const json::parse_error& e) {
+        error = label + ": " + LineColumn(text, e.byte) + " (byte " + std::to_string(e.byte) + "): " + ParseReason(e.what());
+    } catch (const std::exception& e) {
+        error = label + ": " + ParseReason(e.what());
+    }
+    return nullptr;
+}
+
+// Reads the length of a RIFF/WAVE file from its "fmt " and "data" chunks.
+bool ReadWavHeader(const std::string& file, AudioClip& clip) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    auto u32 = [](const unsigned char* p) {
+        return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+               static_cast<uint32_t>(p[3]) << 24;
+    };
+    auto u16 = [](const unsigned char* p) { return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8; };
+    unsigned char riff[12];
+    if (!in.read(reinterpret_cast<char*>(riff), 12) || std::string_view(reinterpret_cast<char*>(riff), 4) != "RIFF" ||
+        std::string_view(reinterpret_cast<char*>(riff) + 8, 4) != "WAVE")
+        return false;
+    uint32_t channels = 0, frequency = 0, blockAlign = 0;
+    unsigned char chunk[8];
+    while (in.read(reinterpret_cast<char*>(chunk), 8)) {
+        const std::string_view id(reinterpret_cast<char*>(chunk), 4);
+        const uint32_t size = u32(chunk + 4);
+        if (id == "fmt ") {
+            unsigned char fmt[16];
+            if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) return false;
+            channels = u16(fmt + 2);
+            frequency = u32(fmt + 4);
+            blockAlign = u16(fmt + 12);
+            in.seekg(static_cast<std::streamoff>(size - 16 + (size & 1)), std::ios::cur);
+        } else if (id == "data") {
+            if (channels == 0 || frequency == 0 || blockAlign == 0 || frequency > 1000000) return false;
+            clip.channels = static_cast<int>(channels);
+            clip.frequency = static_cast<int>(frequency);
+            clip.samples = static_cast<int>(std::min<uint32_t>(size / blockAlign, INT32_MAX));
+            return true;
+        } else {
+            in.seekg(static_cast<std::streamoff>(size) + (size & 1), std::ios::cur);
+        }
+    }
+    return false;
+}
+
+const char* const kNodeKeys[] = {"name", "active", "rect", "components", "children"};
+const char* const kRectKeys[] = {"anchorMin", "anchorMax", "pivot", "position", "size",
+                                 "offsetMin", "offsetMax", "scale", "rotation"};
+
+template <size_t N>
+void ReportUnknownKeys(LoadContext& context, const json& node, const std::string& where, const char* const (&known)[N]) {
+    for (const auto& [key, value] : node.items())
+        if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) == std::end(known))
+            context.Error(where + "/" + key, "unknown key");
+}
+
+std::string NodeName(LoadContext& context, const json& node, const std::string& where) {
+    const auto it = node.find("name");
+    if (it == node.end()) return {};
+    if (it->is_string()) return it->get<std::string>();
+    context.Error(where + "/name", "expected a string");
+    return {};
+}
+
+void ReadRect(LoadContext& context, SceneObject& object, const json& rect, const std::string& where) {
+    if (!rect.is_object()) {
+        context.Error(where, "expected an object");
+        return;
+    }
+    ReportUnknownKeys(context, rect, where, kRectKeys);
+    Fields f(rect, context, where);
+    RectTransform& r = object.Rect();
+    f.Field("anchorMin", r.anchorMin);
+    f.Field("anchorMax", r.anchorMax);
+    f.Field("pivot", r.pivot);
+    f.Field("size", r.sizeDelta);
+    Vec3 position{r.anchoredPosition.x, r.anchoredPosition.y, object.LocalPosition().z};
+    f.Field("position", position);
+    // The z goes in through the transform, the anchored position exactly as written.
+    object.SetLocalPosition({0, 0, position.z});
+    r.anchoredPosition = position.xy();
+    Vec2 offset = r.OffsetMin();
+    f.Field("offsetMin", offset);
+    if (rect.contains("offsetMin")) r.SetOffsetMin(offset);
+    offset = r.OffsetMax();
+    f.Field("offsetMax", offset);
+    if (rect.contains("offsetMax")) r.SetOffsetMax(offset);
+
+    if (const auto s = rect.find("scale"); s != rect.end() && s->is_number()) {
+        const float k = static_cast<float>(s->get<double>());
+        object.SetLocalScale({k, k, k});
+    } else {
+        Vec3 scale = object.LocalScale();
+        f.Field("scale", scale);
+        object.SetLocalScale(scale);
+    }
+    if (const auto a = rect.find("rotation"); a != rect.end() && a->is_number()) {
+        object.SetLocalEulerAngles({0, 0, static_cast<float>(a->get<double>())});
+    } else {
+        Vec3 euler = object.LocalEulerAngles();
+        f.Field("rotation", euler);
+        object.SetLocalEulerAngles(euler);
+    }
+}
+
+void ReadComponent(LoadContext& context, SceneObject& object, const json& entry, const std::string& where) {
+    if (!entry.is_object()) {
+        context.Error(where, "expected an object");
+        return;
+    }
+    const auto type = entry.find("type");
+    if (type == entry.end() || !type->is_string()) {
+        context.Error(where + "/type", "expected a component type name");
+        return;
+    }
+    const std::string& name = type->get_ref<const std::string&>();
+    std::shared_ptr<Component> component = Registry::Get().Create(name);
+    if (!component) {
+        context.Error(where + "/type", "unknown component type \"" + name + "\"");
+        return;
+    }
+    object.AttachComponent(component);
+    context.SetOwner(&object);
+    Fields fields(entry, context, where);
+    // A component's own reading may use the JSON directly; nothing it throws leaves the loader.
+    try {
+        component->Describe(fields);
+    } catch (const std::exception& e) {
+        context.Error(where, std::string("cannot read the component: ") + e.what());
+    }
+    context.SetOwner(nullptr);
+}
+
+void FillNode(LoadContext& context, SceneObject& object, const json& node, const std::string& where) {
+    ReportUnknownKeys(context, node, where, kNodeKeys);
+    if (const auto active = node.find("active"); active != node.end()) {
+        if (active->is_boolean()) object.SetActive(active->get<bool>());
+        else context.Error(where + "/active", "expected true or false");
+    }
+    if (const auto rect = node.find("rect"); rect != node.end()) ReadRect(context, object, *rect, where + "/rect");
+    if (const auto components = node.find("components"); components != node.end()) {
+        if (!components->is_array()) context.Error(where + "/components", "expected a list");
+        else
+            for (size_t i = 0; i < components->size(); ++i)
+                ReadComponent(context, object, (*components)[i], where + "/components/" + std::to_string(i));
+    }
+    if (const auto children = node.find("children"); children != node.end()) {
+        if (!children->is_array()) {
+            context.Error(where + "/children", "expected a list");
+            return;
+        }
+        for (size_t i = 0; i < children->size(); ++i) {
+            const json& child = (*children)[i];
+            const std::string at = where + "/children/" + std::to_string(i);
+            if (!child.is_object()) {
+                context.Error(at, "expected an object (a node)");
+                continue;
+            }
+            FillNode(context, object.CreateChild(NodeName(context, child, at)), child, at);
+        }
+    }
+}
+
+std::shared_ptr<SceneObject> BuildRoot(LoadContext& context, Scene& scene, const json& node, const std::string& where) {
+    if (!node.is_object()) {
+        context.Error(where, "expected an object (a node)");
+        return nullptr;
+    }
+    auto root = scene.CreateDetached(NodeName(context, node, where));
+    FillNode(context, *root, node, where);
+    return root;
+}
+
+std::shared_ptr<SceneObject> BuildTree(Resources& resources, const Template& tmpl, Scene& scene) {
+    if (!tmpl.Valid()) return nullptr;
+    LoadContext context(resources, scene.GetEngine().GetLog(), tmpl);
+    auto root = BuildRoot(context, scene, *tmpl.node, tmpl.pointer);
+    if (root) context.ResolveRefs({root.get()});
+    return root;
+}
+
+}  // namespace
+
+Resources::Resources(std::string dir) : assetsDir(std::move(dir)) {}
+
+std::shared_ptr<const json> Resources::ReadJson(const std::string& file, const std::string& label) {
+    std::string error;
+    auto doc = ParseFile(file, label, error);
+    if (!doc) LogError(error);
+    return doc;
+}
+
+Template Resources::Load(const std::string_view path) {
+    std::string error;
+    Template tmpl = TryLoad(path, error);
+    if (!tmpl.Valid()) LogError(error);
+    return tmpl;
+}
+
+Template Resources::TryLoad(const std::string_view path, std::string& error) {
+    if (const auto it = cache.find(path); it != cache.end()) return it->second;
+    const std::string label = "assets/resources/" + std::string(path) + ".json";
+    if (!SafeRelativePath(path)) {
+        error = label + ": not a resource path below assets/resources/";
+        return {};
+    }
+    auto doc = ParseFile(assetsDir + "/resources/" + std::string(path) + ".json", label, error);
+    if (!doc) return {};
+    if (!doc->is_object()) {
+        error = label + ": /: expected an object (a node)";
+        return {};
+    }
+    Template tmpl{doc, label, doc, "", ""};
+    cache.emplace(std::string(path), tmpl);
+    return tmpl;
+}
+
+std::shared_ptr<SceneObject> Resources::Build(const Template& tmpl) {
+    Engine* engine = Engine::CurrentOrNull();
+    return engine ? BuildTree(*this, tmpl, engine->GetScene()) : nullptr;
+}
+
+SceneObject* Resources::Instantiate(const Template& tmpl, SceneObject* parent, const bool keepWorld) {
+    Engine* engine = Engine::CurrentOrNull();
+    if (!tmpl.Valid() || (!parent && !engine)) return nullptr;
+    Scene& scene = parent ? parent->GetScene() : engine->GetScene();
+    auto tree = BuildTree(*this, tmpl, scene);
+    if (!tree) return nullptr;
+    scene.Attach(tree, parent, keepWorld);
+    return tree.get();
+}
+
+SceneObject* Resources::Instantiate(const std::string_view path, SceneObject* parent, const bool keepWorld) {
+    return Instantiate(Load(path), parent, keepWorld);
+}
+
+bool Resources::LoadScene(const std::string& file) {
+    Engine* engine = Engine::CurrentOrNull();
+    if (!engine) return false;
+    std::error_code ec;
+    const std::string path =
+        std::filesystem::exists(file, ec) || !SafeRelativePath(file) ? file : assetsDir + "/" + file;
+    const std::string key = "file:" + path;
+    Template tmpl;
+    if (const auto it = cache.find(key); it != cache.end()) tmpl = it->second;
+    else {
+        auto doc = ReadJson(path, file);
+        if (!doc) return false;
+        tmpl = {doc, file, doc, "", ""};
+        if (doc->is_object()) cache.emplace(key, tmpl);
+    }
+    Scene& scene = engine->GetScene();
+    LoadContext context(*this, engine->GetLog(), tmpl, true);
+    const json& top = *tmpl.node;
+    if (!top.is_object()) {
+        context.Error("", "expected an object (the scene's top node)");
+        return false;
+    }
+    if (const auto components = top.find("components"); components != top.end() && !components->empty())
+        context.Error("/components", "the scene's top node is no object and carries no components");
+    std::vector<std::shared_ptr<SceneObject>> roots;
+    if (const auto children = top.find("children"); children != top.end()) {
+        if (!children->is_array()) context.Error("/children", "expected a list");
+        else
+            for (size_t i = 0; i < children->size(); ++i)
+                if (auto root = BuildRoot(context, scene, (*children)[i], "/children/" + std::to_string(i)))
+                    roots.push_back(std::move(root));
+    }
+    std::vector<SceneObject*> list;
+    for (const auto& root : roots) list.push_back(root.get());
+    context.ResolveRefs(list);
+    scene.AttachRoots(roots);
+    return true;
+}
+
+Sprite Resources::LoadSprite(const std::string_view path) const {
+    if (!SafeRelativePath(path)) return {};
+    std::error_code ec;
+    for (const char* extension : {".svg", ".png"}) {
+        const std::string relative = "resources/" + std::string(path) + extension;
+        if (std::filesystem::is_regular_file(assetsDir + "/" + relative, ec)) return {relative};
+    }
+    return {};
+}
+
+std::shared_ptr<AudioClip> Resources::LoadClip(const std::string_view path, std::string& error) {
+    if (const auto it = clips.find(path); it != clips.end()) return it->second;
+    if (!SafeRelativePath(path)) {
+        error = "\"" + std::string(path) + "\" is not a sound path below assets/";
+        return nullptr;
+    }
+    const std::string file = assetsDir + "/" + std::string(path);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        error = "no sound file \"" + std::string(path) + "\"";
+        return nullptr;
+    }
+    const size_t slash = path.find_last_of('/');
+    const std::string_view base = path.substr(slash == std::string_view::npos ? 0 : slash + 1);
+    auto clip = AudioClip::Create(std::string(base.substr(0, base.find_last_of('.'))), 0, 1, 44100, false);
+    clip->path = std::string(path);
+    std::string extension(path.substr(std::min(path.size(), path.find_last_of('.'))));
+    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    // Other formats keep a length of 0: only the back end that plays them decodes them.
+    if (extension == ".wav" && !ReadWavHeader(file, *clip)) {
+        error = "\"" + std::string(path) + "\" is not a readable WAV file";
+        return nullptr;
+    }
+    clips.emplace(std::string(path), clip);
+    return clip;
+}
+
+}  // namespace foil
