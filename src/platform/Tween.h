@@ -35,7 +35,7 @@ struct TweenOptions {
 
 // Axes a tween names; the others keep the value they have when the tween starts.
 struct Axes {
-    std::optional<float> x, y, z;
+    std::optional<float> x{}, y{}, z{};  // {} lets a call name one axis, {.y = 10}, without a warning
 };
 
 struct TweenState;
