@@ -33,7 +33,10 @@ public:
     // (v0 at the top of the picture).
     void Quad(SDL_Texture* texture, const std::array<Vec2, 4>& corners, Color color,
               float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) const;
+    // Screen pixels per unit of the object's own space (its world scale seen through the camera).
     float PixelsPerCanvasUnit(const SceneObject& object) const;
+    // A world point in screen pixels, origin lower left.
+    Vec2 ToScreen(Vec2 world) const;
 
 private:
     SDL_Renderer* renderer;

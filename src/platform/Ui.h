@@ -155,6 +155,8 @@ public:
 
 private:
     bool wasPressed = false;
+    bool pressedByTouch = false;
+    Vec2 lastTouch{};
     Ref<SceneObject> pressed;
     Ref<SceneObject> lastClicked;
 };

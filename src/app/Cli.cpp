@@ -1,0 +1,111 @@
+#include "app/Cli.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "app/Commands.h"
+#include "platform/Store.h"
+
+namespace foil {
+
+namespace {
+
+// Reads "WxH" with both sides positive; false otherwise.
+bool ParseWindowSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find_first_of("xX");
+    if (x == std::string::npos || x == 0 || x + 1 >= text.size()) return false;
+    try {
+        size_t usedW = 0, usedH = 0;
+        const int w = std::stoi(text.substr(0, x), &usedW);
+        const int h = std::stoi(text.substr(x + 1), &usedH);
+        if (usedW != x || usedH != text.size() - x - 1 || w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
+        width = w;
+        height = h;
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void AddGameOptions(CLI::App& command, GameOptions& options, uint64_t& seed) {
+    command.add_option("--store", options.storePath, "the save file (\":memory:\" keeps nothing)")
+        ->default_str(DefaultStorePath());
+    command.add_option("--seed", seed, "seed of the random generator (default: from the time)");
+    command.add_option("--safe-area", options.safeArea, "lower edge of the screen's safe area, in pixels")
+        ->check(CLI::NonNegativeNumber);
+}
+
+}  // namespace
+
+int RunCommandLine(const int argc, const char* const* argv) {
+    CLI::App app{"Foil, a scratch-card game", "foil"};
+    app.require_subcommand(0, 1);
+
+    PlayOptions play;
+    DriveOptions drive;
+    SimOptions sim;
+    OddsOptions odds;
+    const CheckOptions check;
+    uint64_t playSeed = 0, driveSeed = 0, simSeed = 0;
+    std::string window = "540x960";
+
+    CLI::App* const playCommand = app.add_subcommand("play", "the game in a window (the default)");
+    AddGameOptions(*playCommand, play, playSeed);
+    playCommand->add_option("--window", window, "window size in pixels, WxH")
+        ->default_str("540x960")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                int w = 0, h = 0;
+                return ParseWindowSize(text, w, h) ? "" : "\"" + text + "\" is not a size WxH of positive numbers";
+            },
+            "WxH"));
+    playCommand->add_option("--scene", play.scene, "scene file (default: assets/scene.json)");
+
+    CLI::App* const driveCommand = app.add_subcommand("drive", "the game headless, driven by JSON lines on standard input");
+    AddGameOptions(*driveCommand, drive, driveSeed);
+    driveCommand->add_option("--scene", drive.scene, "scene file (default: assets/scene.json)");
+
+    CLI::App* const simCommand = app.add_subcommand("sim", "simulates tickets and reports what they pay");
+    simCommand->add_option("designs", sim.designs, "ticket designs by machine name (default: all)");
+    simCommand->add_option("--tickets", sim.tickets, "tickets per design")->check(CLI::PositiveNumber)->default_val(sim.tickets);
+    simCommand->add_flag("--lucky", sim.lucky, "lucky tickets");
+    simCommand->add_option("--seed", simSeed, "seed of the random generator");
+    simCommand->add_option("--threads", sim.threads, "worker threads (default: one per core)")->check(CLI::NonNegativeNumber);
+    simCommand->add_flag("--json", sim.json, "one JSON document on standard output");
+
+    CLI::App* const oddsCommand = app.add_subcommand("odds", "exact odds of winning and return of ticket designs");
+    oddsCommand->add_option("designs", odds.designs, "ticket designs by machine name (default: all)");
+    oddsCommand->add_flag("--json", odds.json, "one JSON document on standard output");
+
+    CLI::App* const checkCommand = app.add_subcommand("check", "checks the content; exit 1 on any fault");
+
+    // "foil" alone or "foil --store x" plays: the subcommand is put in front of the options.
+    std::vector<std::string> args;
+    for (int i = argc - 1; i >= 1; --i) args.emplace_back(argv[i]);
+    const bool optionsOnly = args.empty() || (args.back().starts_with("-") && args.back() != "-h" && args.back() != "--help");
+    if (optionsOnly) args.emplace_back("play");
+
+    try {
+        app.parse(args);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+
+    play.storePath = play.storePath.empty() ? DefaultStorePath() : play.storePath;
+    drive.storePath = drive.storePath.empty() ? DefaultStorePath() : drive.storePath;
+    if (playCommand->count("--seed")) play.seed = playSeed;
+    if (driveCommand->count("--seed")) drive.seed = driveSeed;
+    if (simCommand->count("--seed")) sim.seed = simSeed;
+
+    if (*driveCommand) return RunDrive(drive);
+    if (*simCommand) return RunSim(sim);
+    if (*oddsCommand) return RunOdds(odds);
+    if (*checkCommand) return RunCheck(check);
+    ParseWindowSize(window, play.width, play.height);
+    return RunPlay(play);
+}
+
+}  // namespace foil

@@ -1,0 +1,38 @@
+#include <iostream>
+#include <string>
+
+#include "app/Commands.h"
+#include "platform/Headless.h"
+#include "platform/Window.h"
+
+namespace foil {
+
+int RunPlay(const PlayOptions& options) {
+    HeadlessOptions headless;
+    headless.storePath = options.storePath;
+    headless.seed = options.seed;
+    headless.safeArea = options.safeArea;
+    headless.width = options.width;
+    headless.height = options.height;
+    headless.scene = options.scene;
+    Headless game(headless);
+    if (!game.LoadScene()) {
+        std::cerr << "foil: cannot load the scene " << ResolveScenePath(headless) << "\n";
+        return 1;
+    }
+    WindowOptions window;
+    window.width = options.width;
+    window.height = options.height;
+    std::string error;
+    if (RunWindow(game.GetEngine(), window, &error)) return 0;
+
+    // Without a display the game still runs its first seconds, so that the scene and the save
+    // are exercised, and says why no window came up.
+    constexpr double seconds = 3;
+    game.RunSeconds(seconds);
+    std::cout << "foil: no window (" << error << "); ran " << seconds << " s of the game headless instead; "
+              << "progress is kept in " << game.GetEngine().Store().Location() << "\n";
+    return 0;
+}
+
+}  // namespace foil

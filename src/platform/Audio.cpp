@@ -1,0 +1,67 @@
+#include "platform/Audio.h"
+
+#include <SDL.h>
+
+#include "platform/Engine.h"
+#include "platform/Fields.h"
+#include "platform/Registry.h"
+
+namespace foil {
+
+namespace {
+
+// A clip read from a file knows its length only once the file has been looked at; a WAV file's
+// header gives it without a sound device.
+void LearnLength(AudioClip& clip, const std::string& assetsDir) {
+    if (clip.samples > 0 || clip.path.empty()) return;
+    const std::string file = clip.path.front() == '/' ? clip.path : assetsDir + "/" + clip.path;
+    SDL_AudioSpec spec;
+    Uint8* buffer = nullptr;
+    Uint32 bytes = 0;
+    if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &bytes)) return;
+    const int frameBytes = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
+    if (frameBytes > 0 && spec.freq > 0) {
+        clip.samples = static_cast<int>(bytes / static_cast<Uint32>(frameBytes));
+        clip.channels = spec.channels;
+        clip.frequency = spec.freq;
+    }
+    SDL_FreeWAV(buffer);
+}
+
+}  // namespace
+
+void AudioSource::Describe(Fields& f) {
+    f.Field("clip", clip);
+    f.Field("volume", volume);
+    f.Field("loop", loop);
+}
+
+void AudioSource::Play() {
+    if (!clip) {
+        Stop();
+        return;
+    }
+    Engine& engine = GetEngine();
+    LearnLength(*clip, engine.GetResources().AssetsDir());
+    playing = true;
+    startedAt = engine.GetScene().Time();
+    if (auto* output = engine.GetServices().Find<AudioOutput>()) output->Play(this, *clip, volume, loop);
+}
+
+void AudioSource::Stop() {
+    const bool was = playing;
+    playing = false;
+    if (!was) return;
+    if (Engine* engine = Engine::CurrentOrNull())
+        if (auto* output = engine->GetServices().Find<AudioOutput>()) output->Stop(this);
+}
+
+bool AudioSource::IsPlaying() const {
+    if (!playing || !clip) return false;
+    if (loop) return true;
+    return GetEngine().GetScene().Time() - startedAt < static_cast<double>(clip->Length());
+}
+
+FOIL_COMPONENT(AudioSource);
+
+}  // namespace foil

@@ -1,0 +1,311 @@
+#include "platform/TextureCache.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include "platform/Engine.h"
+
+namespace foil {
+
+namespace {
+
+constexpr const char* RegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* BoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr int MaxTextureSide = 4096;
+constexpr uint64_t UnusedFrames = 600;           // about ten seconds in a window
+constexpr size_t MemoryBudget = 192u << 20;      // bytes of cached pixels
+constexpr size_t MaxFonts = 48;
+constexpr size_t MaxLayouts = 4096;
+
+enum Kind { PictureKind, RoundedKind, TextKind, StreamingKind };
+
+bool EndsWithSvg(const std::string& file) {
+    if (file.size() < 4) return false;
+    std::string ext = file.substr(file.size() - 4);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext == ".svg";
+}
+
+int ClampSide(const int pixels) { return std::clamp(pixels, 1, MaxTextureSide); }
+
+void Smooth(SDL_Texture* texture) {
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+}
+
+}  // namespace
+
+bool InitialiseMediaLibraries() {
+    static std::once_flag once;
+    static bool ready = false;
+    std::call_once(once, [] {
+        const bool image = (IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) != 0;
+        const bool text = TTF_Init() == 0;
+        ready = image && text;
+    });
+    return ready;
+}
+
+// Textures are not destroyed here: they belong to their renderer, which frees them when it goes,
+// and it may already have gone.
+TextureCache::~TextureCache() {
+    for (auto& [key, font] : fonts) TTF_CloseFont(font);
+}
+
+int TextureCache::Quantise(const int pixels) {
+    const int p = ClampSide(pixels);
+    int step = 1;
+    while (step * 32 <= p) step *= 2;  // steps of at most 1/16 of the size
+    return ClampSide((p + step - 1) / step * step);
+}
+
+void TextureCache::Begin(SDL_Renderer* target) {
+    if (target != renderer) {
+        Clear();
+        renderer = target;
+    }
+    ++frame;
+}
+
+void TextureCache::Clear() {
+    for (auto& [key, entry] : entries)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    entries.clear();
+    renderer = nullptr;
+}
+
+void TextureCache::End() {
+    size_t bytes = 0;
+    for (auto it = entries.begin(); it != entries.end();) {
+        if (!it->second.pinned && frame - it->second.lastUsed > UnusedFrames) {
+            SDL_DestroyTexture(it->second.texture);
+            it = entries.erase(it);
+            continue;
+        }
+        bytes += static_cast<size_t>(it->second.width) * static_cast<size_t>(it->second.height) * 4;
+        ++it;
+    }
+    if (bytes <= MemoryBudget) return;
+    std::vector<std::pair<uint64_t, Key>> byAge;
+    for (const auto& [key, entry] : entries)
+        if (!entry.pinned && entry.lastUsed != frame) byAge.emplace_back(entry.lastUsed, key);
+    std::sort(byAge.begin(), byAge.end());
+    for (const auto& [age, key] : byAge) {
+        if (bytes <= MemoryBudget * 3 / 4) break;
+        const Entry& entry = entries[key];
+        bytes -= static_cast<size_t>(entry.width) * static_cast<size_t>(entry.height) * 4;
+        SDL_DestroyTexture(entry.texture);
+        entries.erase(key);
+    }
+}
+
+void TextureCache::LogOnce(const std::string& what) {
+    if (!failed.insert(what).second) return;
+    if (Engine* engine = Engine::CurrentOrNull()) engine->GetLog().Error(what);
+}
+
+SDL_Texture* TextureCache::Lookup(const Key& key) {
+    const auto it = entries.find(key);
+    if (it == entries.end()) return nullptr;
+    it->second.lastUsed = frame;
+    return it->second.texture;
+}
+
+SDL_Texture* TextureCache::Remember(const Key& key, SDL_Texture* texture, const int width, const int height, const bool pinned) {
+    if (!texture) return nullptr;
+    entries[key] = Entry{texture, width, height, frame, pinned};
+    return texture;
+}
+
+SDL_Texture* TextureCache::Picture(const std::string& file, const int width, const int height) {
+    if (!renderer) return nullptr;
+    const std::string problem = "cannot load picture " + file;
+    if (failed.count(problem)) return nullptr;
+    const bool svg = EndsWithSvg(file);
+    const int w = svg ? Quantise(width) : 0, h = svg ? Quantise(height) : 0;
+    const Key key{PictureKind, file, w, h, nullptr};
+    if (SDL_Texture* found = Lookup(key)) return found;
+
+    SDL_Surface* surface = nullptr;
+    if (svg) {
+        if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+            surface = IMG_LoadSizedSVG_RW(rw, w, h);
+            SDL_RWclose(rw);
+        }
+    } else {
+        surface = IMG_Load(file.c_str());
+    }
+    if (!surface) {
+        LogOnce(problem);
+        return nullptr;
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    const int sw = surface->w, sh = surface->h;
+    SDL_FreeSurface(surface);
+    if (!texture) return nullptr;
+    Smooth(texture);
+    return Remember(key, texture, sw, sh);
+}
+
+Vec2 TextureCache::NativeSize(const std::string& file) {
+    const auto it = nativeSizes.find(file);
+    if (it != nativeSizes.end()) return it->second;
+    Vec2 size{};
+    if (SDL_Surface* surface = IMG_Load(file.c_str())) {
+        size = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
+        SDL_FreeSurface(surface);
+    }
+    nativeSizes[file] = size;
+    return size;
+}
+
+SDL_Texture* TextureCache::RoundedRect(int width, int height, int radius) {
+    if (!renderer) return nullptr;
+    width = Quantise(width);
+    height = Quantise(height);
+    radius = std::clamp(radius, 0, std::min(width, height) / 2);
+    const Key key{RoundedKind, {}, width, height, reinterpret_cast<const void*>(static_cast<intptr_t>(radius))};
+    if (SDL_Texture* found = Lookup(key)) return found;
+
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return nullptr;
+    const float hw = static_cast<float>(width) * 0.5f, hh = static_cast<float>(height) * 0.5f;
+    const float r = static_cast<float>(radius);
+    auto* pixels = static_cast<uint8_t*>(surface->pixels);
+    for (int y = 0; y < height; ++y) {
+        uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * surface->pitch;
+        for (int x = 0; x < width; ++x) {
+            // Signed distance from the pixel centre to the rounded outline; half a pixel of ramp.
+            const float qx = std::fabs(static_cast<float>(x) + 0.5f - hw) - (hw - r);
+            const float qy = std::fabs(static_cast<float>(y) + 0.5f - hh) - (hh - r);
+            const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+            const float distance = outside + std::min(std::max(qx, qy), 0.0f) - r;
+            const float coverage = std::clamp(0.5f - distance, 0.0f, 1.0f);
+            uint8_t* p = row + static_cast<ptrdiff_t>(x) * 4;
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<uint8_t>(std::lround(coverage * 255));
+        }
+    }
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    SDL_FreeSurface(surface);
+    if (!texture) return nullptr;
+    Smooth(texture);
+    return Remember(key, texture, width, height);
+}
+
+TTF_Font* TextureCache::Font(const bool bold, const int pixelSize) {
+    const auto key = std::make_pair(bold, pixelSize);
+    if (const auto it = fonts.find(key); it != fonts.end()) return it->second;
+    const std::string problem = std::string("cannot open font ") + (bold ? BoldFont : RegularFont);
+    if (failed.count(problem)) return nullptr;
+    if (fonts.size() >= MaxFonts) {
+        // Lines already drawn keep their textures; only the fonts are opened again when needed.
+        for (auto& [k, font] : fonts) TTF_CloseFont(font);
+        fonts.clear();
+    }
+    TTF_Font* font = TTF_OpenFont(bold ? BoldFont : RegularFont, pixelSize);
+    if (!font) {
+        LogOnce(problem);
+        return nullptr;
+    }
+    fonts[key] = font;
+    return font;
+}
+
+TextureCache::Line TextureCache::TextLine(const std::string& text, const bool bold, const int pixelSize) {
+    Line line;
+    if (!renderer || text.empty()) return line;
+    const Key key{TextKind, text, bold ? 1 : 0, pixelSize, nullptr};
+    if (const auto it = entries.find(key); it != entries.end()) {
+        it->second.lastUsed = frame;
+        return {it->second.texture, it->second.width, it->second.height};
+    }
+    TTF_Font* font = Font(bold, pixelSize);
+    if (!font) return line;
+    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+    if (!surface) return line;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
+    line = {texture, surface->w, surface->h};
+    SDL_FreeSurface(surface);
+    if (!texture) return {};
+    Smooth(texture);
+    Remember(key, texture, line.width, line.height);
+    return line;
+}
+
+const std::vector<std::string>& TextureCache::Wrapped(const std::string& text, const bool bold, const int pixelSize,
+                                                      const int maxWidth) {
+    const auto key = std::make_tuple(text, bold, pixelSize, maxWidth);
+    if (const auto it = layouts.find(key); it != layouts.end()) return it->second;
+    if (layouts.size() >= MaxLayouts) layouts.clear();
+    std::vector<std::string>& lines = layouts[key];
+    TTF_Font* font = Font(bold, pixelSize);
+    const auto widthOf = [font](const std::string& s) {
+        int w = 0, h = 0;
+        if (font && !s.empty()) TTF_SizeUTF8(font, s.c_str(), &w, &h);
+        return w;
+    };
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        std::string paragraph = text.substr(start, end - start);
+        if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
+        std::string current;
+        size_t pos = 0;
+        bool any = false;
+        while (pos <= paragraph.size()) {
+            const size_t space = std::min(paragraph.find(' ', pos), paragraph.size());
+            const std::string word = paragraph.substr(pos, space - pos);
+            pos = space + 1;
+            if (word.empty()) continue;
+            const std::string candidate = current.empty() ? word : current + " " + word;
+            if (!current.empty() && widthOf(candidate) > maxWidth) {
+                lines.push_back(current);
+                current = word;
+            } else {
+                current = candidate;
+            }
+            any = true;
+        }
+        lines.push_back(any ? current : std::string{});
+        start = end + 1;
+    }
+    return lines;
+}
+
+SDL_Texture* TextureCache::Streaming(const void* owner, int width, int height, bool& fresh) {
+    fresh = false;
+    if (!renderer) return nullptr;
+    width = ClampSide(width);
+    height = ClampSide(height);
+    const Key key{StreamingKind, {}, 0, 0, owner};
+    if (const auto it = entries.find(key); it != entries.end()) {
+        if (it->second.width == width && it->second.height == height) {
+            it->second.lastUsed = frame;
+            return it->second.texture;
+        }
+        SDL_DestroyTexture(it->second.texture);
+        entries.erase(it);
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!texture) return nullptr;
+    Smooth(texture);
+    fresh = true;
+    return Remember(key, texture, width, height, true);
+}
+
+void TextureCache::Release(const void* owner) {
+    const Key key{StreamingKind, {}, 0, 0, owner};
+    if (const auto it = entries.find(key); it != entries.end()) {
+        SDL_DestroyTexture(it->second.texture);
+        entries.erase(it);
+    }
+}
+
+}  // namespace foil

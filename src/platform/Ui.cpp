@@ -1,0 +1,334 @@
+#include "platform/Ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/CameraView.h"
+#include "platform/Engine.h"
+#include "platform/Fields.h"
+#include "platform/Scene.h"
+
+namespace foil {
+
+// ---------------------------------------------------------------------------------------------
+// Camera and canvas
+
+CameraView ViewOf(const Camera* camera, const int width, const int height) {
+    CameraView view;
+    view.width = static_cast<float>(std::max(width, 1));
+    view.height = static_cast<float>(std::max(height, 1));
+    const float size = camera && camera->orthographicSize > 0 ? camera->orthographicSize : 5.0f;
+    view.pixelsPerUnit = view.height / (2 * size);
+    if (camera) view.centre = camera->Object().Position().xy();
+    return view;
+}
+
+namespace {
+
+CameraView ScreenView(const SceneObject& object, const Camera* camera) {
+    const Screen& screen = object.GetScene().GetEngine().GetScreen();
+    return ViewOf(camera, screen.width, screen.height);
+}
+
+// The smallest rectangle of the screen's shape that holds the reference.
+Vec2 CanvasSize(const Screen& screen, const Vec2 reference) {
+    if (screen.width <= 0 || screen.height <= 0 || reference.x <= 0 || reference.y <= 0) return reference;
+    const float aspect = static_cast<float>(screen.width) / static_cast<float>(screen.height);
+    if (aspect >= reference.x / reference.y) return {reference.y * aspect, reference.y};
+    return {reference.x, reference.x / aspect};
+}
+
+}  // namespace
+
+void Camera::Describe(Fields& f) { f.Field("orthographicSize", orthographicSize); }
+
+Vec3 Camera::ScreenToWorld(const Vec2 screenPoint, const float depth) const {
+    const Vec2 world = ScreenView(Object(), this).ToWorld(screenPoint);
+    return {world.x, world.y, Object().Position().z + depth};
+}
+
+Vec2 Camera::WorldToScreen(const Vec3 worldPoint) const { return ScreenView(Object(), this).ToScreen(worldPoint.xy()); }
+
+float Camera::PixelsPerUnit() const { return ScreenView(Object(), this).pixelsPerUnit; }
+
+void Canvas::Describe(Fields& f) { f.Field("referenceResolution", referenceResolution); }
+
+void Canvas::Fit() {
+    SceneObject& object = Object();
+    // A canvas nested inside another element keeps the rectangle its parent gives it.
+    if (object.Parent()) return;
+    const Vec2 size = CanvasSize(GetEngine().GetScreen(), referenceResolution);
+    RectTransform& rect = object.Rect();
+    rect.anchorMin = rect.anchorMax = rect.pivot = {0.5f, 0.5f};
+    rect.sizeDelta = size;
+    const Camera* camera = MainCamera(object.GetScene());
+    const float viewHeight = camera && camera->orthographicSize > 0 ? 2 * camera->orthographicSize : 10.0f;
+    const Vec2 centre = camera ? camera->Object().Position().xy() : Vec2{};
+    object.SetLocalPosition({centre.x, centre.y, object.LocalPosition().z});
+    const float scale = viewHeight / size.y;
+    object.SetLocalScale({scale, scale, scale});
+    object.SetLocalEulerAngles({});
+}
+
+float Canvas::ScaleFactor() const {
+    const Screen& screen = GetEngine().GetScreen();
+    return static_cast<float>(screen.height) / CanvasSize(screen, referenceResolution).y;
+}
+
+bool RectContainsScreenPoint(const SceneObject& object, const Vec2 screenPoint, const Camera* camera) {
+    const Affine world = object.WorldMatrix();
+    // A rectangle squashed to nothing (scale 0, or turned edge-on) covers no point.
+    if (std::fabs(world.Determinant()) < 1e-14f) return false;
+    const Vec2 point = ScreenView(object, camera).ToWorld(screenPoint);
+    return object.LocalRect().Contains(world.Inverse().Apply(point));
+}
+
+void ScreenCorners(const SceneObject& object, const Camera* camera, Vec2 out[4]) {
+    const CameraView view = ScreenView(object, camera);
+    const Affine world = object.WorldMatrix();
+    const foil::Rect r = object.LocalRect();
+    const Vec2 local[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
+    for (int i = 0; i < 4; ++i) out[i] = view.ToScreen(world.Apply(local[i]));
+}
+
+Rect ScreenBounds(const SceneObject& object, const Camera* camera) {
+    Vec2 corners[4];
+    ScreenCorners(object, camera, corners);
+    Vec2 low = corners[0], high = corners[0];
+    for (const Vec2& c : corners) {
+        low = {std::min(low.x, c.x), std::min(low.y, c.y)};
+        high = {std::max(high.x, c.x), std::max(high.y, c.y)};
+    }
+    return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+Camera* MainCamera(Scene& scene) {
+    if (SceneObject* object = scene.Find("Main Camera"))
+        if (auto* camera = object->GetComponent<Camera>()) return camera;
+    const auto cameras = scene.FindAll<Camera>();
+    return cameras.empty() ? nullptr : cameras.front();
+}
+
+Canvas* MainCanvas(Scene& scene) {
+    SceneObject* object = scene.Find("Canvas");
+    return object ? object->GetComponent<Canvas>() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text and image
+
+void Text::Describe(Fields& f) {
+    f.Field("text", text);
+    f.Field("fontSize", fontSize);
+    f.Field("color", color);
+    f.Enum("alignment", alignment,
+           {{"UpperLeft", TextAlign::UpperLeft}, {"UpperCenter", TextAlign::UpperCenter},
+            {"UpperRight", TextAlign::UpperRight}, {"MiddleLeft", TextAlign::MiddleLeft},
+            {"MiddleCenter", TextAlign::MiddleCenter}, {"MiddleRight", TextAlign::MiddleRight},
+            {"LowerLeft", TextAlign::LowerLeft}, {"LowerCenter", TextAlign::LowerCenter},
+            {"LowerRight", TextAlign::LowerRight}});
+    f.Field("bold", bold);
+    f.Field("wrap", wrap);
+    f.Field("raycastTarget", raycastTarget);
+}
+
+void Image::Describe(Fields& f) {
+    f.Field("sprite", sprite);
+    f.Field("color", color);
+    f.Field("enabled", enabled);
+    f.Field("filled", filled);
+    f.Enum("fillMethod", fillMethod,
+           {{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}, {"Radial", FillMethod::Radial}});
+    f.Field("fillAmount", fillAmount);
+    f.Field("preserveAspect", preserveAspect);
+    f.Field("raycastTarget", raycastTarget);
+    f.Field("cornerRadius", cornerRadius);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Button and toggle
+
+void Button::Describe(Fields& f) {
+    f.Field("interactable", interactable);
+    ReadBindings(f, "onClick", onClick);
+}
+
+void Button::Click() {
+    // Copies: a call may change the lists (remove the actions, add new ones) while they run.
+    const std::vector<Binding> bindings = onClick;
+    for (const Binding& b : bindings) b.Invoke();
+    const std::vector<std::function<void()>> runtime = actions;
+    for (const auto& action : runtime) action();
+}
+
+void Toggle::Describe(Fields& f) {
+    f.Field("isOn", isOn);
+    f.Field("interactable", interactable);
+    ReadBindings(f, "onValueChanged", onValueChanged);
+    f.Field("checkmark", checkmark);
+}
+
+void Toggle::SetIsOn(const bool on) {
+    if (on == isOn) return;
+    SetIsOnWithoutNotify(on);
+    const std::vector<Binding> bindings = onValueChanged;
+    // The new state is the argument unless the content fixed one.
+    for (const Binding& b : bindings) b.Invoke(b.arg.kind == MethodArg::Kind::None ? MethodArg::Bool(on) : b.arg);
+    const std::vector<std::function<void(bool)>> runtime = actions;
+    for (const auto& action : runtime) action(on);
+}
+
+void Toggle::SetIsOnWithoutNotify(const bool on) {
+    isOn = on;
+    ShowState();
+}
+
+void Toggle::ShowState() {
+    if (SceneObject* mark = checkmark.get()) mark->SetActive(isOn);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+void LayoutGroup::Describe(Fields& f) {
+    f.Enum("kind", kind, {{"Row", Kind::Row}, {"Column", Kind::Column}, {"Grid", Kind::Grid}});
+    f.Field("spacing", spacing);
+    f.Field("cellSize", cellSize);
+    f.Field("columns", columns);
+    f.Field("centre", centre);
+}
+
+namespace {
+
+// Places a child so that the centre of its rectangle lies at a point of the parent's space.
+void PlaceCentre(SceneObject& child, const Vec2 centre) {
+    const foil::Rect r = child.LocalRect();
+    const Vec3 scale = child.LocalScale();
+    const Vec2 offset{(r.x + r.w * 0.5f) * scale.x, (r.y + r.h * 0.5f) * scale.y};
+    child.SetLocalPosition({centre.x - offset.x, centre.y - offset.y, child.LocalPosition().z});
+}
+
+}  // namespace
+
+void LayoutGroup::Arrange() {
+    SceneObject& container = Object();
+    std::vector<SceneObject*> items;
+    for (const auto& child : container.Children())
+        if (child->ActiveSelf() && !child->IsDestroyed()) items.push_back(child.get());
+    if (items.empty()) return;
+    const foil::Rect box = container.LocalRect();
+    const Vec2 middle{box.x + box.w * 0.5f, box.y + box.h * 0.5f};
+
+    if (kind == Kind::Grid) {
+        int perRow = columns;
+        if (perRow <= 0) perRow = std::max(1, static_cast<int>(std::floor((box.w + spacing) / (cellSize.x + spacing))));
+        const int used = std::min(perRow, static_cast<int>(items.size()));
+        const float rowWidth = static_cast<float>(used) * cellSize.x + static_cast<float>(used - 1) * spacing;
+        const float left = centre ? middle.x - rowWidth * 0.5f : box.x;
+        const float top = box.y + box.h;
+        for (size_t i = 0; i < items.size(); ++i) {
+            SceneObject& item = *items[i];
+            RectTransform& rect = item.Rect();
+            // Cells size their children, which therefore do not stretch with the container.
+            rect.anchorMin = rect.anchorMax = {0.5f, 0.5f};
+            rect.sizeDelta = cellSize;
+            const int column = static_cast<int>(i) % perRow, row = static_cast<int>(i) / perRow;
+            PlaceCentre(item, {left + static_cast<float>(column) * (cellSize.x + spacing) + cellSize.x * 0.5f,
+                               top - static_cast<float>(row) * (cellSize.y + spacing) - cellSize.y * 0.5f});
+        }
+        return;
+    }
+
+    const bool row = kind == Kind::Row;
+    float total = spacing * static_cast<float>(items.size() - 1);
+    for (const SceneObject* item : items) total += row ? item->RectSize().x : item->RectSize().y;
+    if (row) {
+        float x = centre ? middle.x - total * 0.5f : box.x;
+        for (SceneObject* item : items) {
+            const float w = item->RectSize().x;
+            PlaceCentre(*item, {x + w * 0.5f, middle.y});
+            x += w + spacing;
+        }
+    } else {
+        float y = centre ? middle.y + total * 0.5f : box.y + box.h;
+        for (SceneObject* item : items) {
+            const float h = item->RectSize().y;
+            PlaceCentre(*item, {middle.x, y - h * 0.5f});
+            y -= h + spacing;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pointer routing
+
+namespace {
+
+bool IsRaycastTarget(const SceneObject& object) {
+    for (const auto& component : object.Components()) {
+        if (const auto* image = dynamic_cast<const Image*>(component.get()); image && image->enabled && image->raycastTarget)
+            return true;
+        if (const auto* text = dynamic_cast<const Text*>(component.get()); text && text->raycastTarget) return true;
+    }
+    return false;
+}
+
+// Visits the subtree in drawing order; the last hit is the front-most one.
+void FindFrontHit(SceneObject& object, const Vec2 point, const Camera* camera, SceneObject*& hit) {
+    if (!object.ActiveSelf() || object.IsDestroyed()) return;
+    if (IsRaycastTarget(object) && RectContainsScreenPoint(object, point, camera)) hit = &object;
+    for (const auto& child : object.Children()) FindFrontHit(*child, point, camera, hit);
+}
+
+}  // namespace
+
+SceneObject* UiEvents::HitTest(Scene& scene, const Vec2 screenPoint) const {
+    const Camera* camera = MainCamera(scene);
+    SceneObject* hit = nullptr;
+    for (const auto& root : scene.Roots()) FindFrontHit(*root, screenPoint, camera, hit);
+    if (!hit) return nullptr;
+    for (SceneObject* o = hit; o; o = o->Parent())
+        if (o->GetComponent<Button>() || o->GetComponent<Toggle>()) return o;
+    return hit;  // an element with no button in front absorbs the press
+}
+
+void UiEvents::Process(Scene& scene, const Input& input) {
+    const bool down = input.Pressed();
+    if (down) {
+        if (!wasPressed) {
+            pressed = HitTest(scene, input.PointerPosition());
+            pressedByTouch = input.touchCount > 0;
+        }
+        if (input.touchCount > 0) lastTouch = input.touchPosition;
+        wasPressed = true;
+        return;
+    }
+    if (!wasPressed) return;
+    wasPressed = false;
+    // A lifted finger leaves no position of its own: it was released where it was last seen.
+    const Vec2 releasedAt = pressedByTouch ? lastTouch : input.mousePosition;
+    SceneObject* const receiver = pressed.get();
+    pressed.reset();
+    if (!receiver || HitTest(scene, releasedAt) != receiver) return;
+    if (auto* button = receiver->GetComponent<Button>()) {
+        if (!button->interactable) return;
+        lastClicked = receiver;
+        button->Click();
+    } else if (auto* toggle = receiver->GetComponent<Toggle>()) {
+        if (!toggle->interactable) return;
+        lastClicked = receiver;
+        toggle->Click();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+FOIL_COMPONENT(Camera);
+FOIL_COMPONENT(Canvas);
+FOIL_COMPONENT(Text);
+FOIL_COMPONENT(Image);
+FOIL_COMPONENT(Button);
+FOIL_COMPONENT(Toggle);
+FOIL_COMPONENT(LayoutGroup);
+
+}  // namespace foil
