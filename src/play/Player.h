@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Assets.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
@@ -154,6 +155,9 @@ public:
     int32_t CollectCoins();
 
 private:
-    bool PointerInsideCard() const;
+    // False, with an error line, when the ticket's resource cannot be loaded.
+    bool CardResourceExists(const std::string& cardResource);
+    // Lays a scratch-off surface over a panel and records it with its tracker.
+    foil::SceneObject* AddScratchSurface(foil::SceneObject& panelObject, const foil::Sprite& cover);
     foil::RoutineHandle stopFanfareRoutine;
 };
