@@ -1,0 +1,526 @@
+#include "platform/Store.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+#include <pwd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <utility>
+
+#include "platform/Log.h"
+
+namespace foil {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------------------------
+// MemoryStore
+
+int32_t MemoryStore::Get(std::string_view key, int32_t defaultValue) const {
+    const auto it = values.find(key);
+    return it == values.end() ? defaultValue : it->second;
+}
+
+std::optional<int32_t> MemoryStore::Find(std::string_view key) const {
+    const auto it = values.find(key);
+    if (it == values.end()) return std::nullopt;
+    return it->second;
+}
+
+void MemoryStore::Set(std::string_view key, int32_t value) {
+    const auto it = values.find(key);
+    if (it != values.end()) {
+        it->second = value;
+    } else {
+        values.emplace(std::string(key), value);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The save file
+
+namespace {
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL)";
+constexpr const char* kSelectAll = "SELECT key, value FROM kv";
+constexpr const char* kUpsert =
+    "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+
+// Another process holding the save (a second copy of the game, the sqlite3 client) is waited
+// for this long; the store runs inside the frame loop, so it must stay short.
+constexpr int kBusyTimeoutMs = 100;
+
+// Files SQLite keeps beside a database. They belong to it: a write-ahead log left beside a new
+// save would be replayed into it, so they move with the database they belong to.
+constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+// Values the game writes are 32-bit; a wider value written by someone else keeps its low 32 bits
+// (two's complement), the same wrap the game's own arithmetic has.
+int32_t WrapToInt32(sqlite3_int64 value) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+
+struct DatabaseCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+Statement Prepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    return Statement(statement);
+}
+
+std::string ErrorText(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+// Faults of the file's content; every other failure is the place (permissions, locks, disk).
+bool IsContentFault(int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+using Values = std::map<std::string, int32_t, std::less<>>;
+
+// The save is small (a few dozen keys) and this process is its only writer, so its rows are read
+// once at opening and reads never reach the file: a read in the frame loop costs a map lookup,
+// not a transaction with its file locks.
+class SqliteStore final : public KeyValueStore {
+public:
+    SqliteStore(Database database, Statement upsert, Values rows, std::string path, Log& log)
+        : db(std::move(database)),
+          upsertValue(std::move(upsert)),
+          committed(std::move(rows)),
+          path(std::move(path)),
+          log(log) {}
+
+    ~SqliteStore() override {
+        // The engine commits on exit; this catches any other owner, so a write is never dropped
+        // just because the store went away first.
+        Commit();
+    }
+
+    int32_t Get(std::string_view key, int32_t defaultValue) const override {
+        return Find(key).value_or(defaultValue);
+    }
+
+    std::optional<int32_t> Find(std::string_view key) const override {
+        if (const auto it = pending.find(key); it != pending.end()) return it->second;
+        if (const auto it = committed.find(key); it != committed.end()) return it->second;
+        return std::nullopt;
+    }
+
+    void Set(std::string_view key, int32_t value) override { Put(pending, key, value); }
+
+    void Commit() override {
+        if (pending.empty()) return;
+        std::string failure;
+        if (!Execute("BEGIN IMMEDIATE", failure) || !WritePending(failure) ||
+            !Execute("COMMIT", failure)) {
+            if (!sqlite3_get_autocommit(db.get())) {
+                std::string ignored;
+                Execute("ROLLBACK", ignored);
+            }
+            // Kept, and tried again at the next commit. One line per run of failures: a full
+            // disk would otherwise fill the log at the frame rate.
+            if (!failing) {
+                log.Error("The save " + path + " could not be written (" + failure +
+                          "); the changes are kept in memory and written when it works again.");
+            }
+            failing = true;
+            return;
+        }
+        for (const auto& [key, value] : pending) Put(committed, key, value);
+        pending.clear();
+        if (failing) log.Info("The save " + path + " is written again.");
+        failing = false;
+    }
+
+    std::string Location() const override { return path; }
+
+private:
+    static void Put(Values& values, std::string_view key, int32_t value) {
+        if (const auto it = values.find(key); it != values.end()) {
+            it->second = value;
+        } else {
+            values.emplace(std::string(key), value);
+        }
+    }
+
+    bool Execute(const char* sql, std::string& failure) {
+        if (sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+        failure = ErrorText(db.get());
+        return false;
+    }
+
+    bool WritePending(std::string& failure) {
+        sqlite3_stmt* const statement = upsertValue.get();
+        for (const auto& [key, value] : pending) {
+            sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()),
+                              SQLITE_STATIC);
+            sqlite3_bind_int64(statement, 2, value);
+            const int code = sqlite3_step(statement);
+            sqlite3_reset(statement);
+            sqlite3_clear_bindings(statement);
+            if (code != SQLITE_DONE) {
+                failure = ErrorText(db.get());
+                return false;
+            }
+        }
+        return true;
+    }
+
+    Database db;
+    Statement upsertValue;
+    Values committed;  // what the file holds
+    Values pending;    // written since the last commit; read first
+    std::string path;
+    Log& log;
+    bool failing = false;
+};
+
+// What opening a save found.
+enum class Outcome {
+    Opened,      // a usable save, new or old
+    Damaged,     // the file is not a valid save: move it aside
+    Unwritable,  // the place cannot be used: run in memory
+};
+
+struct Attempt {
+    Outcome outcome = Outcome::Unwritable;
+    std::string reason;
+    std::unique_ptr<KeyValueStore> store;
+    // Values that could still be read from a save that cannot be written.
+    Values readable;
+};
+
+Attempt Fail(Outcome outcome, std::string reason) {
+    Attempt attempt;
+    attempt.outcome = outcome;
+    attempt.reason = std::move(reason);
+    return attempt;
+}
+
+Attempt FailFromCode(int code, const std::string& what, sqlite3* db) {
+    return Fail(IsContentFault(code) ? Outcome::Damaged : Outcome::Unwritable,
+                what + ": " + ErrorText(db));
+}
+
+// Runs a pragma whose single text result must equal expected.
+int PragmaText(sqlite3* db, const char* sql, std::string& result) {
+    const Statement statement = Prepare(db, sql);
+    if (!statement) return sqlite3_errcode(db);
+    const int code = sqlite3_step(statement.get());
+    if (code == SQLITE_ROW) {
+        const auto* text = sqlite3_column_text(statement.get(), 0);
+        result = text ? reinterpret_cast<const char*>(text) : "";
+        return SQLITE_OK;
+    }
+    return code == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+}
+
+// Counts schema objects that are neither SQLite's own nor the kv table (and its index).
+int CountForeignObjects(sqlite3* db, int& count) {
+    const Statement statement = Prepare(
+        db, "SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+            "AND tbl_name <> 'kv'");
+    if (!statement) return sqlite3_errcode(db);
+    const int code = sqlite3_step(statement.get());
+    if (code != SQLITE_ROW) return sqlite3_errcode(db);
+    count = sqlite3_column_int(statement.get(), 0);
+    return SQLITE_OK;
+}
+
+int HasKvTable(sqlite3* db, bool& found) {
+    const Statement statement = Prepare(db, "SELECT 1 FROM sqlite_master WHERE name = 'kv'");
+    if (!statement) return sqlite3_errcode(db);
+    const int code = sqlite3_step(statement.get());
+    if (code != SQLITE_ROW && code != SQLITE_DONE) return sqlite3_errcode(db);
+    found = code == SQLITE_ROW;
+    return SQLITE_OK;
+}
+
+// Usable means both statements the store runs compile against the table as it is; empty when
+// they do, else SQLite's reason.
+std::string KvTableFault(sqlite3* db) {
+    for (const char* sql : {kSelectAll, kUpsert}) {
+        if (!Prepare(db, sql)) return ErrorText(db);
+    }
+    return {};
+}
+
+Values ReadAll(sqlite3* db) {
+    Values rows;
+    const Statement statement = Prepare(db, kSelectAll);
+    if (!statement) return rows;
+    while (sqlite3_step(statement.get()) == SQLITE_ROW) {
+        const auto* key = sqlite3_column_text(statement.get(), 0);
+        if (!key || sqlite3_column_type(statement.get(), 1) == SQLITE_NULL) continue;
+        const int size = sqlite3_column_bytes(statement.get(), 0);
+        rows.emplace(std::string(reinterpret_cast<const char*>(key), static_cast<size_t>(size)),
+                          WrapToInt32(sqlite3_column_int64(statement.get(), 1)));
+    }
+    return rows;
+}
+
+// An empty file is a new database; any other starts with SQLite's 16-byte header string.
+bool HasDatabaseHeader(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return true;  // unreadable: SQLite reports why
+    char header[16] = {};
+    in.read(header, sizeof header);
+    const std::streamsize got = in.gcount();
+    if (got == 0) return true;
+    static constexpr char kHeader[16] = "SQLite format 3";  // with its terminating zero
+    return got == sizeof header && std::memcmp(header, kHeader, sizeof header) == 0;
+}
+
+Attempt TryOpen(const std::string& path, Log& log) {
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+        // SQLite cannot open a directory, and a pipe or a device would hang or mislead it.
+        return Fail(Outcome::Damaged, fs::is_directory(status) ? "a directory is in its place"
+                                                                : "it is not a regular file");
+    }
+
+    if (fs::is_regular_file(status) && !HasDatabaseHeader(path)) {
+        // Decided before SQLite opens it: SQLite would reset a write-ahead log lying beside a
+        // file that is not a database, and that log may be all that is left of the progress.
+        return Fail(Outcome::Damaged, "it is not a database");
+    }
+
+    // SQLite reads a name beginning with "file:" as a URI with options; a save is a plain path.
+    const std::string fileName = path.rfind("file:", 0) == 0 ? "./" + path : path;
+    sqlite3* raw = nullptr;
+    const int openCode = sqlite3_open_v2(
+        fileName.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+        nullptr);
+    Database db(raw);
+    if (openCode != SQLITE_OK) return FailFromCode(openCode, "cannot open it", db.get());
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    // Until the file is known to be a valid save, closing must not checkpoint into it or delete
+    // its write-ahead log: a damaged save is moved aside exactly as it was found.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    // The file may come from anywhere: its schema gets no power beyond plain SQL.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+
+    std::string check;
+    if (const int code = PragmaText(db.get(), "PRAGMA quick_check", check); code != SQLITE_OK) {
+        return FailFromCode(code, "cannot read it", db.get());
+    }
+    if (check != "ok") return Fail(Outcome::Damaged, "it is corrupt: " + check);
+
+    bool hasKv = false;
+    if (const int code = HasKvTable(db.get(), hasKv); code != SQLITE_OK) {
+        return FailFromCode(code, "cannot read its schema", db.get());
+    }
+    if (!hasKv) {
+        // An empty database is a new save; one that holds something else is not ours to write.
+        int foreign = 0;
+        if (const int code = CountForeignObjects(db.get(), foreign); code != SQLITE_OK) {
+            return FailFromCode(code, "cannot read its schema", db.get());
+        }
+        if (foreign > 0) return Fail(Outcome::Damaged, "it is a database without a kv table");
+    } else {
+        if (std::string fault = KvTableFault(db.get()); !fault.empty()) {
+            return Fail(Outcome::Damaged, "its kv table is not usable: " + fault);
+        }
+    }
+
+    if (sqlite3_db_readonly(db.get(), "main") == 1) {
+        Attempt attempt = Fail(Outcome::Unwritable, "it is read-only");
+        attempt.readable = ReadAll(db.get());
+        return attempt;
+    }
+
+    // WAL: a commit appends to the log and never rewrites the database in place, so a crash
+    // mid-commit leaves the last complete commit. synchronous=FULL syncs the log at every commit:
+    // commits happen only on frames that changed something (a purchase, a prize, a setting), so
+    // the cost is rare, and a paid purchase survives a power cut, not just a crash of the game.
+    std::string mode;
+    if (const int code = PragmaText(db.get(), "PRAGMA journal_mode=WAL", mode); code != SQLITE_OK) {
+        Attempt attempt = FailFromCode(code, "cannot write it", db.get());
+        if (hasKv) attempt.readable = ReadAll(db.get());
+        return attempt;
+    }
+    std::string ignored;
+    PragmaText(db.get(), "PRAGMA synchronous=FULL", ignored);
+
+    // A write transaction proves the place can be written before the game relies on it.
+    const bool written =
+        sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db.get(), kCreateTable, nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!written) {
+        const int code = sqlite3_extended_errcode(db.get());
+        Attempt attempt = FailFromCode(code, "cannot write it", db.get());
+        if (!sqlite3_get_autocommit(db.get())) {
+            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        if (hasKv) attempt.readable = ReadAll(db.get());
+        return attempt;
+    }
+
+    Statement upsert = Prepare(db.get(), kUpsert);
+    if (!upsert) {
+        return Fail(Outcome::Damaged, "its kv table is not usable: " + ErrorText(db.get()));
+    }
+    Values rows = ReadAll(db.get());
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    Attempt attempt;
+    attempt.outcome = Outcome::Opened;
+    attempt.store = std::make_unique<SqliteStore>(std::move(db), std::move(upsert),
+                                                  std::move(rows), path, log);
+    return attempt;
+}
+
+std::string UtcTimestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+    return text;
+}
+
+bool NameIsFree(const std::string& name) {
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(name, error))) return false;
+    for (const char* suffix : kCompanionSuffixes) {
+        if (fs::exists(fs::symlink_status(name + suffix, error))) return false;
+    }
+    return true;
+}
+
+// Moves the save and its companion files to "<path>.damaged-<UTC time>", adding "-2", "-3", ...
+// when that name is taken, so an earlier damaged copy is never overwritten.
+std::optional<std::string> MoveAside(const std::string& path, std::string& failure) {
+    const std::string base = path + ".damaged-" + UtcTimestamp();
+    std::string aside = base;
+    for (int n = 2; !NameIsFree(aside); ++n) aside = base + "-" + std::to_string(n);
+
+    std::error_code error;
+    fs::rename(path, aside, error);
+    if (error) {
+        failure = error.message();
+        return std::nullopt;
+    }
+    for (const char* suffix : kCompanionSuffixes) {
+        std::error_code ignored;
+        if (fs::exists(fs::symlink_status(path + suffix, ignored))) {
+            fs::rename(path + suffix, aside + suffix, ignored);
+        }
+    }
+    return aside;
+}
+
+// Reads a save without locks or companion files, for a place where SQLite cannot create them.
+// Sound only because nothing is written through it.
+Values ReadImmutable(const std::string& path) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            const auto byte = static_cast<unsigned char>(c);
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 15];
+        } else {
+            uri += c;
+        }
+    }
+    uri += "?immutable=1";
+    sqlite3* raw = nullptr;
+    const int code =
+        sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const Database db(raw);
+    if (code != SQLITE_OK) return {};
+    return ReadAll(db.get());
+}
+
+std::unique_ptr<KeyValueStore> InMemory(const Values& readable) {
+    auto store = std::make_unique<MemoryStore>();
+    for (const auto& [key, value] : readable) store->Set(key, value);
+    return store;
+}
+
+}  // namespace
+
+std::unique_ptr<KeyValueStore> OpenStore(const std::string& path, Log& log) {
+    if (path == ":memory:") return std::make_unique<MemoryStore>();
+    if (path.empty()) {
+        log.Error("No place was given for the save; progress will not be kept.");
+        return std::make_unique<MemoryStore>();
+    }
+
+    const fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) {
+        std::error_code error;
+        fs::create_directories(parent, error);
+        if (error) {
+            log.Error("The save " + path + " cannot be used (cannot create " + parent.string() +
+                      ": " + error.message() + "); progress will not be kept.");
+            return std::make_unique<MemoryStore>();
+        }
+    }
+
+    Attempt first = TryOpen(path, log);
+    if (first.outcome == Outcome::Opened) return std::move(first.store);
+    if (first.outcome == Outcome::Unwritable) {
+        log.Error("The save " + path + " cannot be used (" + first.reason +
+                  "); progress will not be kept.");
+        // The game goes on with the progress it can still read.
+        if (first.readable.empty() && HasDatabaseHeader(path)) {
+            std::error_code error;
+            if (fs::is_regular_file(path, error)) first.readable = ReadImmutable(path);
+        }
+        return InMemory(first.readable);
+    }
+
+    std::string failure;
+    const std::optional<std::string> aside = MoveAside(path, failure);
+    if (!aside) {
+        log.Error("The save " + path + " is not a valid save (" + first.reason +
+                  ") and cannot be moved aside (" + failure + "); progress will not be kept.");
+        return std::make_unique<MemoryStore>();
+    }
+    Attempt second = TryOpen(path, log);
+    if (second.outcome != Outcome::Opened) {
+        log.Error("The save " + path + " is not a valid save (" + first.reason +
+                  "); it was moved to " + *aside + ", but a new save cannot be started (" +
+                  second.reason + "); progress will not be kept.");
+        return std::make_unique<MemoryStore>();
+    }
+    log.Error("The save " + path + " is not a valid save (" + first.reason + "); it was moved to " +
+              *aside + " and a new save was started.");
+    return std::move(second.store);
+}
+
+std::string DefaultStorePath() {
+    // Relative values of XDG_DATA_HOME are invalid and ignored, as the base-directory rules say.
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome && dataHome[0] == '/') return std::string(dataHome) + "/foil/save.db";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] != '\0') return std::string(home) + "/.local/share/foil/save.db";
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && entry->pw_dir[0]) {
+        return std::string(entry->pw_dir) + "/.local/share/foil/save.db";
+    }
+    return ".local/share/foil/save.db";
+}
+
+}  // namespace foil

@@ -1,0 +1,538 @@
+// The key/integer store: the in-memory backend and the save file.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Log.h"
+#include "platform/Store.h"
+
+namespace foil {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A plain second connection to a save, as the sqlite3 client or another process would have.
+class RawDb {
+public:
+    explicit RawDb(const std::string& path) {
+        EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK) << path;
+    }
+    ~RawDb() { sqlite3_close(db); }
+    RawDb(const RawDb&) = delete;
+    RawDb& operator=(const RawDb&) = delete;
+
+    void Exec(const std::string& sql) {
+        char* error = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK)
+            << sql << ": " << (error ? error : "");
+        sqlite3_free(error);
+    }
+    // Every row of the first column of a query, as text.
+    std::vector<std::string> Column(const std::string& sql) {
+        std::vector<std::string> rows;
+        sqlite3_stmt* statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sql;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* text = sqlite3_column_text(statement, 0);
+            rows.emplace_back(text ? reinterpret_cast<const char*>(text) : "NULL",
+                              static_cast<size_t>(sqlite3_column_bytes(statement, 0)));
+        }
+        sqlite3_finalize(statement);
+        return rows;
+    }
+    std::optional<int64_t> Value(const std::string& key) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key = ?1", -1, &statement, nullptr);
+        sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        std::optional<int64_t> value;
+        if (sqlite3_step(statement) == SQLITE_ROW) value = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        return value;
+    }
+
+private:
+    sqlite3* db = nullptr;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "foil-store-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        save = (dir / "save.db").string();
+        log.SetSink({});
+    }
+    void TearDown() override {
+        std::error_code error;
+        for (const auto& entry : fs::recursive_directory_iterator(dir, error)) {
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add, error);
+        }
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, error);
+        fs::remove_all(dir, error);
+    }
+
+    std::unique_ptr<KeyValueStore> Open() { return OpenStore(save, log); }
+    std::vector<LogLine> Errors() const {
+        std::vector<LogLine> errors;
+        for (const LogLine& line : log.Lines()) {
+            if (line.level == LogLevel::Error) errors.push_back(line);
+        }
+        return errors;
+    }
+    // Files next to the save whose names say they were moved aside.
+    std::vector<fs::path> Damaged() const {
+        std::vector<fs::path> found;
+        for (const auto& entry : fs::directory_iterator(dir)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("save.db.damaged-", 0) == 0 && name.find("-wal") == std::string::npos &&
+                name.find("-shm") == std::string::npos) {
+                found.push_back(entry.path());
+            }
+        }
+        return found;
+    }
+
+    fs::path dir;
+    std::string save;
+    Log log;
+};
+
+// ---------------------------------------------------------------------------------------------
+// What both backends promise
+
+class StoreContractTest : public StoreTest, public ::testing::WithParamInterface<bool> {
+protected:
+    std::unique_ptr<KeyValueStore> Make() {
+        return GetParam() ? Open() : std::make_unique<MemoryStore>();
+    }
+};
+
+TEST_P(StoreContractTest, ReadsSeeWritesAtOnceAndDefaultsForAbsentKeys) {
+    auto store = Make();
+    EXPECT_EQ(store->Get("PlayerCoins", 250), 250);
+    EXPECT_EQ(store->Find("PlayerCoins"), std::nullopt);
+
+    store->Set("PlayerCoins", -50);
+    store->Set("PlayerCharms", INT32_MIN);
+    store->Set("PlayerExp", INT32_MAX);
+    EXPECT_EQ(store->Get("PlayerCoins", 250), -50);
+    EXPECT_EQ(store->Find("PlayerCharms"), INT32_MIN);
+    EXPECT_EQ(store->Get("PlayerExp", 0), INT32_MAX);
+
+    store->Commit();
+    store->Set("PlayerCoins", 7);
+    EXPECT_EQ(store->Get("PlayerCoins", 250), 7);
+    store->Commit();
+    EXPECT_EQ(store->Get("PlayerCoins", 250), 7);
+    EXPECT_EQ(store->Get("playercoins", 1), 1) << "keys are case-sensitive";
+    EXPECT_TRUE(Errors().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, StoreContractTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "File" : "Memory"; });
+
+// ---------------------------------------------------------------------------------------------
+// The save file
+
+TEST_F(StoreTest, MemoryPathKeepsNothingAndTouchesNoFile) {
+    const fs::path before = fs::current_path();
+    auto store = OpenStore(":memory:", log);
+    EXPECT_EQ(store->Location(), ":memory:");
+    store->Set("PlayerCoins", 1);
+    store->Commit();
+    EXPECT_FALSE(fs::exists(before / ":memory:"));
+    EXPECT_TRUE(log.Lines().empty());
+}
+
+TEST_F(StoreTest, WritesSurviveReopenInCreatedDirectories) {
+    save = (dir / "a" / "b" / "save.db").string();
+    {
+        auto store = Open();
+        EXPECT_EQ(store->Location(), save);
+        store->Set("PlayerCoins", 250);
+        store->Set("FirstTime", 0);
+        store->Commit();
+        store->Set("PlayerCoins", 300);  // not committed: closing the store must keep it
+    }
+    auto store = Open();
+    EXPECT_EQ(store->Get("PlayerCoins", 0), 300);
+    EXPECT_EQ(store->Get("FirstTime", 1), 0);
+    EXPECT_TRUE(Errors().empty());
+
+    RawDb raw(save);
+    EXPECT_EQ(raw.Column("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
+    EXPECT_EQ(raw.Column("SELECT sql FROM sqlite_master WHERE name = 'kv'"),
+              std::vector<std::string>{
+                  "CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL)"});
+}
+
+TEST_F(StoreTest, PathThatLooksLikeAUriIsAPlainFileName) {
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    {
+        auto store = OpenStore("file:save.db?mode=ro", log);
+        store->Set("PlayerCoins", 3);
+        store->Commit();
+    }
+    fs::current_path(before);
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(RawDb((dir / "file:save.db?mode=ro").string()).Value("PlayerCoins"), 3);
+}
+
+TEST_F(StoreTest, CommitWritesEveryPendingKeyInOneTransaction) {
+    auto store = Open();
+    store->Set("PlayerCoins", 1);
+    store->Commit();
+
+    RawDb raw(save);
+    for (int i = 0; i < 10; ++i) store->Set("Key" + std::to_string(i), i);
+    store->Set("PlayerCoins", 2);
+    EXPECT_EQ(raw.Column("SELECT count(*) FROM kv"), std::vector<std::string>{"1"});
+    EXPECT_EQ(raw.Value("PlayerCoins"), 1);
+
+    // The last key is refused: had any key been written in a transaction of its own, it would
+    // now be visible.
+    raw.Exec("CREATE TRIGGER refuse BEFORE INSERT ON kv WHEN NEW.key = 'Key9' "
+             "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    store->Commit();
+    store->Commit();
+    EXPECT_EQ(raw.Column("SELECT count(*) FROM kv"), std::vector<std::string>{"1"});
+    EXPECT_EQ(raw.Value("PlayerCoins"), 1);
+    EXPECT_EQ(store->Get("PlayerCoins", 0), 2);
+    EXPECT_EQ(store->Get("Key9", 0), 9);
+    ASSERT_EQ(Errors().size(), 1u) << "one line for a run of failed commits";
+    EXPECT_NE(Errors()[0].text.find(save), std::string::npos) << Errors()[0].text;
+
+    raw.Exec("DROP TRIGGER refuse");
+    store->Commit();
+    EXPECT_EQ(raw.Column("SELECT count(*) FROM kv"), std::vector<std::string>{"11"});
+    EXPECT_EQ(raw.Value("PlayerCoins"), 2);
+    EXPECT_EQ(raw.Value("Key9"), 9);
+    EXPECT_EQ(Errors().size(), 1u);
+}
+
+TEST_F(StoreTest, CommitWaitingForAnotherWriterKeepsTheWrites) {
+    auto store = Open();
+    RawDb other(save);
+    other.Exec("BEGIN IMMEDIATE");  // holds the write lock, as a second copy of the game might
+
+    store->Set("PlayerCoins", 900);
+    store->Commit();
+    EXPECT_EQ(Errors().size(), 1u);
+    EXPECT_EQ(store->Get("PlayerCoins", 0), 900);
+
+    other.Exec("ROLLBACK");
+    store->Commit();
+    EXPECT_EQ(other.Value("PlayerCoins"), 900);
+    EXPECT_EQ(Errors().size(), 1u);
+}
+
+TEST_F(StoreTest, KeysAreStoredVerbatim) {
+    const std::vector<std::string> keys = {
+        "x'); DROP TABLE kv; --", "Robert\"); DELETE FROM kv WHERE ('1'='1", "%_*?", "", " ",
+        "M\xc3\xbcnze", std::string("nul\0inside", 10), "?1", "value"};
+    {
+        auto store = Open();
+        for (size_t i = 0; i < keys.size(); ++i) store->Set(keys[i], static_cast<int32_t>(i));
+        store->Commit();
+    }
+    auto store = Open();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(store->Find(keys[i]), static_cast<int32_t>(i)) << "key #" << i;
+    }
+    EXPECT_EQ(store->Find(std::string("nul")), std::nullopt);
+    RawDb raw(save);
+    EXPECT_EQ(raw.Column("SELECT count(*) FROM kv"),
+              std::vector<std::string>{std::to_string(keys.size())});
+    EXPECT_EQ(raw.Value("x'); DROP TABLE kv; --"), 0);
+}
+
+TEST_F(StoreTest, ForeignValuesOutsideThirtyTwoBitsWrap) {
+    { auto store = Open(); }
+    const struct {
+        const char* stored;
+        int32_t read;
+    } cases[] = {
+        {"2147483648", INT32_MIN},
+        {"4294967297", 1},
+        {"-2147483649", INT32_MAX},
+        {"9223372036854775807", -1},
+        {"-9223372036854775808", 0},
+    };
+    {
+        RawDb raw(save);
+        int i = 0;
+        for (const auto& c : cases) {
+            raw.Exec("INSERT INTO kv VALUES('K" + std::to_string(i++) + "', " + c.stored + ")");
+        }
+    }
+    auto store = Open();
+    int i = 0;
+    for (const auto& c : cases) {
+        EXPECT_EQ(store->Get("K" + std::to_string(i++), 0), c.read) << c.stored;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saves that are not valid are moved aside, never lost
+
+std::string ValidSaveBytes(const std::string& path, int rows) {
+    {
+        RawDb raw(path);
+        raw.Exec("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+        raw.Exec("BEGIN");
+        for (int i = 0; i < rows; ++i) {
+            raw.Exec("INSERT INTO kv VALUES('Key" + std::to_string(i) + "-" +
+                     std::string(200, 'x') + "', " + std::to_string(i) + ")");
+        }
+        raw.Exec("COMMIT");
+    }
+    return ReadFile(path);
+}
+
+struct DamagedCase {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+};
+
+class DamagedSaveTest : public StoreTest, public ::testing::WithParamInterface<DamagedCase> {};
+
+TEST_P(DamagedSaveTest, IsMovedAsideAndANewSaveStarted) {
+    GetParam().make(save);
+    const bool wasDirectory = fs::is_directory(save);
+    const std::string original = wasDirectory ? "" : ReadFile(save);
+
+    {
+        auto store = Open();
+        EXPECT_EQ(store->Location(), save);
+        EXPECT_EQ(store->Get("PlayerCoins", 250), 250);
+        store->Set("PlayerCoins", 40);
+        store->Commit();
+    }
+    const std::vector<fs::path> aside = Damaged();
+    ASSERT_EQ(aside.size(), 1u);
+    if (wasDirectory) {
+        EXPECT_TRUE(fs::exists(aside[0] / "inside.txt"));
+    } else {
+        EXPECT_EQ(ReadFile(aside[0]), original);
+    }
+    const std::vector<LogLine> errors = Errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].text.find(aside[0].string()), std::string::npos) << errors[0].text;
+    EXPECT_EQ(log.Lines().size(), 1u);
+
+    auto reopened = Open();
+    EXPECT_EQ(reopened->Get("PlayerCoins", 250), 40);
+    EXPECT_EQ(Errors().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedSaveTest,
+    ::testing::Values(
+        DamagedCase{"RandomBytes",
+                    [](const std::string& path) {
+                        std::string bytes(5000, '\0');
+                        uint32_t x = 12345;
+                        for (char& c : bytes) {
+                            x = x * 1103515245u + 12345u;
+                            c = static_cast<char>(x >> 24);
+                        }
+                        WriteFile(path, bytes);
+                    }},
+        DamagedCase{"ShortText", [](const std::string& path) { WriteFile(path, "coins=250\n"); }},
+        DamagedCase{"TruncatedSave",
+                    [](const std::string& path) {
+                        const std::string bytes = ValidSaveBytes(path, 200);
+                        WriteFile(path, bytes.substr(0, bytes.size() / 2));
+                    }},
+        DamagedCase{"TruncatedHeader",
+                    [](const std::string& path) {
+                        WriteFile(path, ValidSaveBytes(path, 1).substr(0, 60));
+                    }},
+        DamagedCase{"OtherProgramsDatabase",
+                    [](const std::string& path) {
+                        RawDb(path).Exec("CREATE TABLE scores(name TEXT, points INTEGER)");
+                    }},
+        DamagedCase{"KvTableWithoutPrimaryKey",
+                    [](const std::string& path) {
+                        RawDb(path).Exec("CREATE TABLE kv(key TEXT, value INTEGER)");
+                    }},
+        DamagedCase{"KvTableWithOtherColumns",
+                    [](const std::string& path) {
+                        RawDb(path).Exec("CREATE TABLE kv(name TEXT PRIMARY KEY, amount INTEGER)");
+                    }},
+        DamagedCase{"KvIsAView",
+                    [](const std::string& path) {
+                        RawDb(path).Exec("CREATE VIEW kv AS SELECT 'a' AS key, 1 AS value");
+                    }},
+        DamagedCase{"DirectoryInItsPlace",
+                    [](const std::string& path) {
+                        fs::create_directory(path);
+                        WriteFile(fs::path(path) / "inside.txt", "keep me");
+                    }}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(StoreTest, EmptyFileIsANewSave) {
+    WriteFile(save, "");
+    {
+        auto store = Open();
+        store->Set("FirstTime", 0);
+    }
+    EXPECT_TRUE(Damaged().empty());
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(Open()->Get("FirstTime", 1), 0);
+}
+
+TEST_F(StoreTest, EarlierDamagedCopiesAreNeverOverwritten) {
+    WriteFile(save, "first broken save");
+    Open();
+    WriteFile(save, "second broken save");
+    Open();
+    WriteFile(save, "third broken save");
+    Open();
+
+    std::vector<std::string> contents;
+    for (const fs::path& path : Damaged()) contents.push_back(ReadFile(path));
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, (std::vector<std::string>{"first broken save", "second broken save",
+                                                  "third broken save"}));
+    EXPECT_EQ(Errors().size(), 3u);
+}
+
+TEST_F(StoreTest, WriteAheadLogMovesUntouchedWithTheDamagedSave) {
+    const std::vector<std::function<void()>> damage = {
+        [&] { WriteFile(save, "not a database"); },
+        [&] {
+            const std::string bytes = ValidSaveBytes(save, 200);
+            WriteFile(save, bytes.substr(0, bytes.size() / 2));
+        },
+    };
+    for (size_t i = 0; i < damage.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (const fs::path& path : Damaged()) fs::remove(path);
+        fs::remove(save);
+        damage[i]();
+        WriteFile(save + "-wal", "left over");
+        Open()->Set("PlayerCoins", 1);
+        const std::vector<fs::path> aside = Damaged();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadFile(aside[0].string() + "-wal"), "left over");
+        EXPECT_EQ(Open()->Get("PlayerCoins", 0), 1);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// A place that cannot be written leaves the game running in memory
+
+TEST_F(StoreTest, UnwritablePlaceRunsInMemoryAndSaysSo) {
+    WriteFile(dir / "file", "a file where a directory should be");
+    const std::vector<std::string> places = {(dir / "file" / "save.db").string(),
+                                             (dir / "file" / "deeper" / "save.db").string(),
+                                             "/proc/foil-store-test/save.db"};
+    for (const std::string& place : places) {
+        log.Take();
+        auto store = OpenStore(place, log);
+        EXPECT_EQ(store->Location(), ":memory:") << place;
+        store->Set("PlayerCoins", 5);
+        store->Commit();
+        EXPECT_EQ(store->Get("PlayerCoins", 0), 5);
+        const std::vector<LogLine> lines = log.Take();
+        ASSERT_EQ(lines.size(), 1u) << place;
+        EXPECT_EQ(lines[0].level, LogLevel::Error);
+        EXPECT_NE(lines[0].text.find("progress will not be kept"), std::string::npos)
+            << lines[0].text;
+    }
+    EXPECT_EQ(ReadFile(dir / "file"), "a file where a directory should be");
+}
+
+TEST_F(StoreTest, ReadOnlyDirectoryKeepsItsFilesAndRunsInMemory) {
+    if (geteuid() == 0) GTEST_SKIP() << "permissions do not stop root from writing";
+    { auto store = Open(); store->Set("PlayerCoins", 777); }
+    WriteFile(dir / "broken.db", "not a database");
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+
+    // A valid save goes on with what it could read; a broken one cannot be moved aside.
+    const struct {
+        fs::path path;
+        int32_t coins;
+    } cases[] = {{dir / "save.db", 777}, {dir / "broken.db", 250}, {dir / "new" / "save.db", 250}};
+    for (const auto& [path, coins] : cases) {
+        log.Take();
+        auto store = OpenStore(path.string(), log);
+        EXPECT_EQ(store->Location(), ":memory:") << path;
+        EXPECT_EQ(store->Get("PlayerCoins", 250), coins) << path;
+        const std::vector<LogLine> lines = log.Take();
+        ASSERT_EQ(lines.size(), 1u) << path;
+        EXPECT_NE(lines[0].text.find("progress will not be kept"), std::string::npos)
+            << lines[0].text;
+    }
+    EXPECT_EQ(ReadFile(dir / "broken.db"), "not a database");
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class EnvironmentGuard {
+public:
+    explicit EnvironmentGuard(const char* name) : name(name) {
+        if (const char* value = std::getenv(name)) saved = value;
+    }
+    ~EnvironmentGuard() {
+        if (saved) {
+            setenv(name, saved->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> saved;
+};
+
+TEST(DefaultStorePathTest, FollowsDataHomeElseHome) {
+    const EnvironmentGuard dataHome("XDG_DATA_HOME");
+    const EnvironmentGuard home("HOME");
+    const struct {
+        const char* dataHome;  // nullptr: unset
+        const char* expected;
+    } cases[] = {
+        {"/data", "/data/foil/save.db"},
+        {nullptr, "/home/p/.local/share/foil/save.db"},
+        {"", "/home/p/.local/share/foil/save.db"},
+        {"relative/dir", "/home/p/.local/share/foil/save.db"},
+    };
+    setenv("HOME", "/home/p", 1);
+    for (const auto& c : cases) {
+        if (c.dataHome) {
+            setenv("XDG_DATA_HOME", c.dataHome, 1);
+        } else {
+            unsetenv("XDG_DATA_HOME");
+        }
+        EXPECT_EQ(DefaultStorePath(), c.expected) << (c.dataHome ? c.dataHome : "(unset)");
+    }
+}
+
+}  // namespace
+}  // namespace foil
