@@ -218,7 +218,7 @@ Attempt FailFromCode(int code, const std::string& what, sqlite3* db) {
                 what + ": " + ErrorText(db));
 }
 
-// Runs a pragma whose single text result must equal expected.
+// Runs a pragma and gives its first result as text.
 int PragmaText(sqlite3* db, const char* sql, std::string& result) {
     const Statement statement = Prepare(db, sql);
     if (!statement) return sqlite3_errcode(db);
