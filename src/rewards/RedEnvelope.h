@@ -1,0 +1,66 @@
+#pragma once
+// The mystery reward a store pack opens: it credits its lucky amount as soon as it is filled,
+// enters, flips on a tap, opens with confetti and holds the items that load free tickets. The
+// player's flick-away closes it once no item is left.
+#include "platform/Component.h"
+#include "platform/Ref.h"
+#include "platform/Routine.h"
+#include "rewards/EnvelopeTypes.h"
+
+namespace foil {
+class Fields;
+class ParticleEffect;
+}  // namespace foil
+
+class Player;
+class Sounds;
+
+class RedEnvelope : public foil::Component {
+public:
+    foil::Ref<foil::SceneObject> Front;
+    foil::Ref<foil::SceneObject> Contents;
+    foil::Ref<foil::SceneObject> Back;
+    foil::Ref<foil::SceneObject> BackTop;
+    foil::Ref<foil::SceneObject> BackBottom;
+    foil::Ref<foil::SceneObject> SealFlap;
+    foil::Ref<foil::SceneObject> Confetti;
+    EnvelopeTypes EnvelopeType = EnvelopeTypes::Cards;
+    foil::Ref<Sounds> sounds;
+    foil::Ref<foil::ParticleEffect> ConfettiParticleSystem;
+    foil::RoutineHandle FlipCoroutineVar;
+    foil::RoutineHandle OpenCoroutineVar;
+    foil::RoutineHandle CloseCoroutineVar;
+    foil::Ref<Player> player;
+
+    void Describe(foil::Fields& f) override;
+    void OnFirstActive() override;
+
+    void PrepConfetti();
+    void FillEnvelope();
+    void Enter();
+    // The front's tap: disables its button and runs the flip, which then opens the envelope.
+    void Flip();
+    void Open();
+    // Falls away and destroys the envelope; the top bar's buttons work again.
+    void Close();
+
+    foil::Routine FlipCoroutine();
+    foil::Routine OpenCoroutine();
+    foil::Routine CloseCoroutine();
+
+    // The six ticket items an envelope draws from, in draw order.
+    static const char* const TicketItems[6];
+
+private:
+    // A sequence is made once and played at most once: each request cuts its pending wait short.
+    struct Sequence {
+        foil::Routine pending;  // made, not yet started
+        foil::RoutineHandle* handle = nullptr;
+    };
+    void Rerun(Sequence& sequence);
+    foil::SceneObject* AddItem(const char* path, foil::Vec3 scale, foil::Vec3 rotation, foil::Vec3 position);
+
+    Sequence flip{{}, &FlipCoroutineVar};
+    Sequence open{{}, &OpenCoroutineVar};
+    Sequence close{{}, &CloseCoroutineVar};
+};

@@ -1,0 +1,27 @@
+#pragma once
+// Three toggles bound to the player's settings. They are set from the store first and only then
+// listened to, so opening the panel writes nothing back.
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+namespace foil {
+class Toggle;
+}
+
+class Player;
+
+class SettingsPanel : public foil::Component {
+public:
+    foil::Ref<Player> player;
+    foil::Ref<foil::Toggle> ScratchingSoundsToggle;
+    foil::Ref<foil::Toggle> MusicToggle;
+    foil::Ref<foil::Toggle> ScratchNearlyCompleteCardsToggle;
+
+    void Describe(foil::Fields& f) override;
+    void OnFirstActive() override;
+
+    void LoadPlayerSettings();
+    void ScratchingSoundsToggleValueChanged(foil::Toggle* toggle);
+    void MusicToggleValueChanged(foil::Toggle* toggle);
+    void ScratchNearlyCompleteCardsToggleValueChanged(foil::Toggle* toggle);
+};
