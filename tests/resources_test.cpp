@@ -1,0 +1,438 @@
+// Resources and the scene file: trees of objects from JSON, fields, refs, templates, bound
+// calls, and the one error line of every malformed input.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/Fields.h"
+#include "platform/Registry.h"
+#include "platform/Resources.h"
+#include "platform/Ui.h"
+#include "support/TestSupport.h"
+
+namespace foil {
+namespace {
+
+enum class ProbeKind { Match3, Numbers, Higher };
+
+struct ProbePrize {
+    std::string Name;
+    float MinScore = 0;
+    int Value = 0;
+    void Describe(Fields& f) {
+        f.Field("Name", Name);
+        f.Field("MinScore", MinScore);
+        f.Field("Value", Value);
+    }
+};
+
+// Creation and first-active steps, in the order they ran.
+std::vector<std::string> steps;
+
+class ProbeLabel : public Component {
+public:
+    std::string Text;
+    Ref<SceneObject> Partner;
+    int total = 0;
+    std::string picked;
+    void Describe(Fields& f) override {
+        f.Field("Text", Text);
+        f.Field("Partner", Partner);
+    }
+    void OnCreate() override { steps.push_back("create " + Object().Name()); }
+    void OnFirstActive() override { steps.push_back("first " + Object().Name()); }
+    void Add(int n) { total += n; }
+    void Pick(SceneObject* o) { picked = o ? o->Name() : "(none)"; }
+};
+FOIL_COMPONENT(ProbeLabel, [](auto& m) {
+    m.Method("Add", &ProbeLabel::Add);
+    m.Method("Pick", &ProbeLabel::Pick);
+});
+
+class ResourceProbe : public Component {
+public:
+    int Price = 0;
+    float Ratio = 0;
+    bool Lucky = false;
+    std::string Title;
+    Vec2 Offset;
+    Color Tint;
+    std::vector<std::shared_ptr<ProbePrize>> Prizes;
+    std::vector<int> Counts;
+    ProbeKind PanelKind = ProbeKind::Match3;
+    ProbeKind OtherKind = ProbeKind::Match3;
+    Ref<SceneObject> PriceText;
+    Ref<ProbeLabel> Label;
+    ProbeLabel* RawLabel = nullptr;
+    Ref<SceneObject> Self;
+    Template Symbol;
+    Template Local;
+    Sprite Art;
+    Sprite Preview;
+    std::shared_ptr<AudioClip> Woosh;
+    std::shared_ptr<AudioClip> Quiet;
+    std::vector<Binding> OnTap;
+
+    bool refsAtCreation = false;
+    bool canvasAtCreation = false;
+    std::string named;
+
+    void Describe(Fields& f) override {
+        f.Field("Price", Price);
+        f.Field("Ratio", Ratio);
+        f.Field("Lucky", Lucky);
+        f.Field("Title", Title);
+        f.Field("Offset", Offset);
+        f.Field("Tint", Tint);
+        f.Field("Prizes", Prizes);
+        f.Field("Counts", Counts);
+        const std::initializer_list<std::pair<std::string_view, ProbeKind>> kinds = {
+            {"Match3", ProbeKind::Match3}, {"Numbers", ProbeKind::Numbers}, {"Higher", ProbeKind::Higher}};
+        f.Enum("PanelKind", PanelKind, kinds);
+        f.Enum("OtherKind", OtherKind, kinds);
+        f.Field("PriceText", PriceText);
+        f.Field("Label", Label);
+        f.Field("RawLabel", RawLabel);
+        f.Field("Self", Self);
+        f.Field("Symbol", Symbol);
+        f.Field("Local", Local);
+        f.Field("Art", Art);
+        f.Field("Preview", Preview);
+        f.Field("Woosh", Woosh);
+        f.Field("Quiet", Quiet);
+        ReadBindings(f, "OnTap", OnTap);
+    }
+    void OnCreate() override {
+        refsAtCreation = PriceText && Label;
+        canvasAtCreation = GetEngine().GetScene().Find("Canvas") != nullptr;
+        steps.push_back("create " + Object().Name());
+    }
+    void OnFirstActive() override { steps.push_back("first " + Object().Name()); }
+    void Named(std::string text) { named = std::move(text); }
+};
+FOIL_COMPONENT(ResourceProbe, [](auto& m) { m.Method("Named", &ResourceProbe::Named); });
+
+// A component that reads its node directly, as some do; what that throws must stay inside.
+class ProbeRaw : public Component {
+public:
+    int count = 0;
+    void Describe(Fields& f) override { count = f.Node().value("Count", 0); }
+};
+FOIL_COMPONENT(ProbeRaw);
+
+std::vector<std::string> ErrorLines(Log& log) {
+    std::vector<std::string> out;
+    for (const auto& line : log.Take())
+        if (line.level == LogLevel::Error) out.push_back(line.text);
+    return out;
+}
+
+// An assets folder of its own, for content written by a test.
+class TempAssets {
+public:
+    TempAssets() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "foil-resources-XXXXXX").string();
+        dir = mkdtemp(pattern.data()) ? pattern : std::string{};
+    }
+    ~TempAssets() {
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    void Write(const std::string& relative, const std::string& text) const {
+        const std::filesystem::path file = std::filesystem::path(dir) / relative;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    std::string dir;
+};
+
+class ResourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override { steps.clear(); }
+    Engine engine{test::QuietConfig(FOIL_FIXTURES_DIR "/resources")};
+    Resources& resources = engine.GetResources();
+};
+
+TEST_F(ResourcesTest, BuildsTheTreeWithItsRectanglesAndActiveFlags) {
+    SceneObject* design = resources.Instantiate(resources.Load("Design"));
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(ErrorLines(engine.GetLog()), std::vector<std::string>{});
+
+    EXPECT_EQ(design->Name(), "design");
+    ASSERT_EQ(design->ChildCount(), 2);
+    EXPECT_EQ(design->Child(0)->Name(), "Header");
+    EXPECT_EQ(design->Child(1)->Name(), "Templates");
+    ASSERT_NE(design->Find("Header/Price"), nullptr);
+    EXPECT_EQ(design->Find("Header")->Child(0)->Name(), "Title");
+    EXPECT_FALSE(design->Find("Templates")->ActiveSelf());
+    EXPECT_TRUE(design->Find("Header/Price")->ActiveInHierarchy());
+    // The inactive branch is built but not created.
+    EXPECT_FALSE(design->Find("Templates/Star")->GetComponent<ProbeLabel>()->Created());
+
+    const RectTransform& r = design->Rect();
+    EXPECT_EQ(r.anchorMin, (Vec2{0, 0}));
+    EXPECT_EQ(r.anchorMax, (Vec2{1, 1}));
+    EXPECT_EQ(r.pivot, (Vec2{0.5f, 0}));
+    EXPECT_EQ(r.anchoredPosition, (Vec2{10, 20}));
+    EXPECT_EQ(r.sizeDelta, (Vec2{-40, -60}));
+    EXPECT_FLOAT_EQ(design->LocalPosition().z, -3);
+    EXPECT_EQ(design->LocalScale(), (Vec3{2, 2, 2}));
+    EXPECT_EQ(design->LocalEulerAngles(), (Vec3{0, 0, 15}));
+
+    // Offsets apply after the size, whatever the size said.
+    const SceneObject* header = design->Find("Header");
+    EXPECT_EQ(header->Rect().OffsetMin(), (Vec2{5, -100}));
+    EXPECT_EQ(header->Rect().OffsetMax(), (Vec2{-5, 0}));
+    EXPECT_EQ(header->LocalScale(), (Vec3{1, 0.5f, 1}));
+    EXPECT_EQ(header->LocalEulerAngles(), (Vec3{0, 30, 5}));
+}
+
+TEST_F(ResourcesTest, ReadsFieldsRecordsListsAndEnumerations) {
+    SceneObject* design = resources.Instantiate(resources.Load("Design"));
+    ASSERT_NE(design, nullptr);
+    const auto* probe = design->GetComponent<ResourceProbe>();
+    ASSERT_NE(probe, nullptr);
+
+    EXPECT_EQ(probe->Price, 25);
+    EXPECT_FLOAT_EQ(probe->Ratio, 0.75f);
+    EXPECT_TRUE(probe->Lucky);
+    EXPECT_EQ(probe->Title, "Booty Cove");
+    EXPECT_EQ(probe->Offset, (Vec2{3, 4}));
+    EXPECT_FLOAT_EQ(probe->Tint.r, 1);
+    EXPECT_FLOAT_EQ(probe->Tint.g, 128 / 255.0f);
+    EXPECT_FLOAT_EQ(probe->Tint.b, 0);
+    EXPECT_FLOAT_EQ(probe->Tint.a, 128 / 255.0f);
+    ASSERT_EQ(probe->Prizes.size(), 2u);
+    EXPECT_EQ(probe->Prizes[0]->Name, "gold");
+    EXPECT_FLOAT_EQ(probe->Prizes[0]->MinScore, 0.9f);
+    EXPECT_EQ(probe->Prizes[0]->Value, 500);
+    EXPECT_EQ(probe->Prizes[1]->Value, 5);
+    EXPECT_EQ(probe->Counts, (std::vector<int>{3, 1, 2}));
+    EXPECT_EQ(probe->PanelKind, ProbeKind::Higher);  // by name
+    EXPECT_EQ(probe->OtherKind, ProbeKind::Numbers);  // by number
+
+    EXPECT_EQ(probe->Art.path, "art/back.svg");
+    EXPECT_EQ(probe->Preview.path, "resources/Previews/card.svg");
+    ASSERT_NE(probe->Woosh, nullptr);
+    EXPECT_EQ(probe->Woosh->path, "sounds/tick.wav");
+    EXPECT_EQ(probe->Woosh->channels, 2);
+    EXPECT_EQ(probe->Woosh->frequency, 8000);
+    EXPECT_FLOAT_EQ(probe->Woosh->Length(), 0.25f);
+    ASSERT_NE(probe->Quiet, nullptr);
+    EXPECT_FLOAT_EQ(probe->Quiet->Length(), 1.5f);
+}
+
+TEST_F(ResourcesTest, RefsNameObjectsAndComponentsAndAreSetBeforeCreation) {
+    SceneObject* design = resources.Instantiate(resources.Load("Design"));
+    ASSERT_NE(design, nullptr);
+    const auto* probe = design->GetComponent<ResourceProbe>();
+    SceneObject* price = design->Find("Header/Price");
+    EXPECT_EQ(probe->PriceText.get(), price);
+    EXPECT_EQ(probe->Label.get(), price->GetComponent<ProbeLabel>());
+    EXPECT_EQ(probe->RawLabel, price->GetComponent<ProbeLabel>());
+    EXPECT_EQ(probe->Self.get(), design);
+    EXPECT_TRUE(probe->refsAtCreation);
+}
+
+TEST_F(ResourcesTest, InstantiatingTwiceBuildsSeparateTreesFromOneParse) {
+    const Template tmpl = resources.Load("Design");
+    EXPECT_EQ(resources.Load("Design").node, tmpl.node);
+    SceneObject* first = resources.Instantiate(tmpl);
+    SceneObject* second = resources.Instantiate(tmpl);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first, second);
+    auto* a = first->GetComponent<ResourceProbe>();
+    auto* b = second->GetComponent<ResourceProbe>();
+    ASSERT_NE(a, b);
+    // Each copy's refs point into its own tree.
+    EXPECT_EQ(a->PriceText.get(), first->Find("Header/Price"));
+    EXPECT_EQ(b->PriceText.get(), second->Find("Header/Price"));
+    a->Prizes[0]->Value = 1;
+    EXPECT_EQ(b->Prizes[0]->Value, 500);
+    EXPECT_EQ(engine.GetScene().Roots().size(), 2u);
+}
+
+TEST_F(ResourcesTest, TemplateFieldsNameOtherResourcesAndNodesOfTheSameFile) {
+    SceneObject* design = resources.Instantiate(resources.Load("Design"));
+    ASSERT_NE(design, nullptr);
+    const auto* probe = design->GetComponent<ResourceProbe>();
+
+    SceneObject* coin = resources.Instantiate(probe->Symbol, design);
+    ASSERT_NE(coin, nullptr);
+    EXPECT_EQ(coin->Name(), "coin");
+    EXPECT_EQ(coin->Parent(), design);
+    EXPECT_NE(coin->Find("prize"), nullptr);
+    EXPECT_EQ(coin->GetComponent<ProbeLabel>()->Text, "coin");
+
+    // A node of the file becomes a tree of its own; its refs (written from the file's root)
+    // land in the new copy, not in the inactive original.
+    SceneObject* star = resources.Instantiate(probe->Local);
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(star->Name(), "Star");
+    EXPECT_EQ(star->Parent(), nullptr);
+    const auto* label = star->GetComponent<ProbeLabel>();
+    EXPECT_TRUE(label->Created());
+    EXPECT_EQ(label->Partner.get(), star->Find("Glow"));
+    EXPECT_EQ(ErrorLines(engine.GetLog()), std::vector<std::string>{});
+}
+
+TEST_F(ResourcesTest, BoundCallsReachTheirTargetsWithTheirArguments) {
+    SceneObject* design = resources.Instantiate(resources.Load("Design"));
+    ASSERT_NE(design, nullptr);
+    auto* probe = design->GetComponent<ResourceProbe>();
+    auto* label = design->Find("Header/Price")->GetComponent<ProbeLabel>();
+    ASSERT_EQ(probe->OnTap.size(), 3u);
+    for (const Binding& b : probe->OnTap) b.Invoke();
+    EXPECT_EQ(label->total, 7);
+    EXPECT_EQ(probe->named, "hello");  // no target: the object that carries the list
+    EXPECT_EQ(label->picked, "Templates");
+    probe->OnTap[0].Invoke(MethodArg::Int(3));
+    EXPECT_EQ(label->total, 10);
+    EXPECT_EQ(ErrorLines(engine.GetLog()), std::vector<std::string>{});
+}
+
+TEST_F(ResourcesTest, ABoundCallWithoutTargetComponentOrMethodLogsOneError) {
+    SceneObject& plain = engine.GetScene().CreateObject("Plain");
+    SceneObject& gone = engine.GetScene().CreateObject("Gone");
+    gone.AddComponent<ProbeLabel>();
+    const Binding toGone{&gone, "ProbeLabel", "Add", MethodArg::Int(1)};
+    engine.GetScene().Destroy(&gone);
+    engine.RunFrame(1.0f / 60);
+    struct Case {
+        Binding binding;
+        const char* expected;
+    } cases[] = {
+        {toGone, "cannot call ProbeLabel.Add: its target object is gone"},
+        {{&plain, "ProbeLabel", "Add", MethodArg::Int(1)}, "cannot call ProbeLabel.Add: \"Plain\" has no ProbeLabel"},
+        {{&plain, "ProbeLabel", "Vanish", {}}, "cannot call ProbeLabel.Vanish: no such method"},
+    };
+    ErrorLines(engine.GetLog());
+    for (const Case& c : cases) {
+        c.binding.Invoke();
+        EXPECT_EQ(ErrorLines(engine.GetLog()), std::vector<std::string>{c.expected});
+    }
+}
+
+TEST_F(ResourcesTest, SceneFileRootsAreAllPresentAndCreatedBeforeAnyFirstActiveStep) {
+    ASSERT_TRUE(resources.LoadScene("scene.json"));
+    Scene& scene = engine.GetScene();
+    ASSERT_EQ(scene.Roots().size(), 3u);
+    EXPECT_EQ(scene.Roots()[0]->Name(), "EventSystem");
+    EXPECT_EQ(scene.Roots()[2]->Name(), "Hidden");
+    const auto* probe = scene.Roots()[0]->GetComponent<ResourceProbe>();
+    // A ref across roots, and a root that comes later is found during creation.
+    EXPECT_EQ(probe->PriceText.get(), scene.FindPath("Canvas/Label"));
+    EXPECT_TRUE(probe->canvasAtCreation);
+    EXPECT_EQ(steps, (std::vector<std::string>{"create EventSystem", "create Label"}));
+    engine.RunFrame(1.0f / 60);
+    EXPECT_EQ(steps, (std::vector<std::string>{"create EventSystem", "create Label", "first EventSystem", "first Label"}));
+    EXPECT_EQ(ErrorLines(engine.GetLog()), std::vector<std::string>{});
+}
+
+TEST_F(ResourcesTest, AMissingOrMalformedSceneFileLoadsNothing) {
+    EXPECT_FALSE(resources.LoadScene("no-such-scene.json"));
+    EXPECT_EQ(ErrorLines(engine.GetLog()), std::vector<std::string>{"no-such-scene.json: cannot read the file"});
+    EXPECT_TRUE(engine.GetScene().Roots().empty());
+}
+
+// Every malformed input: one error line that names the file and the JSON location, and the
+// loader goes on with what it could read.
+TEST(ResourceErrors, EachFaultLogsOneLineWithFileAndLocation) {
+    struct Case {
+        const char* what;
+        const char* json;  // null: no file at all
+        const char* expected;
+        bool builds;
+        const char* path = "Bad";
+    } cases[] = {
+        {"missing file", nullptr, "assets/resources/Bad.json: cannot read the file", false},
+        {"bad JSON", "{\"name\": \"x\",\n  \"children\": [\n    }\n}",
+         "assets/resources/Bad.json: line 3, column 5 (byte 35): syntax error", false},
+        {"empty file", "", "assets/resources/Bad.json: line 1, column 1 (byte 1):", false},
+        {"root not a node", "[1, 2]", "assets/resources/Bad.json: /: expected an object (a node)", false},
+        {"path leaves the assets", "{}", "assets/resources/../Bad.json: not a resource path", false, "../Bad"},
+        {"child not a node", R"({"children": [{"name": "a"}, 7, {"name": "b"}]})",
+         "assets/resources/Bad.json: /children/1: expected an object (a node)", true},
+        {"unknown node key", R"({"name": "x", "childern": []})", "assets/resources/Bad.json: /childern: unknown key", true},
+        {"unknown component type", R"({"children": [{"components": [{"type": "Nope"}, {"type": "ProbeLabel"}]}]})",
+         "assets/resources/Bad.json: /children/0/components/0/type: unknown component type \"Nope\"", true},
+        {"wrong field type", R"({"components": [{"type": "ResourceProbe", "Price": "cheap", "Title": "kept"}]})",
+         "assets/resources/Bad.json: /components/0/Price: expected an integer", true},
+        {"integer beyond 32 bits", R"({"components": [{"type": "ResourceProbe", "Price": 3000000000}]})",
+         "assets/resources/Bad.json: /components/0/Price: expected an integer of 32 bits", true},
+        {"fraction for an integer", R"({"components": [{"type": "ResourceProbe", "Price": 2.5}]})",
+         "assets/resources/Bad.json: /components/0/Price: expected an integer", true},
+        {"record field in a list", R"({"components": [{"type": "ResourceProbe", "Prizes": [{}, {"Value": "x"}]}]})",
+         "assets/resources/Bad.json: /components/0/Prizes/1/Value: expected an integer", true},
+        {"unknown enumeration name", R"({"components": [{"type": "ResourceProbe", "PanelKind": "Sideways"}]})",
+         "assets/resources/Bad.json: /components/0/PanelKind: expected one of the names or a number", true},
+        {"ref to nothing", R"({"components": [{"type": "ResourceProbe", "PriceText": {"ref": "Nope/There"}}]})",
+         "assets/resources/Bad.json: /components/0/PriceText: no object at \"Nope/There\"", true},
+        {"ref to an object without the component", R"({"components": [{"type": "ResourceProbe", "Label": {"ref": ""}}]})",
+         "assets/resources/Bad.json: /components/0/Label: \"\" has no component of the field's type", true},
+        {"template resource missing",
+         R"({"components": [{"type": "ResourceProbe", "Symbol": {"resource": "Symbols/none"}}]})",
+         "assets/resources/Bad.json: /components/0/Symbol: assets/resources/Symbols/none.json: cannot read the file", true},
+        {"template node missing", R"({"components": [{"type": "ResourceProbe", "Local": {"ref": "Templates/None"}}]})",
+         "assets/resources/Bad.json: /components/0/Local: no node at \"Templates/None\"", true},
+        {"picture resource missing",
+         R"({"components": [{"type": "ResourceProbe", "Preview": {"resource": "Previews/none"}}]})",
+         "assets/resources/Bad.json: /components/0/Preview: no picture resource \"Previews/none\" (.svg or .png)", true},
+        {"sound file missing", R"({"components": [{"type": "ResourceProbe", "Woosh": "sounds/none.wav"}]})",
+         "assets/resources/Bad.json: /components/0/Woosh: no sound file \"sounds/none.wav\"", true},
+        {"bound call without a method", R"({"components": [{"type": "ResourceProbe", "OnTap": [{"arg": 1}]}]})",
+         "assets/resources/Bad.json: /components/0/OnTap/0/call: expected \"Type.Method\"", true},
+        {"bound call to no method", R"({"components": [{"type": "ResourceProbe", "OnTap": [{"call": "ProbeLabel.Nope"}]}]})",
+         "assets/resources/Bad.json: /components/0/OnTap/0/call: no method \"ProbeLabel.Nope\"", true},
+        {"component reading throws", R"({"components": [{"type": "ProbeRaw", "Count": "three"}]})",
+         "assets/resources/Bad.json: /components/0: cannot read the component", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempAssets assets;
+        if (c.json) assets.Write(std::string("resources/") + c.path + ".json", c.json);
+        Engine engine(test::QuietConfig(assets.dir));
+        Resources& resources = engine.GetResources();
+        const Template tmpl = resources.Load(c.path);
+        SceneObject* built = resources.Instantiate(tmpl);
+        const std::vector<std::string> errors = ErrorLines(engine.GetLog());
+        ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors[0]);
+        EXPECT_EQ(errors[0].rfind(c.expected, 0), 0u) << errors[0];
+        EXPECT_EQ(built != nullptr, c.builds);
+    }
+}
+
+TEST(ResourceErrors, TheLoaderKeepsWhatItCouldRead) {
+    TempAssets assets;
+    assets.Write("resources/Bad.json", R"({"children": [
+        {"name": "a", "components": [{"type": "Nope"}, {"type": "ProbeLabel", "Text": "kept"}]},
+        7,
+        {"name": "b", "components": [{"type": "ResourceProbe", "Price": "cheap", "Title": "kept", "Lucky": true}]}]})");
+    Engine engine(test::QuietConfig(assets.dir));
+    SceneObject* built = engine.GetResources().Instantiate(engine.GetResources().Load("Bad"));
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(ErrorLines(engine.GetLog()).size(), 3u);
+    ASSERT_EQ(built->ChildCount(), 2);
+    const SceneObject* a = built->Find("a");
+    ASSERT_EQ(a->Components().size(), 1u);
+    EXPECT_EQ(a->GetComponent<ProbeLabel>()->Text, "kept");
+    const auto* probe = built->Find("b")->GetComponent<ResourceProbe>();
+    EXPECT_EQ(probe->Price, 0);
+    EXPECT_EQ(probe->Title, "kept");
+    EXPECT_TRUE(probe->Lucky);
+    // A file that failed is tried again, and fails again, each time it is asked for.
+    EXPECT_FALSE(engine.GetResources().Load("Missing").Valid());
+    EXPECT_FALSE(engine.GetResources().Load("Missing").Valid());
+    EXPECT_EQ(ErrorLines(engine.GetLog()).size(), 2u);
+}
+
+}  // namespace
+}  // namespace foil
