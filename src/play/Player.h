@@ -20,6 +20,7 @@ class Image;
 class Text;
 }  // namespace foil
 
+class CoinsNotification;
 class Sounds;
 class LevelUpPopup;
 class PurchasableTicket;
@@ -34,8 +35,8 @@ public:
     static inline thread_local foil::Ref<foil::SceneObject> canvas;
     static inline thread_local foil::Ref<foil::Camera> mainCamera;
 
-    // Shows a video advertisement. The advertising component installs it; empty means the game
-    // has no advertising service and the cadence only counts.
+    // Shows a video advertisement. The advertising component installs it when it is created;
+    // without one the cadence only counts.
     static inline thread_local std::function<void()> showAdHook;
 
     // Profile (cached; the store holds the truth).
@@ -83,8 +84,7 @@ public:
     foil::Ref<foil::Text> CharmCountText;
     foil::Ref<foil::Text> LevelText;
     foil::Ref<foil::Image> ProgressBarImage;
-    // The object that carries the bonus-coin badge; the collection refreshes it.
-    foil::Ref<foil::SceneObject> coinsNotification;
+    foil::Ref<CoinsNotification> coinsNotification;
 
     int32_t SettingScratchingSounds = 0;
     int32_t SettingMusic = 0;
