@@ -1,12 +1,37 @@
 #include <iostream>
+#include <string>
 
 #include "app/Commands.h"
+#include "app/DriveSession.h"
+#include "platform/Headless.h"
 
 namespace foil {
 
-int RunDrive(const DriveOptions&) {
-    std::cerr << "foil drive: not available yet\n";
-    return 2;
+// The game headless, one JSON command a line on standard input and one reply a line on standard
+// output (flushed after each). Log lines go to standard error, never into the replies.
+int RunDrive(const DriveOptions& options) {
+    HeadlessOptions headless;
+    headless.storePath = options.storePath;
+    headless.seed = options.seed;
+    headless.safeArea = options.safeArea;
+    headless.scene = options.scene;
+    headless.width = 540;
+    headless.height = 960;
+    Headless game(headless);
+    if (!game.LoadScene())
+        game.GetEngine().GetLog().Error("Cannot load the scene " + ResolveScenePath(headless) + "; the session goes on without it.");
+
+    std::ios::sync_with_stdio(false);
+    DriveSession session(game.GetEngine());
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        std::cout << session.HandleLine(line) << '\n' << std::flush;
+        if (session.QuitRequested()) break;
+    }
+    game.GetEngine().Commit();
+    return 0;
 }
 
 }  // namespace foil
