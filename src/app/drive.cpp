@@ -26,7 +26,6 @@ int RunDrive(const DriveOptions& options) {
     std::string line;
     while (std::getline(std::cin, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
         std::cout << session.HandleLine(line) << '\n' << std::flush;
         if (session.QuitRequested()) break;
     }

@@ -216,7 +216,10 @@ void ReadComponent(LoadContext& context, SceneObject& object, const json& entry,
     context.SetOwner(nullptr);
 }
 
-void FillNode(LoadContext& context, SceneObject& object, const json& node, const std::string& where) {
+// Deeper trees than this are a fault of the file, not a design: the reader would exhaust its stack.
+constexpr int kMaxDepth = 200;
+
+void FillNode(LoadContext& context, SceneObject& object, const json& node, const std::string& where, const int depth = 0) {
     ReportUnknownKeys(context, node, where, kNodeKeys);
     if (const auto active = node.find("active"); active != node.end()) {
         if (active->is_boolean()) object.SetActive(active->get<bool>());
@@ -234,6 +237,10 @@ void FillNode(LoadContext& context, SceneObject& object, const json& node, const
             context.Error(where + "/children", "expected a list");
             return;
         }
+        if (depth >= kMaxDepth && !children->empty()) {
+            context.Error(where + "/children", "nested more than " + std::to_string(kMaxDepth) + " levels deep");
+            return;
+        }
         for (size_t i = 0; i < children->size(); ++i) {
             const json& child = (*children)[i];
             const std::string at = where + "/children/" + std::to_string(i);
@@ -241,7 +248,7 @@ void FillNode(LoadContext& context, SceneObject& object, const json& node, const
                 context.Error(at, "expected an object (a node)");
                 continue;
             }
-            FillNode(context, object.CreateChild(NodeName(context, child, at)), child, at);
+            FillNode(context, object.CreateChild(NodeName(context, child, at)), child, at, depth + 1);
         }
     }
 }

@@ -3,18 +3,27 @@
 // erases with a round brush, and an erase-progress tracker among its children.
 //
 // Created inactive from a template; before activation it takes its settings (render mode, the
-// image object it covers, the camera, the cover picture); it initialises when activated.
+// image object it covers, the camera, the cover picture); it initialises when activated: it lays
+// a mask of cells over the covered rectangle and creates the child "EraseProgress".
+//
+// The mask lives in the covered object's own rectangle, so the surface follows that object
+// wherever it moves. A stroke touches only the cells under the brush: its cost grows with the
+// brush's path, never with the size of the surface.
 #include <cstdint>
 #include <vector>
 
 #include "platform/Assets.h"
 #include "platform/Component.h"
+#include "platform/Math.h"
 #include "platform/Render.h"
+
+struct SDL_PixelFormat;
 
 namespace foil {
 
 class Camera;
 class ScratchSurface;
+class TextureCache;
 
 enum class ScratchRenderMode { Canvas, Mesh, Sprite };
 
@@ -34,16 +43,55 @@ public:
     float brushRadius = 40;  // canvas units
     int cellSize = 4;        // canvas units per mask cell
     void Describe(Fields& f) override;
+    void OnEnable() override;
+    void OnFirstActive() override;
+    void OnFrame() override;
+    void OnDestroy() override;
+    ~ScratchSurface() override;
 
+    // Erased cells over all cells of the mask: exactly 1 only when every cell is erased.
     float ErasedFraction() const;
-    // Erases the brush along the segment between two screen points (origin lower left).
+    // Erases the brush along the segment between two screen points (origin lower left); both
+    // points the same: a dot.
     void EraseStroke(Vec2 fromScreen, Vec2 toScreen);
     void Draw(RenderContext& context) override;
+
+    // The mask: gridWidth x gridHeight cells, row 0 at the bottom of the rectangle, 1 = erased.
+    bool Initialised() const { return initialised; }
+    int GridWidth() const { return gridWidth; }
+    int GridHeight() const { return gridHeight; }
+    int ErasedCells() const { return erasedCells; }
+    int CoverCells() const { return coverCells; }
+    bool IsErased(int x, int y) const;
 
 protected:
     int gridWidth = 0, gridHeight = 0;
     int erasedCells = 0, coverCells = 0;
     std::vector<uint8_t> mask;  // 1 = erased
+
+private:
+    bool Initialise();
+    const Camera* ViewCamera() const;
+    // Canvas units per unit of the covered object's own space, as it is placed now.
+    float CanvasUnitsPerLocalUnit() const;
+    void EraseLocal(Vec2 from, Vec2 to, float radius, const Rect& area);
+    void EraseCell(int x, int y);
+    void LoadCoverPixels(int width, int height, const SDL_PixelFormat& format);
+    void RefreshPixels(int x0, int y0, int x1, int y1);
+
+    bool initialised = false;
+    bool pointerWasDown = false;
+    Vec2 lastPointer{};
+
+    // Cells changed since the texture was last brought up to date (inclusive; empty when x0 > x1).
+    int dirtyX0 = 1, dirtyY0 = 1, dirtyX1 = 0, dirtyY1 = 0;
+
+    // Drawing: the cover's pixels at the texture's size, and the texture's current pixels.
+    std::vector<TextureCache*> drawnWith;
+    int texelsPerCell = 0;
+    std::vector<uint32_t> coverPixels;
+    std::vector<uint32_t> pixels;
+    uint32_t clearPixel = 0;
 };
 
 }  // namespace foil
