@@ -1,0 +1,394 @@
+#include "platform/ScratchSurface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "platform/CameraView.h"
+#include "platform/Engine.h"
+#include "platform/Fields.h"
+#include "platform/Registry.h"
+#include "platform/Scene.h"
+#include "platform/TextureCache.h"
+#include "platform/Ui.h"
+
+namespace foil {
+
+FOIL_COMPONENT(EraseProgress);
+FOIL_COMPONENT(ScratchSurface);
+
+namespace {
+
+// Beyond this many cells the cells grow instead: a huge rectangle must not exhaust memory.
+constexpr long long MaxCells = 4096LL * 4096LL;
+// Texels per cell on each axis, at most; the texture follows the size the cover is drawn at.
+constexpr int MaxTexelsPerCell = 4;
+
+struct Span {
+    float low = std::numeric_limits<float>::infinity();
+    float high = -std::numeric_limits<float>::infinity();
+    bool Empty() const { return low > high; }
+    void Join(const Span& o) {
+        if (o.Empty()) return;
+        low = std::min(low, o.low);
+        high = std::max(high, o.high);
+    }
+    Span Meet(const Span& o) const { return {std::max(low, o.low), std::min(high, o.high)}; }
+};
+
+// The x for which coefficient * x + offset lies within [low, high].
+Span LinearSpan(const float coefficient, const float offset, const float low, const float high) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    if (std::fabs(coefficient) < 1e-12f) {
+        if (offset >= low && offset <= high) return {-inf, inf};
+        return {};
+    }
+    const float a = (low - offset) / coefficient, b = (high - offset) / coefficient;
+    return {std::min(a, b), std::max(a, b)};
+}
+
+// Where the horizontal line at height y crosses the capsule of that radius around the segment
+// a-b: the union of the two end discs and the band between them. The capsule is convex, so the
+// union of the three pieces is one span.
+Span CapsuleSpan(const Vec2 a, const Vec2 b, const float radius, const float y) {
+    Span span;
+    for (const Vec2 end : {a, b}) {
+        const float dy = y - end.y;
+        const float h2 = radius * radius - dy * dy;
+        if (h2 < 0) continue;
+        const float h = std::sqrt(h2);
+        span.Join({end.x - h, end.x + h});
+    }
+    const Vec2 d = b - a;
+    const float length2 = d.x * d.x + d.y * d.y;
+    if (length2 > 0) {
+        const float length = std::sqrt(length2);
+        // Position along the segment, 0 at a and 1 at b, and signed distance from its line.
+        const Span along = LinearSpan(d.x / length2, (-a.x * d.x + (y - a.y) * d.y) / length2, 0, 1);
+        const Span across = LinearSpan(d.y / length, (-a.x * d.y - (y - a.y) * d.x) / length, -radius, radius);
+        span.Join(along.Meet(across));
+    }
+    return span;
+}
+
+// Streaming textures of destroyed surfaces, by the cache that holds them.
+struct PendingRelease {
+    TextureCache* cache;
+    const void* owner;
+};
+std::vector<PendingRelease>& PendingReleases() {
+    static thread_local std::vector<PendingRelease> list;
+    return list;
+}
+
+void ReleaseDestroyed(TextureCache& cache) {
+    auto& list = PendingReleases();
+    std::erase_if(list, [&cache](const PendingRelease& p) {
+        if (p.cache != &cache) return false;
+        cache.Release(p.owner);
+        return true;
+    });
+}
+
+float MatrixScale(const Affine& m) { return std::sqrt(std::fabs(m.Determinant())); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Erase progress
+
+float EraseProgress::GetProgress() const {
+    const ScratchSurface* surface = Surface();
+    return surface ? surface->ErasedFraction() : 0.0f;
+}
+
+ScratchSurface* EraseProgress::Surface() const {
+    const SceneObject* parent = Object().Parent();
+    return parent ? parent->GetComponentInParent<ScratchSurface>() : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Settings and set-up
+
+void ScratchSurface::Describe(Fields& f) {
+    f.Enum("renderMode", renderMode,
+           {{"Canvas", ScratchRenderMode::Canvas}, {"Mesh", ScratchRenderMode::Mesh}, {"Sprite", ScratchRenderMode::Sprite}});
+    f.Field("surfaceImage", surfaceImage);
+    f.Field("camera", camera);
+    f.Field("cover", cover);
+    f.Field("brushRadius", brushRadius);
+    f.Field("cellSize", cellSize);
+}
+
+ScratchSurface::~ScratchSurface() {
+    for (TextureCache* cache : drawnWith) PendingReleases().push_back({cache, this});
+}
+
+// The settings arrive while the surface is inactive, so it sets itself up as it becomes active:
+// the tracker then exists as soon as the activation returns.
+void ScratchSurface::OnEnable() {
+    if (!initialised) Initialise();
+}
+
+void ScratchSurface::OnFirstActive() {
+    if (!initialised) Initialise();
+}
+
+void ScratchSurface::OnDestroy() {
+    // A cache may be gone by now (a window closed before its scene), so the textures are handed
+    // back the next time a surface draws with that same cache, which is then certainly alive.
+    for (TextureCache* cache : drawnWith) PendingReleases().push_back({cache, this});
+    drawnWith.clear();
+}
+
+bool ScratchSurface::Initialise() {
+    const SceneObject* covered = surfaceImage.get();
+    if (!covered) return false;
+    const Rect area = covered->LocalRect();
+    if (!(area.w > 0) || !(area.h > 0)) return false;
+
+    const float units = CanvasUnitsPerLocalUnit();
+    float cell = static_cast<float>(std::max(1, cellSize));
+    auto cellsAlong = [&](const float length) {
+        return static_cast<long long>(std::ceil(std::min(length * units / cell, 1e9f)));
+    };
+    while (std::max(1LL, cellsAlong(area.w)) * std::max(1LL, cellsAlong(area.h)) > MaxCells) cell *= 2;
+    gridWidth = static_cast<int>(std::max(1LL, cellsAlong(area.w)));
+    gridHeight = static_cast<int>(std::max(1LL, cellsAlong(area.h)));
+    coverCells = gridWidth * gridHeight;
+    erasedCells = 0;
+    mask.assign(static_cast<size_t>(coverCells), 0);
+    dirtyX0 = dirtyY0 = 1;
+    dirtyX1 = dirtyY1 = 0;
+    pixels.clear();
+    coverPixels.clear();
+    texelsPerCell = 0;
+    initialised = true;
+
+    SceneObject& self = Object();
+    SceneObject* tracker = self.Find("EraseProgress");
+    if (!tracker) tracker = &self.CreateChild("EraseProgress");
+    if (!tracker->GetComponent<EraseProgress>()) tracker->AddComponent<EraseProgress>();
+    return true;
+}
+
+const Camera* ScratchSurface::ViewCamera() const {
+    if (const Camera* c = camera.get()) return c;
+    return MainCamera(Object().GetScene());
+}
+
+float ScratchSurface::CanvasUnitsPerLocalUnit() const {
+    const SceneObject* covered = surfaceImage.get();
+    if (!covered) return 1;
+    const Canvas* canvas = MainCanvas(Object().GetScene());
+    const float canvasScale = canvas ? MatrixScale(canvas->Object().WorldMatrix()) : 0.0f;
+    const float coveredScale = MatrixScale(covered->WorldMatrix());
+    // Without a canvas the covered object's own units are taken as canvas units.
+    if (!(canvasScale > 0) || !(coveredScale > 0)) return 1;
+    return coveredScale / canvasScale;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Erasing
+
+float ScratchSurface::ErasedFraction() const {
+    if (coverCells <= 0) return 0;
+    if (erasedCells >= coverCells) return 1;
+    // A float quotient of two large counts can round up to 1; only a full erase may read 1.
+    const double fraction = static_cast<double>(erasedCells) / static_cast<double>(coverCells);
+    return std::min(static_cast<float>(fraction), std::nextafter(1.0f, 0.0f));
+}
+
+bool ScratchSurface::IsErased(const int x, const int y) const {
+    if (x < 0 || y < 0 || x >= gridWidth || y >= gridHeight) return false;
+    return mask[static_cast<size_t>(y) * static_cast<size_t>(gridWidth) + static_cast<size_t>(x)] != 0;
+}
+
+void ScratchSurface::OnFrame() {
+    if (!initialised && !Initialise()) return;
+    // The mask belongs to the covered object's rectangle, and every stroke is mapped through
+    // that object's transform of this frame, so the surface follows it without copying it.
+    const Input& input = Engine::Current().GetInput();
+    if (!input.Pressed()) {
+        pointerWasDown = false;
+        return;
+    }
+    const Vec2 at = input.PointerPosition();
+    EraseStroke(pointerWasDown ? lastPointer : at, at);
+    lastPointer = at;
+    pointerWasDown = true;
+}
+
+void ScratchSurface::EraseStroke(const Vec2 fromScreen, const Vec2 toScreen) {
+    if (!initialised && !Initialise()) return;
+    const SceneObject* covered = surfaceImage.get();
+    if (!covered) return;
+    const Affine world = covered->WorldMatrix();
+    if (std::fabs(world.Determinant()) < 1e-14f) return;
+    const Affine toLocal = world.Inverse();
+    const Screen& screen = GetEngine().GetScreen();
+    const CameraView view = ViewOf(ViewCamera(), screen.width, screen.height);
+    const Vec2 from = toLocal.Apply(view.ToWorld(fromScreen));
+    const Vec2 to = toLocal.Apply(view.ToWorld(toScreen));
+    const float radius = brushRadius / CanvasUnitsPerLocalUnit();
+    if (!std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(to.x) || !std::isfinite(to.y) ||
+        !std::isfinite(radius))
+        return;
+    EraseLocal(from, to, radius, covered->LocalRect());
+}
+
+void ScratchSurface::EraseLocal(const Vec2 from, const Vec2 to, const float radius, const Rect& area) {
+    if (!(area.w > 0) || !(area.h > 0) || gridWidth <= 0 || gridHeight <= 0 || radius < 0) return;
+    const float cellW = area.w / static_cast<float>(gridWidth);
+    const float cellH = area.h / static_cast<float>(gridHeight);
+    // A cell is erased when its centre lies under the brush somewhere along the segment.
+    const float lowY = std::min(from.y, to.y) - radius, highY = std::max(from.y, to.y) + radius;
+    const int row0 = static_cast<int>(std::max(0.0f, std::ceil((lowY - area.y) / cellH - 0.5f)));
+    const int row1 = static_cast<int>(
+        std::min(static_cast<float>(gridHeight - 1), std::floor((highY - area.y) / cellH - 0.5f)));
+    for (int y = row0; y <= row1; ++y) {
+        const float centreY = area.y + (static_cast<float>(y) + 0.5f) * cellH;
+        const Span span = CapsuleSpan(from, to, radius, centreY);
+        if (span.Empty()) continue;
+        const float first = std::ceil((span.low - area.x) / cellW - 0.5f);
+        const float last = std::floor((span.high - area.x) / cellW - 0.5f);
+        const int x0 = static_cast<int>(std::max(0.0f, first));
+        const int x1 = static_cast<int>(std::min(static_cast<float>(gridWidth - 1), last));
+        for (int x = x0; x <= x1; ++x) EraseCell(x, y);
+    }
+}
+
+void ScratchSurface::EraseCell(const int x, const int y) {
+    uint8_t& cell = mask[static_cast<size_t>(y) * static_cast<size_t>(gridWidth) + static_cast<size_t>(x)];
+    if (cell) return;
+    cell = 1;
+    ++erasedCells;
+    if (dirtyX0 > dirtyX1) {
+        dirtyX0 = dirtyX1 = x;
+        dirtyY0 = dirtyY1 = y;
+        return;
+    }
+    dirtyX0 = std::min(dirtyX0, x);
+    dirtyX1 = std::max(dirtyX1, x);
+    dirtyY0 = std::min(dirtyY0, y);
+    dirtyY1 = std::max(dirtyY1, y);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing: the cover's pixels with the erased cells transparent, in a streaming texture of which
+// only the changed cells are uploaded.
+
+void ScratchSurface::LoadCoverPixels(const int width, const int height, const SDL_PixelFormat& format) {
+    coverPixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height),
+                       SDL_MapRGBA(&format, 191, 191, 191, 255));
+    if (!cover.Valid()) return;
+    const std::string file = GetEngine().GetResources().AssetsDir() + "/" + cover.path;
+    SDL_Surface* loaded = nullptr;
+    const bool svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
+    if (svg) {
+        if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+            loaded = IMG_LoadSizedSVG_RW(rw, width, height);
+            SDL_RWclose(rw);
+        }
+    } else {
+        loaded = IMG_Load(file.c_str());
+    }
+    if (!loaded) {
+        // The surface still hides what is under it: a plain silver cover.
+        GetEngine().GetLog().Error("Scratch cover picture could not be read: " + cover.path);
+        return;
+    }
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format.format);
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, format.format, 0);
+    if (target && converted) {
+        SDL_SetSurfaceBlendMode(converted, SDL_BLENDMODE_NONE);
+        SDL_BlitScaled(converted, nullptr, target, nullptr);
+        if (SDL_LockSurface(target) == 0) {
+            for (int y = 0; y < height; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(target->pixels) +
+                                                                    static_cast<ptrdiff_t>(y) * target->pitch);
+                std::copy(row, row + width, coverPixels.begin() + static_cast<ptrdiff_t>(y) * width);
+            }
+            SDL_UnlockSurface(target);
+        }
+    }
+    if (converted) SDL_FreeSurface(converted);
+    if (target) SDL_FreeSurface(target);
+    SDL_FreeSurface(loaded);
+}
+
+// Brings the texture's pixels of the cells x0..x1, y0..y1 (inclusive) up to date.
+void ScratchSurface::RefreshPixels(const int x0, const int y0, const int x1, const int y1) {
+    const int k = texelsPerCell;
+    const int width = gridWidth * k;
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            const bool erased = IsErased(x, y);
+            // Texture rows run from the top of the picture; mask rows from the bottom.
+            for (int ty = 0; ty < k; ++ty) {
+                const size_t row = static_cast<size_t>((gridHeight - 1 - y) * k + ty) * static_cast<size_t>(width);
+                for (int tx = 0; tx < k; ++tx) {
+                    const size_t i = row + static_cast<size_t>(x * k + tx);
+                    pixels[i] = erased ? clearPixel : coverPixels[i];
+                }
+            }
+        }
+    }
+}
+
+void ScratchSurface::Draw(RenderContext& context) {
+    const SceneObject* covered = surfaceImage.get();
+    if (!initialised || !covered) return;
+    const Rect area = covered->LocalRect();
+
+    // About one texel per screen pixel, at most a few per cell.
+    const float pixelsPerCell = area.w / static_cast<float>(gridWidth) * context.PixelsPerCanvasUnit(*covered);
+    int k = std::clamp(static_cast<int>(std::lround(std::isfinite(pixelsPerCell) ? pixelsPerCell : 1.0f)), 1,
+                       MaxTexelsPerCell);
+    // Keep a texture of moderate size whatever the surface.
+    while (k > 1 && static_cast<long long>(gridWidth) * k * gridHeight * k > 4096LL * 4096LL) --k;
+    if (static_cast<long long>(gridWidth) * gridHeight > 4096LL * 4096LL) return;
+
+    ReleaseDestroyed(context.Cache());
+    bool fresh = false;
+    SDL_Texture* texture = context.Cache().Streaming(this, gridWidth * k, gridHeight * k, fresh);
+    if (!texture) return;
+    if (std::find(drawnWith.begin(), drawnWith.end(), &context.Cache()) == drawnWith.end())
+        drawnWith.push_back(&context.Cache());
+    Uint32 formatCode = SDL_PIXELFORMAT_RGBA32;
+    SDL_QueryTexture(texture, &formatCode, nullptr, nullptr, nullptr);
+    // A texture of the cache's that this surface has not filled (or not at this size) is filled
+    // in full.
+    if (k != texelsPerCell || coverPixels.empty()) {
+        SDL_PixelFormat* format = SDL_AllocFormat(formatCode);
+        if (!format) return;
+        texelsPerCell = k;
+        LoadCoverPixels(gridWidth * k, gridHeight * k, *format);
+        clearPixel = SDL_MapRGBA(format, 0, 0, 0, 0);
+        SDL_FreeFormat(format);
+        pixels.assign(coverPixels.size(), clearPixel);
+        RefreshPixels(0, 0, gridWidth - 1, gridHeight - 1);
+        fresh = true;
+    } else if (dirtyX0 <= dirtyX1) {
+        RefreshPixels(dirtyX0, dirtyY0, dirtyX1, dirtyY1);
+    }
+    const int pitch = gridWidth * k * static_cast<int>(sizeof(uint32_t));
+    if (fresh) {
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), pitch);
+    } else if (dirtyX0 <= dirtyX1) {
+        const SDL_Rect rect{dirtyX0 * k, (gridHeight - 1 - dirtyY1) * k, (dirtyX1 - dirtyX0 + 1) * k,
+                            (dirtyY1 - dirtyY0 + 1) * k};
+        const size_t first = static_cast<size_t>(rect.y) * static_cast<size_t>(gridWidth * k) + static_cast<size_t>(rect.x);
+        SDL_UpdateTexture(texture, &rect, pixels.data() + first, pitch);
+    }
+    dirtyX0 = dirtyY0 = 1;
+    dirtyX1 = dirtyY1 = 0;
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    context.Quad(texture, context.Corners(*covered, area.x, area.y, area.x + area.w, area.y + area.h), Color{});
+}
+
+}  // namespace foil
