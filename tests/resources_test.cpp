@@ -346,6 +346,10 @@ TEST_F(ResourcesTest, AMissingOrMalformedSceneFileLoadsNothing) {
 // Every malformed input: one error line that names the file and the JSON location, and the
 // loader goes on with what it could read.
 TEST(ResourceErrors, EachFaultLogsOneLineWithFileAndLocation) {
+    std::string deep = "{}", deepAt;
+    for (int i = 0; i < 201; ++i) deep = R"({"children": [)" + deep + "]}";
+    for (int i = 0; i < 200; ++i) deepAt += "/children/0";
+    deepAt = "assets/resources/Bad.json: " + deepAt + "/children: nested more than 200 levels deep";
     struct Case {
         const char* what;
         const char* json;  // null: no file at all
@@ -392,6 +396,7 @@ TEST(ResourceErrors, EachFaultLogsOneLineWithFileAndLocation) {
          "assets/resources/Bad.json: /components/0/OnTap/0/call: expected \"Type.Method\"", true},
         {"bound call to no method", R"({"components": [{"type": "ResourceProbe", "OnTap": [{"call": "ProbeLabel.Nope"}]}]})",
          "assets/resources/Bad.json: /components/0/OnTap/0/call: no method \"ProbeLabel.Nope\"", true},
+        {"nesting too deep", deep.c_str(), deepAt.c_str(), true},
         {"component reading throws", R"({"components": [{"type": "ProbeRaw", "Count": "three"}]})",
          "assets/resources/Bad.json: /components/0: cannot read the component", true},
     };
