@@ -1,0 +1,99 @@
+#include "rewards/BonusCoinPanel.h"
+
+#include <cstdio>
+
+#include "platform/Engine.h"
+#include "platform/Fields.h"
+#include "platform/Math.h"
+#include "platform/Registry.h"
+#include "platform/Tween.h"
+#include "platform/Ui.h"
+#include "rewards/Epoch.h"
+
+namespace {
+
+constexpr float BarAnimationSeconds = 1.5f;
+
+}  // namespace
+
+void BonusCoinPanel::Describe(foil::Fields& f) {
+    f.Field("timeRemainingGO", timeRemainingGO);
+    f.Field("bonusCoinsBarGO", bonusCoinsBarGO);
+}
+
+void BonusCoinPanel::OnFirstActive() {
+    bonusCoinsLastCollected = GetEngine().Store().Get("LastCollectedCoins", 0);
+    if (foil::SceneObject* label = timeRemainingGO.get()) timeRemainingText = label->GetComponent<foil::Text>();
+    if (foil::SceneObject* bar = bonusCoinsBarGO.get()) bonusCoinsBarImage = bar->GetComponent<foil::Image>();
+    StartCountdown();
+}
+
+void BonusCoinPanel::OnEnable() {
+    // Deactivating the panel ends its routines; a panel shown again keeps counting down.
+    if (Started() && updateTimerCoroutine.Ended()) StartCountdown();
+}
+
+void BonusCoinPanel::StartCountdown() {
+    updateTimerCoroutine = StartRoutine(UpdateTimer());
+}
+
+float BonusCoinPanel::Remaining() const {
+    const float window = period * static_cast<float>(maxNumberOfPeriods);
+    const int32_t elapsed = foil::WrapSub(Epoch::Current(), bonusCoinsLastCollected);
+    return window - static_cast<float>(elapsed);
+}
+
+float BonusCoinPanel::GetFillAmount() const {
+    const float window = period * static_cast<float>(maxNumberOfPeriods);
+    const float remaining = Remaining();
+    const float clamped = remaining > 0 ? remaining : 0;
+    return (window - clamped) / window;
+}
+
+std::string BonusCoinPanel::CountdownText(const float secondsLeft) {
+    const auto total = static_cast<long long>(secondsLeft);
+    const long long hours = total / 3600 % 24;  // whole days are not shown
+    const long long minutes = total / 60 % 60;
+    const long long seconds = total % 60;
+    char text[64];
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld until full", hours, minutes, seconds);
+    return text;
+}
+
+foil::Routine BonusCoinPanel::UpdateTimer() {
+    for (;;) {
+        const float remaining = Remaining();
+        const float clamped = remaining > 0 ? remaining : 0;
+        DepleteBarAmount(GetFillAmount());
+        if (foil::Text* label = timeRemainingText.get())
+            label->text = remaining <= 0 ? "Bonus coins ready to collect!" : CountdownText(clamped);
+        co_await foil::WaitSeconds{1};
+    }
+}
+
+void BonusCoinPanel::SetBonusCoinsLastCollected(const int32_t time) {
+    startingFillAmount = GetFillAmount();
+    bonusCoinsLastCollected = time;
+    endingFillAmount = GetFillAmount();
+    StartRoutine(DepleteBar());
+}
+
+foil::Routine BonusCoinPanel::DepleteBar() {
+    // The countdown's per-second pass would overwrite the animated fill, so it waits meanwhile.
+    StopRoutine(updateTimerCoroutine);
+    if (foil::Text* label = timeRemainingText.get()) label->text = "Collecting coins...";
+    foil::Tween::Value(Object(), startingFillAmount, endingFillAmount, "DepleteBarAmount",
+                       {.duration = BarAnimationSeconds, .ease = foil::Ease::Linear});
+    co_await foil::WaitSeconds{BarAnimationSeconds};
+    StartRoutine(updateTimerCoroutine);
+}
+
+void BonusCoinPanel::DepleteBarAmount(const float value) {
+    if (foil::Image* bar = bonusCoinsBarImage.get()) bar->fillAmount = value;
+}
+
+FOIL_COMPONENT(BonusCoinPanel, [](auto& m) {
+    m.Method("DepleteBarAmount", &BonusCoinPanel::DepleteBarAmount);
+    m.Method("SetStartingFillAmount", &BonusCoinPanel::SetStartingFillAmount);
+    m.Method("SetEndingFillAmount", &BonusCoinPanel::SetEndingFillAmount);
+});

@@ -1,0 +1,38 @@
+#include "rewards/CoinsNotification.h"
+
+#include "platform/Engine.h"
+#include "platform/Math.h"
+#include "platform/Registry.h"
+#include "platform/Ui.h"
+#include "rewards/Epoch.h"
+
+namespace {
+
+constexpr float RefreshSeconds = 30;
+
+}  // namespace
+
+void CoinsNotification::OnFirstActive() {
+    image = Object().GetComponent<foil::Image>();
+    Coins = StartRoutine(CoinsCoroutine());
+}
+
+void CoinsNotification::OnEnable() {
+    // Deactivation ends the refresh; a badge shown again refreshes again.
+    if (Started() && Coins.Ended()) Coins = StartRoutine(CoinsCoroutine());
+}
+
+void CoinsNotification::UpdateVisibility() {
+    const int32_t last = GetEngine().Store().Get("LastCollectedCoins", 0);
+    const bool ready = foil::WrapSub(Epoch::Current(), last) >= 3600;
+    if (foil::Image* badge = image.get()) badge->enabled = ready;
+}
+
+foil::Routine CoinsNotification::CoinsCoroutine() {
+    for (;;) {
+        UpdateVisibility();
+        co_await foil::WaitSeconds{RefreshSeconds};
+    }
+}
+
+FOIL_COMPONENT(CoinsNotification, [](auto& m) { m.Method("UpdateVisibility", &CoinsNotification::UpdateVisibility); });
