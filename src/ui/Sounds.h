@@ -52,4 +52,8 @@ public:
     std::shared_ptr<foil::AudioClip> ChooseWinSound(float winProportion) const;
     // The silent in-memory clip, "MySinusoid": 2 s of one-channel silence at 44.1 kHz.
     static std::shared_ptr<foil::AudioClip> SilentClip();
+
+private:
+    foil::AudioSource* ScratchingSource() const;
+    foil::AudioSource* FeedbackSource() const;
 };

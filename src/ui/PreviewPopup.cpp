@@ -1,0 +1,121 @@
+#include "ui/PreviewPopup.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/Registry.h"
+#include "platform/Scene.h"
+#include "platform/Ui.h"
+#include "play/Player.h"
+#include "play/PurchasableTicket.h"
+
+using namespace foil;
+
+FOIL_COMPONENT(PreviewPopup, [](auto& m) {
+    m.Method("BuyNormalCard", &PreviewPopup::BuyNormalCard);
+    m.Method("BuyLuckyCard", &PreviewPopup::BuyLuckyCard);
+});
+
+namespace {
+
+template <class T>
+T* ComponentAt(const SceneObject& root, const char* path) {
+    SceneObject* object = root.Find(path);
+    return object ? object->GetComponent<T>() : nullptr;
+}
+
+// A named child, else the first of that name further down (a layout group may sit between).
+template <class T>
+T* ComponentNear(const SceneObject& root, const char* name) {
+    SceneObject* object = root.Find(name);
+    if (!object) object = root.FindDescendant(name);
+    return object ? object->GetComponent<T>() : nullptr;
+}
+
+Player* FindPlayer(const Scene& scene) {
+    SceneObject* hub = scene.Find("EventSystem");
+    return hub ? hub->GetComponent<Player>() : nullptr;
+}
+
+template <class T>
+T* FirstInSubtree(const SceneObject& root, const char* path) {
+    SceneObject* object = root.Find(path);
+    return object ? object->GetComponentInChildren<T>() : nullptr;
+}
+
+}  // namespace
+
+std::string FormatGroupedThousands(const int32_t value) {
+    const long long magnitude = std::llabs(static_cast<long long>(value));
+    const std::string digits = std::to_string(magnitude);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return value < 0 ? "-" + out : out;
+}
+
+void PreviewPopup::OnCreate() {
+    const SceneObject& self = Object();
+    Log& log = GetEngine().GetLog();
+    TitleText = ComponentAt<Text>(self, "PreviewRight/PreviewCardPopupTitle");
+    DescriptionText = ComponentAt<Text>(self, "PreviewRight/PreviewCardPopupDescription");
+    NormalTicketBuyButton = FirstInSubtree<Button>(self, "PreviewRight/PreviewCardBuyButtons/NormalTicket");
+    LuckyTicketBuyButton = FirstInSubtree<Button>(self, "PreviewRight/PreviewCardBuyButtons/LuckyTicket");
+    TopPrizeText = ComponentNear<Text>(self, "PreviewCardTopPrizeValue");
+    ImageSource = ComponentNear<Image>(self, "PreviewImage");
+    player = FindPlayer(self.GetScene());
+
+    if (!NormalTicketBuyButton || !LuckyTicketBuyButton) {
+        log.Info("Normal Ticket Buy Button or Lucky Ticket Buy Button not found.");
+    } else {
+        NormalTicketBuyButtonPriceText = NormalTicketBuyButton->Object().GetComponentInChildren<Text>();
+        LuckyTicketBuyButtonPriceText = LuckyTicketBuyButton->Object().GetComponentInChildren<Text>();
+    }
+    if (!TitleText || !TopPrizeText || !DescriptionText || !NormalTicketBuyButtonPriceText ||
+        !LuckyTicketBuyButtonPriceText)
+        log.Info("Some components of the popup preview not found.");
+}
+
+void PreviewPopup::ShowCardPreview(PurchasableTicket* card) {
+    if (!card) return;
+    SceneObject& self = Object();
+    self.SetActive(true);
+    self.SetAsLastSibling();
+    if (Text* t = TitleText.get()) t->text = card->Name;
+    if (Text* t = DescriptionText.get()) t->text = card->Description;
+    if (Text* t = NormalTicketBuyButtonPriceText.get()) t->text = std::to_string(card->Price);
+    if (Text* t = TopPrizeText.get()) t->text = "$" + FormatGroupedThousands(card->TopPrize);
+    if (Image* i = ImageSource.get()) i->sprite = GetEngine().GetResources().LoadSprite("Previews/" + card->PreviewImage);
+
+    // Each showing replaces the handlers of the last one, so a button buys only the ticket on
+    // show; the bindings made in the scene stay.
+    const Ref<PreviewPopup> popup = this;
+    if (Button* b = NormalTicketBuyButton.get()) {
+        b->RemoveAllClickActions();
+        b->AddClickAction([popup] {
+            if (PreviewPopup* p = popup.get()) p->BuyNormalCard();
+        });
+    }
+    if (Button* b = LuckyTicketBuyButton.get()) {
+        b->RemoveAllClickActions();
+        b->AddClickAction([popup] {
+            if (PreviewPopup* p = popup.get()) p->BuyLuckyCard();
+        });
+    }
+    if (Text* t = LuckyTicketBuyButtonPriceText.get()) t->text = std::to_string(card->Price / 10);
+    cardResource = "Cards/" + card->MachineName;
+    cardPrice = card->Price;
+}
+
+void PreviewPopup::BuyNormalCard() {
+    if (!player) player = FindPlayer(Object().GetScene());
+    if (Player* p = player.get()) p->BuyCard(cardResource, cardPrice);
+}
+
+void PreviewPopup::BuyLuckyCard() {
+    if (!player) player = FindPlayer(Object().GetScene());
+    if (Player* p = player.get()) p->BuyCard(cardResource, cardPrice, true);
+}
