@@ -1,0 +1,16 @@
+#include "tickets/GeneratedSymbol.h"
+
+#include "platform/Fields.h"
+#include "platform/Registry.h"
+#include "platform/Tween.h"
+#include "platform/Ui.h"
+
+FOIL_COMPONENT(GeneratedSymbol);
+
+void GeneratedSymbol::Describe(foil::Fields& f) { f.Field("IsWinner", IsWinner); }
+
+void GeneratedSymbol::Highlight() {
+    if (auto* image = Object().GetComponent<foil::Image>()) image->color = {0.0f, 34.0f / 255.0f, 1.0f, 1.0f};
+    foil::Tween::ScaleBy(Object(), {.x = 1.1f, .y = 1.1f},
+                         {.duration = 0.3f, .ease = foil::Ease::InOutQuad, .loop = foil::Loop::PingPong});
+}

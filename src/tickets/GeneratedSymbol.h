@@ -1,0 +1,13 @@
+#pragma once
+// On the root of symbol and amount templates: whether this shown object is part of a win, and
+// the highlight the check gives it.
+#include "platform/Component.h"
+
+class GeneratedSymbol : public foil::Component {
+public:
+    bool IsWinner = false;
+
+    void Describe(foil::Fields& f) override;
+    // Colours the object's image and makes it pulse between its size and 1.1 times its size.
+    void Highlight();
+};

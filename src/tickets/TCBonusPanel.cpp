@@ -1,0 +1,208 @@
+#include "tickets/TCBonusPanel.h"
+
+#include <map>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/Fields.h"
+#include "platform/Registry.h"
+#include "platform/Ui.h"
+#include "tickets/GeneratedSymbol.h"
+#include "tickets/TCScratchCardDesign.h"
+#include "tickets/TicketDraws.h"
+#include "tickets/TicketLayout.h"
+
+FOIL_COMPONENT(TCBonusPanel);
+
+namespace {
+
+void SetWinner(foil::SceneObject& object) {
+    if (auto* generated = object.GetComponent<GeneratedSymbol>()) generated->IsWinner = true;
+}
+
+}  // namespace
+
+void TCBonusPanel::Describe(foil::Fields& f) {
+    f.Field("WinningSymbols", WinningSymbols);
+    f.Field("LosingSymbols", LosingSymbols);
+    f.Field("Prizes", Prizes);
+    f.Field("MinNumSymbolsForPrizeValue", MinNumSymbolsForPrizeValue);
+    f.Field("ScratchableImage", ScratchableImage);
+    f.Enum("panelType", panelType,
+           {{"YesOrNo", BonusPanelType::YesOrNo},
+            {"Multiplier", BonusPanelType::Multiplier},
+            {"TreasureHunt", BonusPanelType::TreasureHunt},
+            {"NumberOfCharms", BonusPanelType::NumberOfCharms},
+            {"NumberOfCoins", BonusPanelType::NumberOfCoins},
+            {"ExactSum", BonusPanelType::ExactSum}});
+    f.Field("NumberOfSymbols", NumberOfSymbols);
+    f.Field("TargetSum", TargetSum);
+}
+
+void TCBonusPanel::DropEmptyEntries() {
+    DropEmptyRecords(WinningSymbols);
+    DropEmptyRecords(LosingSymbols);
+    DropEmptyRecords(Prizes);
+    DropEmptyRecords(MinNumSymbolsForPrizeValue);
+}
+
+void TCBonusPanel::OnCreate() {
+    DropEmptyEntries();
+    foil::SceneObject& self = Object();
+    if (foil::SceneObject* icons = self.Find("ScratchIcons")) {
+        symbolContainer = icons;
+        MoveBesidePanel(*icons, self);
+    }
+    card = self.GetComponentInParent<TCScratchCardDesign>();
+}
+
+void TCBonusPanel::CalculateScore() { score = DrawScore(GetEngine().Rand()); }
+
+int TCBonusPanel::CalculatePrize() {
+    DropEmptyEntries();
+    card = Object().GetComponentInParent<TCScratchCardDesign>();
+    int result = 0;
+    switch (panelType) {
+        case BonusPanelType::YesOrNo:
+        case BonusPanelType::TreasureHunt:
+        case BonusPanelType::ExactSum: {
+            const TablePrize reached = BonusTablePrize(Prizes, score);
+            // A panel that once reached a tier stays a winner.
+            if (reached.winner) winner = true;
+            result = reached.prize;
+            break;
+        }
+        case BonusPanelType::Multiplier: {
+            multiplier = ReachedMultiplier(Prizes, score, card ? card->GetTopPrize() : 0);
+            const int basePrize = card ? card->GetBasePrize() : 0;
+            // The ticket then pays the base prize times the multiplier in all.
+            result = foil::WrapMul(basePrize, multiplier - 1);
+            break;
+        }
+        default: result = 0; break;
+    }
+    prize = result;
+    return result;
+}
+
+void TCBonusPanel::Fill() {
+    switch (panelType) {
+        case BonusPanelType::YesOrNo: FillYesOrNoPanel(); break;
+        case BonusPanelType::Multiplier: FillMultiplierPanel(); break;
+        case BonusPanelType::TreasureHunt: FillTreasureHuntPanel(); break;
+        case BonusPanelType::NumberOfCharms: FillNumberOfCharmsPanel(); break;
+        case BonusPanelType::NumberOfCoins: FillNumberOfCoinsPanel(); break;
+        case BonusPanelType::ExactSum: FillExactSumPanel(); break;
+    }
+}
+
+void TCBonusPanel::FillYesOrNoPanel() { Guarded(&TCBonusPanel::LayOutYesOrNo); }
+void TCBonusPanel::FillMultiplierPanel() { Guarded(&TCBonusPanel::LayOutMultiplier); }
+void TCBonusPanel::FillTreasureHuntPanel() { Guarded(&TCBonusPanel::LayOutTreasureHunt); }
+void TCBonusPanel::FillNumberOfCharmsPanel() { Guarded(&TCBonusPanel::LayOutNumberOfCharms); }
+void TCBonusPanel::FillNumberOfCoinsPanel() { Guarded(&TCBonusPanel::LayOutNumberOfCoins); }
+void TCBonusPanel::FillExactSumPanel() { Guarded(&TCBonusPanel::LayOutExactSum); }
+
+void TCBonusPanel::Guarded(const Layout layout) {
+    DropEmptyEntries();
+    ShownObjects shown;
+    try {
+        (this->*layout)(shown);
+    } catch (const LayoutFault& fault) {
+        shown.TakeBack();
+        ReportLayoutFault(fault, *this, card.get());
+    }
+}
+
+void TCBonusPanel::LayOutYesOrNo(ShownObjects& shown) {
+    foil::Random& random = GetEngine().Rand();
+    std::shared_ptr<TCSymbol> symbol;
+    if (winner) {
+        symbol = RandomEntry(WinningSymbols, random, "WinningSymbols");
+        symbol->IsWinningSymbol = true;
+    } else {
+        symbol = RandomEntry(LosingSymbols, random, "LosingSymbols");
+    }
+    foil::SceneObject& object = shown.Show(*symbol, symbolContainer.get(), "ScratchIcons");
+    if (winner) SetWinner(object);
+}
+
+void TCBonusPanel::LayOutMultiplier(ShownObjects& shown) {
+    std::shared_ptr<TCSymbol> symbol = std::make_shared<TCSymbol>();
+    for (const auto& s : WinningSymbols)
+        if (s->Value == multiplier) symbol = s;
+    if (symbol->Value == 0) symbol = RandomEntry(LosingSymbols, GetEngine().Rand(), "LosingSymbols");
+    foil::SceneObject& object = shown.Show(*symbol, symbolContainer.get(), "ScratchIcons");
+    if (multiplier > 1 && prize > 0) SetWinner(object);
+}
+
+void TCBonusPanel::LayOutTreasureHunt(ShownObjects& shown) {
+    foil::Random& random = GetEngine().Rand();
+    int count = 0;
+    int least = 999;
+    for (const auto& e : MinNumSymbolsForPrizeValue) {
+        if (e->Value == prize) count = e->MinNumSymbols;
+        if (e->MinNumSymbols < least) least = e->MinNumSymbols;
+    }
+    // A losing panel shows at least two treasure symbols fewer than the smallest count of any
+    // prize. Without any count there is nothing a loss must stay below, so it shows none.
+    if (!winner) count = MinNumSymbolsForPrizeValue.empty() ? 0 : random.Range(0, least - 1);
+
+    TCSymbolList symbols;
+    for (int i = 0; i < count; ++i) {
+        const std::shared_ptr<TCSymbol> treasure = RandomEntry(WinningSymbols, random, "WinningSymbols");
+        if (winner) treasure->IsWinningSymbol = true;
+        symbols.push_back(treasure);
+    }
+    while (static_cast<int>(symbols.size()) < NumberOfSymbols)
+        symbols.push_back(RandomEntry(LosingSymbols, random, "LosingSymbols"));
+    random.Shuffle(symbols);
+    for (const auto& record : symbols) {
+        foil::SceneObject& object = shown.Show(*record, symbolContainer.get(), "ScratchIcons");
+        if (winner)
+            if (auto* generated = object.GetComponent<GeneratedSymbol>()) generated->IsWinner = record->IsWinningSymbol;
+    }
+}
+
+void TCBonusPanel::ShowNumber(const int number) {
+    if (!symbolContainer) throw LayoutFault{"it has no \"ScratchIcons\" container for its number"};
+    foil::Text* const label = symbolContainer->GetComponentInChildren<foil::Text>();
+    if (!label) throw LayoutFault{"its \"ScratchIcons\" container holds no text label for its number"};
+    label->text = std::to_string(number);
+}
+
+void TCBonusPanel::LayOutNumberOfCharms(ShownObjects&) { ShowNumber(prizeCharms); }
+
+void TCBonusPanel::LayOutNumberOfCoins(ShownObjects&) { ShowNumber(prize); }
+
+void TCBonusPanel::CalculateHighestAndLowestPossibleSum() {
+    ScanSymbolValues(WinningSymbols, lowestPossibleSymbol, highestPossibleSymbol);
+    lowestPossibleSum = foil::WrapMul(lowestPossibleSymbol, NumberOfSymbols);
+    highestPossibleSum = foil::WrapMul(highestPossibleSymbol, NumberOfSymbols);
+}
+
+void TCBonusPanel::LayOutExactSum(ShownObjects& shown) {
+    foil::Random& random = GetEngine().Rand();
+    CalculateHighestAndLowestPossibleSum();
+    int total = TargetSum;
+    if (!winner) {
+        total = random.Range(lowestPossibleSum, highestPossibleSum);
+        if (total == TargetSum) {
+            if (random.Range(0.0f, 1.0f) > 0.5f) total = total == highestPossibleSum ? total - 1 : total + 1;
+            else total = total == lowestPossibleSum ? total + 1 : total - 1;
+        }
+    }
+    const auto row = BuildRow(NumberOfSymbols, lowestPossibleSymbol, highestPossibleSymbol, total, random);
+    if (!row)
+        throw LayoutFault{"no row of " + std::to_string(NumberOfSymbols) + " symbols from " +
+                          std::to_string(lowestPossibleSymbol) + " to " + std::to_string(highestPossibleSymbol) +
+                          " adds up to " + std::to_string(total)};
+    std::map<int, std::shared_ptr<TCSymbol>> byValue;
+    for (const auto& s : WinningSymbols) byValue.emplace(s->Value, s);
+    for (const int value : *row) {
+        const auto it = byValue.find(value);
+        if (it == byValue.end()) throw LayoutFault{"WinningSymbols has no symbol of the value " + std::to_string(value)};
+        foil::SceneObject& object = shown.Show(*it->second, symbolContainer.get(), "ScratchIcons");
+        if (winner) SetWinner(object);
+    }
+}

@@ -1,0 +1,338 @@
+#include "tickets/TCPanel.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/Fields.h"
+#include "platform/Registry.h"
+#include "tickets/GeneratedSymbol.h"
+#include "tickets/TCScratchCardDesign.h"
+#include "tickets/TCSubPanel.h"
+#include "tickets/TicketLayout.h"
+
+FOIL_COMPONENT(TCPanel);
+
+namespace {
+
+// Shortens a list to its first count entries; a list that has fewer cannot be laid out.
+void KeepFirst(TCSymbolList& list, const int count) {
+    if (count < 0) throw LayoutFault{"NumberOfSymbols is negative (" + std::to_string(count) + ")"};
+    if (static_cast<size_t>(count) > list.size())
+        throw LayoutFault{"PossibleSymbols holds too few symbols to show " + std::to_string(count) +
+                          " of them at most twice each"};
+    list.resize(static_cast<size_t>(count));
+}
+
+void AppendTwice(TCSymbolList& to, const TCSymbolList& from) {
+    to.insert(to.end(), from.begin(), from.end());
+    to.insert(to.end(), from.begin(), from.end());
+}
+
+void SetWinner(foil::SceneObject& object, const bool winner) {
+    if (auto* generated = object.GetComponent<GeneratedSymbol>()) generated->IsWinner = winner;
+}
+
+}  // namespace
+
+void TCPanel::Describe(foil::Fields& f) {
+    f.Field("PossibleSymbols", PossibleSymbols);
+    f.Field("WinningSymbols", WinningSymbols);
+    f.Field("MinNumSymbolsForPrizeValue", MinNumSymbolsForPrizeValue);
+    f.Field("NumberOfSymbols", NumberOfSymbols);
+    f.Field("NumberOfWinningNumbers", NumberOfWinningNumbers);
+    f.Field("MinNumberOfSymbolsNeeded", MinNumberOfSymbolsNeeded);
+    f.Enum("PanelPanelType", PanelPanelType,
+           {{"Match3", PanelType::Match3},
+            {"Match3SymbolPrize", PanelType::Match3SymbolPrize},
+            {"WinningNumbers", PanelType::WinningNumbers},
+            {"HigherNumber", PanelType::HigherNumber},
+            {"MinNumberOfSymbols", PanelType::MinNumberOfSymbols},
+            {"HigherSum", PanelType::HigherSum}});
+    f.Field("HasSubPanels", HasSubPanels);
+    f.Field("ScratchableImage", ScratchableImage);
+}
+
+void TCPanel::OnCreate() {
+    DropEmptyRecords(PossibleSymbols);
+    DropEmptyRecords(WinningSymbols);
+    DropEmptyRecords(MinNumSymbolsForPrizeValue);
+    card = Object().GetComponentInParent<TCScratchCardDesign>();
+
+    // The containers leave the panel for its parent, so that the panel's own image (which the
+    // scratch-off surface covers) is drawn in front of the symbols until the check hides it.
+    foil::SceneObject& self = Object();
+    const std::pair<const char*, foil::Ref<foil::SceneObject>*> containers[] = {
+        {"ScratchIcons", &symbolContainer}, {"ScratchPrize", &prizeContainer}, {"ScratchWinners", &winningSymbolContainer}};
+    for (const auto& [name, field] : containers) {
+        foil::SceneObject* child = self.Find(name);
+        *field = child;
+        if (child) MoveBesidePanel(*child, self);
+    }
+
+    subPanels.clear();
+    for (TCSubPanel* row : self.GetComponentsInChildren<TCSubPanel>()) subPanels.emplace_back(row);
+    IndexPrizeDenominationTCSymbolsByValue();
+    generatedSymbols.clear();
+    generatedPrizeSymbols.clear();
+    generatedWinningSymbols.clear();
+    prizeSplitAmongSymbols.clear();
+    prizeSplitAmongSubPanels.clear();
+}
+
+void TCPanel::IndexPrizeDenominationTCSymbolsByValue() {
+    // A map keeps the first record of a value and refuses any later one.
+    indexedPrizeDenominationTCSymbols.clear();
+    if (!card) return;
+    for (const auto& d : card->PrizeDenominations)
+        if (d) indexedPrizeDenominationTCSymbols.emplace(d->Value, d);
+}
+
+void TCPanel::IndexTCSymbolsByValue() {
+    indexedValueTCSymbols.clear();
+    for (const auto& s : PossibleSymbols) indexedValueTCSymbols.emplace(s->Value, s);
+}
+
+void TCPanel::Fill(const int prizeValue) {
+    prize = prizeValue;
+    DropEmptyRecords(PossibleSymbols);
+    DropEmptyRecords(WinningSymbols);
+    ShownObjects shown;
+    try {
+        if (!LayOut(prizeValue)) return;
+        AddGeneratedSymbols(PanelPanelType == PanelType::WinningNumbers, shown);
+    } catch (const LayoutFault& fault) {
+        shown.TakeBack();
+        ClearLayout();
+        ReportLayoutFault(fault, *this, card.get());
+    }
+}
+
+bool TCPanel::LayOut(const int prizeValue) {
+    switch (PanelPanelType) {
+        case PanelType::Match3:
+        case PanelType::Match3SymbolPrize: FillMatch3(prizeValue); return true;
+        case PanelType::WinningNumbers: FillWinningNumbers(prizeValue); return true;
+        case PanelType::HigherNumber: FillHigherNumber(prizeValue); return true;
+        case PanelType::MinNumberOfSymbols: FillMinNumberOfSymbols(prizeValue); return true;
+        case PanelType::HigherSum: FillHigherSum(prizeValue); return true;
+    }
+    return false;
+}
+
+void TCPanel::ClearLayout() {
+    generatedSymbols.clear();
+    generatedWinningSymbols.clear();
+    generatedPrizeSymbols.clear();
+    for (const auto& row : subPanels)
+        if (row) {
+            row->generatedSymbols.clear();
+            row->generatedPrizeSymbols.clear();
+        }
+}
+
+void TCPanel::FillMatch3(const int prizeValue) {
+    foil::Random& random = GetEngine().Rand();
+    if (prizeValue == 0) {
+        AppendTwice(generatedSymbols, PossibleSymbols);
+        random.Shuffle(generatedSymbols);
+        KeepFirst(generatedSymbols, NumberOfSymbols);
+        if (prizeContainer) generatedPrizeSymbols.push_back(GetRandomPrizeDenominationSymbol());
+        return;
+    }
+
+    std::shared_ptr<TCSymbol> winner;
+    if (PanelPanelType == PanelType::Match3SymbolPrize) {
+        for (const auto& s : PossibleSymbols)
+            if (s->Value == prizeValue) winner = s;
+        // Without a symbol of the share's value the panel cannot show its share; it stays empty
+        // rather than show an amount it does not pay.
+        if (!winner) throw LayoutFault{"There is no matching symbol for that prize value.", true};
+    } else {
+        winner = RandomEntry(PossibleSymbols, random, "PossibleSymbols");
+        if (prizeContainer) generatedPrizeSymbols.push_back(GetPrizeDenominationSymbol(prizeValue));
+    }
+    winner->IsWinningSymbol = true;
+    RemoveFirst(PossibleSymbols, winner);
+
+    // Every other symbol occurs twice in the pool, so no second three-of-a-kind can be shown.
+    AppendTwice(generatedSymbols, PossibleSymbols);
+    random.Shuffle(generatedSymbols);
+    if (NumberOfSymbols < 4) generatedSymbols.clear();
+    else KeepFirst(generatedSymbols, NumberOfSymbols - 3);
+    for (int i = 0; i < 3; ++i) generatedSymbols.push_back(winner);
+    random.Shuffle(generatedSymbols);
+}
+
+void TCPanel::FillWinningNumbers(const int prizeValue) {
+    foil::Random& random = GetEngine().Rand();
+    generatedWinningSymbols.clear();
+    for (int i = 0; i < NumberOfWinningNumbers; ++i) {
+        const std::shared_ptr<TCSymbol> number = RandomEntry(PossibleSymbols, random, "PossibleSymbols");
+        generatedWinningSymbols.push_back(number);
+        RemoveFirst(PossibleSymbols, number);
+    }
+
+    if (prizeValue == 0) {
+        for (int i = 0; i < NumberOfSymbols; ++i)
+            generatedSymbols.push_back(RandomEntry(PossibleSymbols, random, "PossibleSymbols"));
+        generatedPrizeSymbols = GetRandomPrizeDenominationSymbols(NumberOfSymbols);
+        return;
+    }
+
+    CalculatePrizeSplitAmongSymbols(prizeValue);
+    for (const int amount : GetPrizeSplitAmongSymbols()) {
+        if (amount < 1) {
+            generatedSymbols.push_back(RandomEntry(PossibleSymbols, random, "PossibleSymbols"));
+            generatedPrizeSymbols.push_back(GetRandomPrizeDenominationSymbol());
+            continue;
+        }
+        const std::shared_ptr<TCSymbol> number =
+            RandomEntry(generatedWinningSymbols, random, "the winning numbers (NumberOfWinningNumbers)");
+        number->IsWinningSymbol = true;
+        generatedSymbols.push_back(number);
+        if (const auto it = indexedPrizeDenominationTCSymbols.find(amount); it != indexedPrizeDenominationTCSymbols.end()) {
+            it->second->IsWinningSymbol = true;
+            generatedPrizeSymbols.push_back(it->second);
+        } else {
+            GetEngine().GetLog().Info("Error: invalid prize value of " + std::to_string(amount) + ".");
+            generatedPrizeSymbols.push_back(GetRandomPrizeDenominationSymbol());
+        }
+    }
+}
+
+void TCPanel::FillHigherNumber(const int prizeValue) {
+    foil::Random& random = GetEngine().Rand();
+    for (int i = 0; i < 2; ++i) {
+        if (PossibleSymbols.empty()) throw LayoutFault{"PossibleSymbols holds fewer than two symbols"};
+        const int index = random.Range(0, static_cast<int>(PossibleSymbols.size()));
+        generatedSymbols.push_back(PossibleSymbols[static_cast<size_t>(index)]);
+        PossibleSymbols.erase(PossibleSymbols.begin() + index);
+    }
+    if (prizeValue != 0) {
+        std::sort(generatedSymbols.begin(), generatedSymbols.end(),
+                  [](const auto& a, const auto& b) { return SortBySymbolValueDesc(*a, *b) < 0; });
+        for (const auto& s : generatedSymbols) s->IsWinningSymbol = true;
+        if (prizeContainer) {
+            const std::shared_ptr<TCSymbol> amount = GetPrizeDenominationSymbol(prizeValue);
+            amount->IsWinningSymbol = true;
+            generatedPrizeSymbols.push_back(amount);
+        }
+    } else {
+        std::sort(generatedSymbols.begin(), generatedSymbols.end(),
+                  [](const auto& a, const auto& b) { return SortBySymbolValueAsc(*a, *b) < 0; });
+        if (prizeContainer) generatedPrizeSymbols.push_back(GetRandomPrizeDenominationSymbol());
+    }
+}
+
+void TCPanel::FillMinNumberOfSymbols(const int prizeValue) {
+    foil::Random& random = GetEngine().Rand();
+    const int copies = prizeValue != 0 ? random.Range(MinNumberOfSymbolsNeeded, NumberOfSymbols)
+                                       : random.Range(0, MinNumberOfSymbolsNeeded);
+    const std::shared_ptr<TCSymbol> winner = RandomEntry(WinningSymbols, random, "WinningSymbols");
+    if (prizeValue > 0) winner->IsWinningSymbol = true;
+    for (int i = 0; i < copies; ++i) generatedSymbols.push_back(winner);
+    for (int i = copies; i < NumberOfSymbols; ++i)
+        generatedSymbols.push_back(RandomEntry(PossibleSymbols, random, "PossibleSymbols"));
+    random.Shuffle(generatedSymbols);
+    if (prizeContainer) {
+        const std::shared_ptr<TCSymbol> amount = GetPrizeDenominationSymbol(prizeValue);
+        amount->IsWinningSymbol = true;
+        generatedPrizeSymbols.push_back(amount);
+    }
+}
+
+void TCPanel::AddGeneratedSymbolsToTicket(const bool prizePerSymbol) {
+    ShownObjects shown;
+    try {
+        AddGeneratedSymbols(prizePerSymbol, shown);
+    } catch (const LayoutFault& fault) {
+        shown.TakeBack();
+        ReportLayoutFault(fault, *this, card.get());
+    }
+}
+
+void TCPanel::AddGeneratedSymbols(const bool prizePerSymbol, ShownObjects& shown) {
+    for (size_t i = 0; i < generatedSymbols.size(); ++i) {
+        const TCSymbol& record = *generatedSymbols[i];
+        foil::SceneObject& object = shown.Show(record, symbolContainer.get(), "ScratchIcons");
+        SetWinner(object, record.IsWinningSymbol);
+        if (!prizePerSymbol || i >= generatedPrizeSymbols.size()) continue;
+        foil::SceneObject* const slot = object.Find("prize");
+        if (!slot) throw LayoutFault{"the template of the symbol \"" + record.Name + "\" has no \"prize\" child"};
+        foil::SceneObject& amount = shown.Show(*generatedPrizeSymbols[i], slot, "prize");
+        amount.Rect().SetOffsetMin({0, 0});
+        amount.Rect().SetOffsetMax({0, 0});
+        // The amount under a spot is highlighted with the spot, not by its own record's flag.
+        SetWinner(amount, record.IsWinningSymbol);
+    }
+    if (HasSubPanels) {
+        for (const auto& row : subPanels) {
+            if (!row) continue;
+            for (const auto& record : row->generatedSymbols) {
+                foil::SceneObject& object = shown.Show(*record, row->symbolContainer.get(), "symbolContainer");
+                if (row->prize >= 1) SetWinner(object, true);
+            }
+            for (const auto& record : row->generatedPrizeSymbols)
+                shown.Show(*record, row->prizeContainer.get(), "prizeContainer");
+        }
+    }
+    // Without a "ScratchPrize" child no amount is laid out.
+    if (!prizePerSymbol && !HasSubPanels && prizeContainer)
+        for (const auto& record : generatedPrizeSymbols) shown.Show(*record, prizeContainer.get(), "ScratchPrize");
+    for (const auto& record : generatedWinningSymbols)
+        shown.Show(*record, winningSymbolContainer.get(), "ScratchWinners");
+}
+
+// ---- Splitting the share ----
+
+void TCPanel::CalculatePrizeSplitAmongSymbols(const int totalPrize) {
+    Change({}, card ? card->GetPrizeDenominationValues() : std::vector<int>{}, 0, 0, totalPrize);
+}
+
+void TCPanel::CalculatePrizeSplitAmongSubPanels(const int totalPrize) {
+    ChangeSubPanels({}, card ? card->GetPrizeDenominationValues() : std::vector<int>{}, 0, 0, totalPrize);
+}
+
+void TCPanel::Change(std::vector<int> coins, const std::vector<int>& amounts, const int highest, const int sum,
+                     const int goal) {
+    EnumerateSplits(std::move(coins), amounts, highest, sum, goal, NumberOfSymbols, prizeSplitAmongSymbols);
+}
+
+void TCPanel::ChangeSubPanels(std::vector<int> coins, const std::vector<int>& amounts, const int highest,
+                              const int sum, const int goal) {
+    EnumerateSplits(std::move(coins), amounts, highest, sum, goal, static_cast<int>(subPanels.size()),
+                    prizeSplitAmongSubPanels);
+}
+
+std::vector<int> TCPanel::GetPrizeSplitAmongSymbols() {
+    return PickSplit(prizeSplitAmongSymbols, prize, NumberOfSymbols, GetEngine().Rand());
+}
+
+std::vector<int> TCPanel::GetPrizeSplitAmongSubPanels() {
+    return PickSplit(prizeSplitAmongSubPanels, prize, static_cast<int>(subPanels.size()), GetEngine().Rand());
+}
+
+const std::shared_ptr<TCSymbol>& TCPanel::GetRandomPrizeDenominationSymbol() {
+    if (!card) throw LayoutFault{"it belongs to no ticket design, so it has no PrizeDenominations"};
+    return RandomEntry(card->PrizeDenominations, GetEngine().Rand(), "the design's PrizeDenominations");
+}
+
+TCSymbolList TCPanel::GetRandomPrizeDenominationSymbols(const int count) {
+    TCSymbolList list;
+    for (int i = 0; i < count; ++i) list.push_back(GetRandomPrizeDenominationSymbol());
+    return list;
+}
+
+std::shared_ptr<TCSymbol> TCPanel::GetPrizeDenominationSymbol(const int value) {
+    std::shared_ptr<TCSymbol> symbol = GetRandomPrizeDenominationSymbol();
+    for (const auto& d : card->PrizeDenominations)
+        if (d->Value == value) symbol = d;
+    return symbol;
+}
+
+int TCPanel::SortBySymbolValueAsc(const TCSymbol& s1, const TCSymbol& s2) {
+    return s1.Value < s2.Value ? -1 : (s1.Value > s2.Value ? 1 : 0);
+}
+
+int TCPanel::SortBySymbolValueDesc(const TCSymbol& s1, const TCSymbol& s2) { return SortBySymbolValueAsc(s2, s1); }

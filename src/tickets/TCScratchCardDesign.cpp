@@ -1,0 +1,125 @@
+#include "tickets/TCScratchCardDesign.h"
+
+#include <cstdio>
+
+#include "platform/Engine.h"
+#include "platform/Fields.h"
+#include "platform/Registry.h"
+#include "platform/Tween.h"
+#include "platform/Ui.h"
+#include "play/Player.h"
+#include "play/PlayerStats.h"
+#include "tickets/TCBonusPanel.h"
+#include "tickets/TCPanel.h"
+
+FOIL_COMPONENT(TCScratchCardDesign);
+
+void TCScratchCardDesign::Describe(foil::Fields& f) {
+    f.Field("Name", Name);
+    f.Field("Prizes", Prizes);
+    f.Field("PrizeDenominations", PrizeDenominations);
+    f.Field("BackgroundImage", BackgroundImage);
+    f.Field("PreviewImage", PreviewImage);
+    f.Field("Price", Price);
+    f.Field("PriceText", PriceText);
+    f.Field("GameNumberText", GameNumberText);
+}
+
+void TCScratchCardDesign::OnCreate() {
+    DropEmptyRecords(Prizes);
+    DropEmptyRecords(PrizeDenominations);
+    if (foil::SceneObject* eventSystem = Object().GetScene().Find("EventSystem"))
+        player = eventSystem->GetComponent<Player>();
+    prizeSplitAmongPanels.clear();
+    numberOfPanels = static_cast<int>(Object().GetComponentsInChildren<TCPanel>().size());
+    GenerateTicket();
+}
+
+void TCScratchCardDesign::OnFirstActive() {
+    // The ticket slides in from the left while it straightens up.
+    const foil::TweenOptions options{.duration = 0.5f, .ease = foil::Ease::OutCubic};
+    foil::Tween::MoveFrom(Object(), {.x = -10.0f}, options);
+    foil::Tween::RotateFrom(Object(), {.z = 5.0f}, options);
+}
+
+void TCScratchCardDesign::GenerateTicket() {
+    CalculateScore();
+    CalculateBasePrize();
+    CalculateBasePrizeSplitAmongPanels();
+    CalculateBonusPrize();
+    GenerateGameNumber();
+    ShowPrice();
+
+    // The statistics count the ticket when it is generated, not when it is scratched.
+    const int won = foil::WrapAdd(basePrize, bonusPrize);
+    if (basePrize > 0 || bonusPrize > 0) {
+        PlayerStats::IncrementStat("PlayerCurrentWinningStreak");
+        PlayerStats::IncrementStat("PlayerTotalAmountWon", won);
+        PlayerStats::SetStatIfHigher("PlayerHighestWinningStreak", PlayerStats::GetStat("PlayerCurrentWinningStreak"));
+        PlayerStats::SetStatIfHigher("PlayerHighestAmountWon", won);
+    } else {
+        PlayerStats::SetStat("PlayerCurrentWinningStreak", PlayerStats::GetStatDefault("PlayerCurrentWinningStreak"));
+    }
+}
+
+void TCScratchCardDesign::CalculateScore() {
+    foil::Random& random = GetEngine().Rand();
+    score = DrawScore(random);
+    if (!player || !player->IsLucky()) return;
+    score = BoostedScore(score, DrawHalvings(random));
+}
+
+void TCScratchCardDesign::CalculateBasePrize() { basePrize = PrizeForScore(Prizes, score); }
+
+void TCScratchCardDesign::CalculateBasePrizeSplitAmongPanels() {
+    if (numberOfPanels == 1) prizeSplitAmongPanels.push_back({basePrize});
+    else if (basePrize != 0) Change({}, GetPrizeDenominationValues(), 0, 0, basePrize);
+    else prizeSplitAmongPanels.push_back(std::vector<int>(static_cast<size_t>(std::max(numberOfPanels, 0)), 0));
+}
+
+void TCScratchCardDesign::Change(std::vector<int> coins, const std::vector<int>& amounts, const int highest,
+                                 const int sum, const int goal) {
+    EnumerateSplits(std::move(coins), amounts, highest, sum, goal, numberOfPanels, prizeSplitAmongPanels);
+}
+
+int TCScratchCardDesign::CalculateBonusPrize() {
+    int sum = 0;
+    for (TCBonusPanel* bonus : Object().GetComponentsInChildren<TCBonusPanel>()) {
+        bonus->CalculateScore();
+        sum = foil::WrapAdd(sum, bonus->CalculatePrize());
+    }
+    bonusPrize = sum;
+    return bonusPrize;
+}
+
+void TCScratchCardDesign::GenerateGameNumber() {
+    if (!GameNumberText) return;
+    foil::Random& random = GetEngine().Rand();
+    char number[32];
+    const int a = random.Range(0, 9999);
+    const int b = random.Range(0, 9999);
+    const int c = random.Range(0, 9999);
+    std::snprintf(number, sizeof number, "%04d-%04d-%04d", a, b, c);
+    GameNumberText->text = number;
+}
+
+void TCScratchCardDesign::ShowPrice() {
+    if (PriceText) PriceText->text = std::to_string(Price);
+}
+
+std::vector<int> TCScratchCardDesign::GetPrizeDenominationValues() const {
+    std::vector<int> values;
+    values.reserve(PrizeDenominations.size());
+    for (const auto& d : PrizeDenominations) values.push_back(d->Value);
+    return values;
+}
+
+std::vector<int> TCScratchCardDesign::GetBasePrizeSplitAmongPanels() {
+    return PickSplit(prizeSplitAmongPanels, basePrize, numberOfPanels, GetEngine().Rand());
+}
+
+int TCScratchCardDesign::GetPrize() const { return foil::WrapAdd(basePrize, bonusPrize); }
+
+bool TCScratchCardDesign::randomBool() { return GetEngine().Rand().Value() >= 0.5f; }
+
+std::string TCScratchCardDesign::LogName() const { return Object().Name(); }

@@ -1,0 +1,119 @@
+#include "tickets/TicketDraws.h"
+
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+
+#include "platform/Math.h"
+#include "platform/Random.h"
+
+float RoundScore(const float draw) { return std::nearbyint(draw * 1e6f) / 1e6f; }
+
+float DrawScore(foil::Random& random) { return RoundScore(random.Range(0.0f, 1.0f)); }
+
+int DrawHalvings(foil::Random& random) {
+    if (random.Value() < 0.5f) return 0;
+    int halvings = 0;
+    for (;;) {
+        ++halvings;
+        const float v = random.Value();
+        if (halvings == 5 || v < 0.5f) return halvings;
+    }
+}
+
+float BoostedScore(const float score, const int halvings) {
+    float s = score > 0.0f ? score : 0.5f;
+    while (s < 0.5f) s = s + s;
+    float boosted = (s + 9.0f) / 10.0f;
+    for (int i = 0; i < halvings; ++i) boosted = (boosted + 1.0f) * 0.5f;
+    return boosted;
+}
+
+int PrizeForScore(const TCPrizeList& prizes, const float score) {
+    bool reached = false;
+    int best = 0;
+    for (const auto& p : prizes)
+        if (p->MinScore < score && (!reached || p->Value > best)) {
+            best = p->Value;
+            reached = true;
+        }
+    return best;
+}
+
+int TopPrize(const TCPrizeList& prizes) {
+    if (prizes.empty()) return 0;
+    int top = prizes.front()->Value;
+    for (const auto& p : prizes) top = std::max(top, p->Value);
+    return top;
+}
+
+TablePrize BonusTablePrize(const TCPrizeList& prizes, const float score) {
+    TablePrize result;
+    for (const auto& p : prizes)
+        if (p->Value > result.prize && score > p->MinScore) {
+            result.winner = true;
+            result.prize = p->Value;
+        }
+    return result;
+}
+
+int ReachedMultiplier(const TCPrizeList& prizes, const float score, const int topPrize) {
+    int multiplier = 1;
+    for (const auto& p : prizes)
+        if (p->Value > multiplier && score > p->MinScore && foil::WrapMul(multiplier, p->Value) <= topPrize)
+            multiplier = p->Value;
+    return multiplier;
+}
+
+void EnumerateSplits(std::vector<int> coins, const std::vector<int>& amounts, const int highest, const int sum,
+                     const int goal, const int bound, SplitList& out) {
+    const int count = static_cast<int>(coins.size());
+    if (sum == goal) {
+        if (count <= bound) out.push_back(std::move(coins));
+        return;
+    }
+    if (sum > goal || count > bound) return;
+    for (const int a : amounts) {
+        if (a < highest) continue;
+        std::vector<int> next = coins;
+        next.push_back(a);
+        EnumerateSplits(std::move(next), amounts, a, foil::WrapAdd(sum, a), goal, bound, out);
+    }
+}
+
+std::vector<int> PickSplit(SplitList& candidates, const int prize, const int count, foil::Random& random) {
+    std::vector<int> whole{prize};
+    std::vector<int>* split = &whole;
+    if (random.Range(0.0f, 1.0f) > 0.5f && !candidates.empty())
+        split = &candidates[static_cast<size_t>(random.Range(0, static_cast<int>(candidates.size())))];
+    while (static_cast<int>(split->size()) < count) split->push_back(0);
+    random.Shuffle(*split);
+    return *split;
+}
+
+void ScanSymbolValues(const TCSymbolList& symbols, int& lowest, int& highest) {
+    for (const auto& x : symbols) {
+        if (x->Value > highest || highest == 0) highest = x->Value;
+        if (x->Value < lowest || lowest == 0) lowest = x->Value;
+    }
+}
+
+std::optional<std::vector<int>> BuildRow(const int count, const int lowest, const int highest, const int total,
+                                         foil::Random& random) {
+    if (count < 0) return std::nullopt;
+    const int64_t floor = int64_t{lowest} * count;
+    const int64_t ceiling = int64_t{highest} * count;
+    if (total < floor || total > ceiling) return std::nullopt;
+    std::vector<int> values(static_cast<size_t>(count), lowest);
+    std::vector<int> candidates(static_cast<size_t>(count));
+    std::iota(candidates.begin(), candidates.end(), 0);
+    // Every slot takes highest - lowest units before it leaves the candidates, so the bounds
+    // checked above guarantee a candidate for every unit.
+    for (int64_t unit = floor; unit < total; ++unit) {
+        const int k = random.Range(0, static_cast<int>(candidates.size()));
+        const int slot = candidates[static_cast<size_t>(k)];
+        values[static_cast<size_t>(slot)] += 1;
+        if (values[static_cast<size_t>(slot)] >= highest) candidates.erase(candidates.begin() + k);
+    }
+    return values;
+}

@@ -1,0 +1,49 @@
+#include "tickets/TicketLayout.h"
+
+#include <algorithm>
+
+#include "platform/Component.h"
+#include "platform/Engine.h"
+#include "platform/Scene.h"
+#include "tickets/TCScratchCardDesign.h"
+
+void RemoveFirst(TCSymbolList& list, const std::shared_ptr<TCSymbol>& record) {
+    const auto it = std::find(list.begin(), list.end(), record);
+    if (it != list.end()) list.erase(it);
+}
+
+foil::SceneObject& ShownObjects::Show(const TCSymbol& record, foil::SceneObject* container, const char* containerName) {
+    if (!container) throw LayoutFault{std::string("it has no \"") + containerName + "\" container for its symbols"};
+    if (!record.Symbol.Valid())
+        throw LayoutFault{"the symbol \"" + record.Name + "\" (value " + std::to_string(record.Value) +
+                          ") has no template"};
+    foil::SceneObject* object = foil::Engine::Current().GetResources().Instantiate(record.Symbol, container);
+    if (!object) throw LayoutFault{"the template of the symbol \"" + record.Name + "\" cannot be instantiated"};
+    objects.emplace_back(object);
+    object->SetAsLastSibling();
+    object->SetLocalScale({1, 1, 1});
+    return *object;
+}
+
+void ShownObjects::TakeBack() {
+    for (const auto& object : objects)
+        if (object) object->GetScene().Destroy(object.get());
+    objects.clear();
+}
+
+void ReportLayoutFault(const LayoutFault& fault, const foil::Component& panel, const TCScratchCardDesign* card) {
+    foil::Log& log = foil::Engine::Current().GetLog();
+    if (fault.fixedText) {
+        log.Error(fault.reason);
+        return;
+    }
+    const std::string design = card ? card->LogName() : std::string("(none)");
+    log.Error("Ticket design \"" + design + "\", panel \"" + panel.Object().Name() + "\": " + fault.reason +
+              "; the panel is left empty.");
+}
+
+void MoveBesidePanel(foil::SceneObject& container, const foil::SceneObject& panel) {
+    if (!panel.Parent()) return;
+    container.SetParent(panel.Parent(), true);
+    container.SetSiblingIndex(1);
+}

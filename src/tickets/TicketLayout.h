@@ -1,0 +1,56 @@
+#pragma once
+// What the fills of main and bonus panels share: drawing from record lists, showing a record in
+// a container, and giving up on a panel whose content cannot be laid out.
+//
+// Authored content can break what a fill relies on (an empty list to draw from, too few symbols,
+// a missing container, a row total that no symbols reach). Such a fill stops at the point where
+// it would go wrong, takes back what it has shown, logs one error line naming the design and the
+// panel, and leaves the panel empty. The ticket still pays what it was generated to pay.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Random.h"
+#include "platform/Ref.h"
+#include "platform/SceneObject.h"
+#include "tickets/TCRecords.h"
+
+namespace foil {
+class Component;
+}
+class TCScratchCardDesign;
+
+struct LayoutFault {
+    std::string reason;
+    bool fixedText = false;  // the reason is a line of its own, logged as it is
+};
+
+// A random entry: the entry at an integer range from 0 to the count (count excluded).
+template <class T>
+const std::shared_ptr<T>& RandomEntry(const std::vector<std::shared_ptr<T>>& list, foil::Random& random,
+                                      const char* listName) {
+    if (list.empty()) throw LayoutFault{std::string("there is no entry in ") + listName + " to draw from"};
+    return list[static_cast<size_t>(random.Range(0, static_cast<int>(list.size())))];
+}
+
+// Removes the first occurrence of a record.
+void RemoveFirst(TCSymbolList& list, const std::shared_ptr<TCSymbol>& record);
+
+// The objects one panel has put on the ticket, so that a failed layout can take them back.
+class ShownObjects {
+public:
+    // Instantiates the record's template as the last child of container, at local scale 1.
+    foil::SceneObject& Show(const TCSymbol& record, foil::SceneObject* container, const char* containerName);
+    // Destroys everything shown so far.
+    void TakeBack();
+
+private:
+    std::vector<foil::Ref<foil::SceneObject>> objects;
+};
+
+// Logs the line for a fill that gave up.
+void ReportLayoutFault(const LayoutFault& fault, const foil::Component& panel, const TCScratchCardDesign* card);
+
+// Moves a container out from under its panel to the panel's parent, keeping its place on screen,
+// and gives it sibling index 1. A panel without a parent keeps its containers where they are.
+void MoveBesidePanel(foil::SceneObject& container, const foil::SceneObject& panel);
