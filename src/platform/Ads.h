@@ -66,6 +66,7 @@ public:
     void Hide();
     // A tap on the banner: the advertisement opens and closes again.
     void Tap();
+    // Takes the banner off the screen for good; call it before letting go of the view.
     void Destroy();
 
     bool Loaded() const { return loaded; }

@@ -5,7 +5,6 @@
 class AdManager : public foil::Component {
 public:
     void OnCreate() override;
-    void OnDestroy() override;
 
     // Class-level: shows a video advertisement through the engine's advertising service.
     static void showAd();

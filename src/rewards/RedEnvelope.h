@@ -34,6 +34,7 @@ public:
 
     void Describe(foil::Fields& f) override;
     void OnFirstActive() override;
+    void OnDestroy() override;
 
     void PrepConfetti();
     void FillEnvelope();
@@ -56,11 +57,12 @@ private:
     struct Sequence {
         foil::Routine pending;  // made, not yet started
         foil::RoutineHandle* handle = nullptr;
+        bool made = false;
     };
     void Rerun(Sequence& sequence);
     foil::SceneObject* AddItem(const char* path, foil::Vec3 scale, foil::Vec3 rotation, foil::Vec3 position);
 
-    Sequence flip{{}, &FlipCoroutineVar};
-    Sequence open{{}, &OpenCoroutineVar};
-    Sequence close{{}, &CloseCoroutineVar};
+    Sequence flip{{}, &FlipCoroutineVar, false};
+    Sequence open{{}, &OpenCoroutineVar, false};
+    Sequence close{{}, &CloseCoroutineVar, false};
 };

@@ -1,0 +1,21 @@
+#include "rewards/AdManager.h"
+
+#include "platform/Ads.h"
+#include "platform/Engine.h"
+#include "platform/Registry.h"
+#include "play/Player.h"
+
+void AdManager::OnCreate() {
+    foil::Engine& engine = GetEngine();
+    engine.GetLog().Info("**** PLATFORM IS ANDROID");
+    foil::AdService& ads = foil::AdService::Of(engine);
+    ads.Initialize(ads.ConfiguredGameId(), false);
+    Player::showAdHook = [] { AdManager::showAd(); };
+}
+
+void AdManager::showAd() {
+    // No readiness check: an advertisement that cannot be shown leaves play as it is.
+    if (foil::Engine* engine = foil::Engine::CurrentOrNull()) foil::AdService::Of(*engine).Show("video");
+}
+
+FOIL_COMPONENT(AdManager);

@@ -1,0 +1,38 @@
+#include "rewards/RedEnvelopeItem.h"
+
+#include "platform/Engine.h"
+#include "platform/Fields.h"
+#include "platform/Registry.h"
+#include "platform/Tween.h"
+#include "play/Player.h"
+
+void RedEnvelopeItem::Describe(foil::Fields& f) {
+    f.Field("cardResource", cardResource);
+    f.Field("numberOfCharms", numberOfCharms);
+    f.Field("numberOfCoins", numberOfCoins);
+    f.Field("isLucky", isLucky);
+}
+
+void RedEnvelopeItem::OnFirstActive() {
+    if (foil::SceneObject* hub = Object().GetScene().Find("EventSystem")) player = hub->GetComponent<Player>();
+}
+
+void RedEnvelopeItem::LoadCard(const std::string& card) {
+    StartRoutine(LoadCardCoroutine(card));
+}
+
+foil::Routine RedEnvelopeItem::LoadCardCoroutine(std::string card) {
+    const foil::Ref<foil::SceneObject> scratchCards = Object().GetScene().Find("ScratchCards");
+    foil::Tween::MoveTo(Object(), {.x = -5, .y = 3}, {.duration = 1});
+    co_await foil::WaitSeconds{1};
+
+    // The ticket's surfaces go on "ScratchCards", which must be drawn over the envelope.
+    if (foil::SceneObject* surfaces = scratchCards.get()) surfaces->SetAsLastSibling();
+    if (Player* hub = player.get()) {
+        hub->isLucky = isLucky;
+        hub->LoadCard(card, true, numberOfCoins, numberOfCharms);
+    }
+    Object().GetScene().Destroy(&Object());
+}
+
+FOIL_COMPONENT(RedEnvelopeItem, [](auto& m) { m.Method("LoadCard", &RedEnvelopeItem::LoadCard); });
