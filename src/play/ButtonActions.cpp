@@ -1,0 +1,46 @@
+#include "play/ButtonActions.h"
+
+#include "platform/Engine.h"
+#include "platform/Registry.h"
+#include "platform/Scene.h"
+#include "play/Player.h"
+#include "play/PurchasableTicket.h"
+#include "play/TCBuyCardRequest.h"
+
+void ButtonActions::OnFirstActive() {
+    if (foil::SceneObject* hub = Object().GetScene().Find("EventSystem")) player = hub->GetComponent<Player>();
+}
+
+void ButtonActions::LoadCard(const std::string& cardResource) {
+    if (player) player->LoadCard(cardResource, false, 0, 0);
+}
+
+void ButtonActions::CheckCard() {
+    if (player) player->CheckCard();
+}
+
+void ButtonActions::BuyCard(TCBuyCardRequest* request) {
+    if (player && request) player->BuyCard(request->CardResource, request->Price);
+}
+
+void ButtonActions::BuyLuckyCard(TCBuyCardRequest* request) {
+    if (player && request) player->BuyCard(request->CardResource, request->Price, true);
+}
+
+void ButtonActions::CollectCoins() {
+    GetEngine().GetLog().Info("Trying to Collect Pre");
+    if (player) player->CollectCoins();
+}
+
+void ButtonActions::ShowCardPreview(PurchasableTicket* card) {
+    if (player) player->ShowCardPreview(card);
+}
+
+FOIL_COMPONENT(ButtonActions, [](auto& m) {
+    m.Method("LoadCard", &ButtonActions::LoadCard);
+    m.Method("CheckCard", &ButtonActions::CheckCard);
+    m.Method("BuyCard", &ButtonActions::BuyCard);
+    m.Method("BuyLuckyCard", &ButtonActions::BuyLuckyCard);
+    m.Method("CollectCoins", &ButtonActions::CollectCoins);
+    m.Method("ShowCardPreview", &ButtonActions::ShowCardPreview);
+});

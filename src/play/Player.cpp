@@ -1,0 +1,336 @@
+// The hub's data model, start-up, profile and settings, levels and the counters' count-ups.
+#include "play/Player.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <system_error>
+
+#include "platform/Engine.h"
+#include "platform/Fields.h"
+#include "platform/Math.h"
+#include "platform/Registry.h"
+#include "platform/Scene.h"
+#include "platform/ScratchSurface.h"
+#include "platform/Ui.h"
+#include "play/PlayerStats.h"
+#include "play/PurchasableTicket.h"
+#include "play/TCLevels.h"
+#include "rewards/CoinsNotification.h"
+#include "ui/LevelUpPopup.h"
+#include "ui/Sounds.h"
+
+namespace {
+
+foil::KeyValueStore& Store() { return foil::Engine::Current().Store(); }
+
+void Deactivate(const foil::Ref<foil::SceneObject>& object) {
+    if (object) object->SetActive(false);
+}
+
+// A float known to lie between two 32-bit values, truncated toward zero. Single precision cannot
+// hold every 32-bit value, so a value near either end may round past it; clamp those.
+int32_t TruncateToInt32(const float value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
+    if (value <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+// The number a counter shows; the counters only ever hold what the count-ups wrote, after a
+// decimal value from the scene. Anything else reads as the target, so the counter jumps to it.
+int32_t ReadCounter(const foil::Text* label, const int32_t fallback) {
+    if (!label) return fallback;
+    const std::string& text = label->text;
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size()) return fallback;
+    return value;
+}
+
+}  // namespace
+
+void Player::Describe(foil::Fields& f) {
+    f.Field("coinsIncrementTime", coinsIncrementTime);
+    f.Field("expIncrementTime", expIncrementTime);
+    f.Field("sounds", sounds);
+    f.Field("Popup", Popup);
+    f.Field("PreviewCardPopup", PreviewCardPopup);
+    f.Field("levelUpPopup", levelUpPopup);
+    f.Field("PopupMask", PopupMask);
+    f.Field("ShortMessage", ShortMessage);
+    f.Field("ShortMessageText", ShortMessageText);
+    f.Field("BuyCardButton", BuyCardButton);
+    f.Field("BuyLuckyCardButton", BuyLuckyCardButton);
+    f.Field("CheckCardButton", CheckCardButton);
+    f.Field("MoreCardsButton", MoreCardsButton);
+    f.Field("Confetti", Confetti);
+    f.Field("Lucky", Lucky);
+    f.Field("Bottom", Bottom);
+    f.Field("TopBar", TopBar);
+    f.Field("CoinCountText", CoinCountText);
+    f.Field("CharmCountText", CharmCountText);
+    f.Field("LevelText", LevelText);
+    f.Field("ProgressBarImage", ProgressBarImage);
+    f.Field("coinsNotification", coinsNotification);
+}
+
+void Player::OnCreate() {
+    foil::Engine& engine = GetEngine();
+    engine.GetScreen().targetFrameRate = 60;
+    foil::Scene& scene = engine.GetScene();
+    foil::SceneObject* cameraObject = scene.Find("Main Camera");
+    mainCamera = cameraObject ? cameraObject->GetComponent<foil::Camera>() : nullptr;
+    // The class-wide state may hold what an earlier engine on this thread left behind.
+    ActiveCard.reset();
+    ActivePanels.clear();
+    isScratching = false;
+    canvas = scene.Find("Canvas");
+}
+
+void Player::OnFirstActive() {
+    Deactivate(ShortMessage);
+    Deactivate(Popup);
+    Deactivate(PreviewCardPopup);
+    if (levelUpPopup) levelUpPopup->Object().SetActive(false);
+    Deactivate(PopupMask);
+    Deactivate(Confetti);
+    Deactivate(Lucky);
+
+    // The top bar keeps clear of a screen inset; the card list leaves the same strip for it.
+    const float inset = GetEngine().GetScreen().safeAreaBottom;
+    if (TopBar) {
+        TopBar->Rect().SetOffsetMin({0, -80 - inset});
+        TopBar->Rect().SetOffsetMax({0, inset});
+    }
+
+    ActiveEraseProgress.clear();
+    if (Store().Get("FirstTime", 1) == 1) ResetPlayer();
+    isChecked = true;
+    ShowCardList();
+    GetPlayerSettings();
+    UpdateCoinCount();
+    UpdateCharmCount();
+    InitializeExpBar();
+}
+
+// Profile.
+
+int32_t Player::GetPlayerCoins() const { return Store().Get("PlayerCoins", 250); }
+int32_t Player::GetPlayerCharms() const { return Store().Get("PlayerCharms", 5); }
+int32_t Player::GetPlayerExp() const { return Store().Get("PlayerExp", 0); }
+int32_t Player::GetPlayerLevel() const { return Store().Get("PlayerLevel", 1); }
+
+int32_t Player::AddPlayerCoins(const int32_t count) {
+    coins = foil::WrapAdd(GetPlayerCoins(), count);
+    Store().Set("PlayerCoins", coins);
+    return coins;
+}
+
+int32_t Player::SubtractPlayerCoins(const int32_t count) {
+    coins = foil::WrapSub(GetPlayerCoins(), count);
+    Store().Set("PlayerCoins", coins);
+    return coins;
+}
+
+int32_t Player::AddPlayerCharms(const int32_t count) {
+    charms = foil::WrapAdd(GetPlayerCharms(), count);
+    Store().Set("PlayerCharms", charms);
+    return charms;
+}
+
+int32_t Player::SubtractPlayerCharms(const int32_t count) {
+    charms = foil::WrapSub(GetPlayerCharms(), count);
+    Store().Set("PlayerCharms", charms);
+    return charms;
+}
+
+void Player::UpdateCoinCount() {
+    coins = targetCoins = GetPlayerCoins();
+    StartRoutine(CountUpCoins());
+}
+
+void Player::UpdateCharmCount() {
+    charms = targetCharms = GetPlayerCharms();
+    StartRoutine(CountUpCharms());
+}
+
+void Player::ResetPlayer() {
+    foil::KeyValueStore& store = Store();
+    store.Set("PlayerCoins", 250);
+    store.Set("PlayerCharms", 5);
+    store.Set("PlayerExp", 0);
+    store.Set("PlayerLevel", 1);
+    // A new player finds the bonus coins full at once.
+    store.Set("LastCollectedCoins", 0);
+    store.Set("FirstTime", 0);
+    PlayerStats::ResetAllStats();
+}
+
+// Settings.
+
+int32_t Player::GetSettingScratchingSounds() {
+    SettingScratchingSounds = Store().Get("SettingScratchingSounds", 1);
+    return SettingScratchingSounds;
+}
+
+int32_t Player::GetSettingMusic() {
+    SettingMusic = Store().Get("SettingMusic", 1);
+    return SettingMusic;
+}
+
+int32_t Player::GetSettingScratchNearlyCompleteCards() {
+    SettingScratchNearlyCompleteCards = Store().Get("SettingScratchNearlyCompleteCards", 1);
+    return SettingScratchNearlyCompleteCards;
+}
+
+void Player::SetSettingScratchingSounds(const int32_t setting) {
+    Store().Set("SettingScratchingSounds", setting);
+    SettingScratchingSounds = setting;
+}
+
+void Player::SetSettingMusic(const int32_t setting) {
+    Store().Set("SettingMusic", setting);
+    SettingMusic = setting;
+}
+
+void Player::SetSettingScratchNearlyCompleteCards(const int32_t setting) {
+    Store().Set("SettingScratchNearlyCompleteCards", setting);
+    SettingScratchNearlyCompleteCards = setting;
+}
+
+void Player::GetPlayerSettings() {
+    GetSettingScratchingSounds();
+    GetSettingMusic();
+    GetSettingScratchNearlyCompleteCards();
+}
+
+// Levels and experience.
+
+int32_t Player::AddPlayerExp(const int32_t points) {
+    exp = foil::WrapAdd(GetPlayerExp(), points);
+    Store().Set("PlayerExp", exp);
+    // The last level has no next threshold: nothing past it levels up again.
+    if (level < TCLevels::MaxLevel && exp >= TCLevels::getMinExp(level + 1)) LevelUp();
+    return exp;
+}
+
+int32_t Player::LevelUp() {
+    exp = GetPlayerExp();
+    level = TCLevels::getLevelFromExp(exp);
+    if (LevelText) LevelText->text = "Level " + std::to_string(level);
+    AddPlayerCoins(TCLevels::getBonusLevelCoins(level));
+    Store().Set("PlayerLevel", level);
+    ClearCommentary();
+    ShowLevelUpPopup();
+    levelUp = true;
+    UpdateCoinCount();
+    if (SettingScratchingSounds == 1 && sounds) sounds->PlayLevelUpSound();
+    return level;
+}
+
+void Player::ShowLevelUpPopup() {
+    if (!levelUpPopup) return;
+    foil::SceneObject& popup = levelUpPopup->Object();
+    popup.SetActive(true);
+    popup.SetAsLastSibling();
+    levelUpPopup->ShowLevelUpPopup(TCLevels::getBonusLevelCoins(level), hasNewCardsAtLevel(level));
+}
+
+bool Player::hasNewCardsAtLevel(const int32_t cardLevel) const {
+    return !TCLevels::getNewCardsAvailableAtLevel(cardLevel).empty();
+}
+
+void Player::InitializeExpBar() {
+    exp = GetPlayerExp();
+    level = TCLevels::getLevelFromExp(exp);
+    levelStartExp = TCLevels::getMinExp(level);
+    levelUpExp = TCLevels::getMinExp(level + 1);
+    UpdateExpBar();
+}
+
+void Player::UpdateExpBar() {
+    exp = GetPlayerExp();
+    if (LevelText) LevelText->text = "Level " + std::to_string(level);
+    StartRoutine(CountUpExp());
+}
+
+foil::Routine Player::CountUpExp() {
+    const int32_t span = foil::WrapSub(levelUpExp, levelStartExp);
+    const int32_t gained = foil::WrapSub(exp, levelStartExp);
+    // Levels always span some experience; an empty span would only come from broken bounds.
+    targetExpBar = span != 0 ? static_cast<float>(gained) / static_cast<float>(span) : 1.0f;
+    if (targetExpBar > 1) targetExpBar = 1;
+    startExpBar = ProgressBarImage ? ProgressBarImage->fillAmount : 0.0f;
+    float elapsed = 0;
+    co_await foil::NextFrame{};
+    for (;;) {
+        elapsed += GetEngine().GetScene().DeltaTime();
+        if (ProgressBarImage)
+            ProgressBarImage->fillAmount = foil::Lerp(startExpBar, targetExpBar, elapsed / expIncrementTime);
+        if (elapsed >= expIncrementTime) break;
+        co_await foil::NextFrame{};
+    }
+    startExpBar = targetExpBar;
+    if (levelUp) {
+        // The bar filled to the end of the old level; now it restarts within the new one.
+        levelUp = false;
+        if (ProgressBarImage) ProgressBarImage->fillAmount = 0;
+        startExpBar = 0;
+        InitializeExpBar();
+    }
+}
+
+foil::Routine Player::CountUpCoins() {
+    startCoins = ReadCounter(CoinCountText.get(), targetCoins);
+    float elapsed = 0;
+    co_await foil::NextFrame{};
+    for (;;) {
+        elapsed += GetEngine().GetScene().DeltaTime();
+        // Each frame reads the current target, so a newer count running alongside agrees.
+        const int32_t value = elapsed >= coinsIncrementTime
+                                  ? targetCoins
+                                  : TruncateToInt32(foil::Lerp(static_cast<float>(startCoins),
+                                                               static_cast<float>(targetCoins),
+                                                               elapsed / coinsIncrementTime));
+        if (CoinCountText) CoinCountText->text = std::to_string(value);
+        if (elapsed >= coinsIncrementTime) break;
+        co_await foil::NextFrame{};
+    }
+    startCoins = coins;
+}
+
+foil::Routine Player::CountUpCharms() {
+    startCharms = ReadCounter(CharmCountText.get(), targetCharms);
+    float elapsed = 0;
+    co_await foil::NextFrame{};
+    for (;;) {
+        elapsed += GetEngine().GetScene().DeltaTime();
+        const int32_t value = elapsed >= coinsIncrementTime
+                                  ? targetCharms
+                                  : TruncateToInt32(foil::Lerp(static_cast<float>(startCharms),
+                                                               static_cast<float>(targetCharms),
+                                                               elapsed / coinsIncrementTime));
+        if (CharmCountText) CharmCountText->text = std::to_string(value);
+        if (elapsed >= coinsIncrementTime) break;
+        co_await foil::NextFrame{};
+    }
+    startCharms = charms;
+}
+
+FOIL_COMPONENT(Player, [](auto& m) {
+    m.Method("ShowCardList", &Player::ShowCardList);
+    m.Method("CheckCard", &Player::CheckCard);
+    m.Method("ClearCommentary", &Player::ClearCommentary);
+    m.Method("HidePopupsIfExist", &Player::HidePopupsIfExist);
+    m.Method("SetTopButtonsInteractable", &Player::SetTopButtonsInteractable);
+    m.Method("ShowCardPreview", &Player::ShowCardPreview);
+    m.Method("UpdateCoinCount", &Player::UpdateCoinCount);
+    m.Method("UpdateCharmCount", &Player::UpdateCharmCount);
+    m.Method("CollectCoins", &Player::CollectCoins);
+    m.Method("SetSettingScratchingSounds", &Player::SetSettingScratchingSounds);
+    m.Method("SetSettingMusic", &Player::SetSettingMusic);
+    m.Method("SetSettingScratchNearlyCompleteCards", &Player::SetSettingScratchNearlyCompleteCards);
+    m.Method("Commentary", static_cast<void (Player::*)(const std::string&)>(&Player::Commentary));
+});

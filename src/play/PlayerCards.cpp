@@ -1,0 +1,283 @@
+// The card list, purchases and the loading of a ticket onto the screen.
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/Scene.h"
+#include "platform/ScratchSurface.h"
+#include "platform/Ui.h"
+#include "play/Player.h"
+#include "play/PlayerStats.h"
+#include "play/PurchasableTicket.h"
+#include "tickets/TCBonusPanel.h"
+#include "tickets/TCPanel.h"
+#include "tickets/TCScratchCardDesign.h"
+#include "ui/LevelUpPopup.h"
+#include "ui/Popup.h"
+#include "ui/PreviewPopup.h"
+#include "ui/Sounds.h"
+
+namespace {
+
+void Deactivate(const foil::Ref<foil::SceneObject>& object) {
+    if (object) object->SetActive(false);
+}
+
+// A child by name, else the first object of that name further down.
+foil::SceneObject* FindBelow(const foil::SceneObject& parent, const std::string_view name) {
+    if (foil::SceneObject* child = parent.Find(name)) return child;
+    return parent.FindDescendant(name);
+}
+
+// Destroys every child of the named container; the destroys take effect at the end of the frame.
+void DestroyChildrenOf(foil::Scene& scene, const std::string_view containerName) {
+    foil::SceneObject* container = scene.Find(containerName);
+    if (!container) return;
+    const auto children = container->Children();
+    for (const auto& child : children) scene.Destroy(child.get());
+}
+
+// Points a buy-again button at one purchase: its price label and its only click action.
+void WireBuyButton(const foil::Ref<foil::SceneObject>& buttonObject, const int32_t shownPrice,
+                   std::function<void()> action) {
+    if (!buttonObject) return;
+    if (foil::SceneObject* priceObject = buttonObject->Find("Price"))
+        if (auto* label = priceObject->GetComponentInChildren<foil::Text>()) label->text = std::to_string(shownPrice);
+    if (auto* button = buttonObject->GetComponent<foil::Button>()) {
+        button->RemoveAllClickActions();
+        button->AddClickAction(std::move(action));
+    }
+}
+
+}  // namespace
+
+void Player::ShowCardList() {
+    foil::Engine& engine = GetEngine();
+    foil::Scene& scene = engine.GetScene();
+    if (foil::SceneObject* shown = scene.Find("Cards")) {
+        shown->SetAsLastSibling();
+        Deactivate(PopupMask);
+    } else {
+        foil::SceneObject* list = engine.GetResources().Instantiate(engine.GetResources().Load("Cards"), canvas.get());
+        if (ActiveCard) scene.Destroy(ActiveCard.get());
+        ActiveCard.reset();
+        ClearCommentary();
+        DestroyChildrenOf(scene, "ScratchCards");
+        ActivePanels.clear();
+        ActiveEraseProgress.clear();
+        if (list) {
+            list->SetName("Cards");
+            list->SetLocalScale({1, 1, 1});
+            // Leaves the strip at the top for the top bar, clear of a screen inset.
+            const float inset = engine.GetScreen().safeAreaBottom;
+            list->Rect().SetOffsetMin({0, 0});
+            list->Rect().SetOffsetMax({0, -80 - inset});
+        }
+    }
+    HidePopupsIfExist();
+    Deactivate(BuyCardButton);
+    Deactivate(BuyLuckyCardButton);
+    Deactivate(CheckCardButton);
+    Deactivate(MoreCardsButton);
+    if (levelUpPopup) levelUpPopup->Object().SetActive(false);
+}
+
+void Player::HidePopupsIfExist() {
+    foil::Scene& scene = GetEngine().GetScene();
+    if (foil::SceneObject* panel = scene.Find("MoreCharmsPanel")) scene.Destroy(panel);
+    if (foil::SceneObject* panel = scene.Find("MoreCoinsPanel")) scene.Destroy(panel);
+}
+
+void Player::SetTopButtonsInteractable(const bool interactable) {
+    foil::Log& log = GetEngine().GetLog();
+    if (!TopBar) {
+        log.Error("Error: Top Bar couldn't be found.");
+        return;
+    }
+    foil::SceneObject* coinsAdd = FindBelow(*TopBar, "CoinsAddButton");
+    foil::SceneObject* charmsAdd = FindBelow(*TopBar, "CharmsAddButton");
+    if (!coinsAdd || !charmsAdd) {
+        log.Error("Error: Charms or Coin Add Button couldn't be found.");
+        return;
+    }
+    if (auto* button = coinsAdd->GetComponent<foil::Button>()) button->interactable = interactable;
+    if (auto* button = charmsAdd->GetComponent<foil::Button>()) button->interactable = interactable;
+}
+
+bool Player::CardResourceExists(const std::string& cardResource) {
+    if (GetEngine().GetResources().Load(cardResource).Valid()) return true;
+    GetEngine().GetLog().Error("The ticket \"" + cardResource + "\" cannot be loaded; nothing was paid.");
+    return false;
+}
+
+void Player::BuyCard(const std::string& cardResource, const int32_t price) {
+    isLucky = false;
+    if (coins < price) {
+        Commentary("Not Enough Coins");
+        return;
+    }
+    // A purchase never takes coins for a ticket that cannot be put on screen.
+    if (!CardResourceExists(cardResource)) return;
+    SubtractPlayerCoins(price);
+    UpdateExpBar();
+    UpdateCoinCount();
+    LoadCard(cardResource, false, 0, 0);
+    PlayerStats::IncrementStat("PlayerCardsScratched");
+    PlayerStats::IncrementStat("PlayerCoinsSpent", price);
+    SetTopButtonsInteractable(false);
+}
+
+void Player::BuyCard(const std::string& cardResource, const int32_t price, const bool lucky) {
+    if (!lucky) {
+        BuyCard(cardResource, price);
+        return;
+    }
+    const int32_t luckyPrice = price / 10;
+    if (charms < luckyPrice) {
+        Commentary("Not Enough Charms");
+        return;
+    }
+    if (!CardResourceExists(cardResource)) return;
+    // Generating the ticket reads the flag, so it is set before the load.
+    isLucky = true;
+    SubtractPlayerCharms(luckyPrice);
+    PlayerStats::IncrementStat("PlayerLuckyCardsScratched");
+    PlayerStats::IncrementStat("PlayerCharmsSpent", luckyPrice);
+    UpdateCharmCount();
+    UpdateExpBar();
+    LoadCard(cardResource, false, 0, 0);
+    SetTopButtonsInteractable(false);
+}
+
+foil::SceneObject* Player::AddScratchSurface(foil::SceneObject& panelObject, const foil::Sprite& cover) {
+    foil::Engine& engine = GetEngine();
+    foil::Resources& resources = engine.GetResources();
+    std::shared_ptr<foil::SceneObject> surfaceObject = resources.Build(resources.Load("ScratchCard"));
+    if (!surfaceObject) return nullptr;
+    // The surface takes its settings before it first becomes active, and initialises with them.
+    surfaceObject->SetActive(false);
+    if (auto* surface = surfaceObject->GetComponentInChildren<foil::ScratchSurface>(true)) {
+        surface->renderMode = foil::ScratchRenderMode::Canvas;
+        surface->surfaceImage = &panelObject;
+        surface->camera = mainCamera;
+        surface->cover = cover;
+    }
+    foil::Scene& scene = engine.GetScene();
+    foil::SceneObject* container = scene.Find("ScratchCards");
+    scene.Attach(surfaceObject, container ? container : canvas.get());
+    ActivePanels.emplace_back(surfaceObject.get());
+    surfaceObject->SetLocalScale({1, 1, 1});
+    surfaceObject->SetPosition({0, 0, 0});
+    surfaceObject->SetActive(true);
+    ActiveEraseProgress.emplace_back(surfaceObject->GetComponentInChildren<foil::EraseProgress>());
+    return surfaceObject.get();
+}
+
+void Player::LoadCard(const std::string& cardResource, const bool singleUse, const int32_t riggedCoins,
+                      const int32_t riggedCharms) {
+    foil::Engine& engine = GetEngine();
+    foil::Scene& scene = engine.GetScene();
+
+    Deactivate(BuyCardButton);
+    Deactivate(BuyLuckyCardButton);
+    Deactivate(MoreCardsButton);
+    if (CheckCardButton) CheckCardButton->SetActive(true);
+    Deactivate(PreviewCardPopup);
+    if (!(Popup && Popup->ActiveInHierarchy()) && !singleUse) Deactivate(PopupMask);
+
+    if (ActiveCard) scene.Destroy(ActiveCard.get());
+    ActiveCard.reset();
+    ActiveCardRect.reset();
+    DestroyChildrenOf(scene, "ScratchCards");
+    for (const foil::Ref<foil::SceneObject>& surface : ActivePanels)
+        if (surface) scene.Destroy(surface.get());
+    ActivePanels.clear();
+    ClearCommentary();
+
+    // Creating the ticket generates its outcome.
+    foil::SceneObject* card = engine.GetResources().Instantiate(engine.GetResources().Load(cardResource), canvas.get());
+    if (!card) {
+        engine.GetLog().Error("The ticket \"" + cardResource + "\" cannot be loaded.");
+        ActiveEraseProgress.clear();
+        Deactivate(CheckCardButton);
+        isChecked = true;
+        return;
+    }
+    ActiveCard = card;
+    if (singleUse) {
+        // Laid over whatever is shown, the card list included, which stays underneath.
+        card->SetAsLastSibling();
+    } else {
+        if (foil::SceneObject* list = scene.Find("Cards")) scene.Destroy(list);
+        card->SetSiblingIndex(1);
+    }
+    if (SettingScratchingSounds == 1 && sounds) sounds->PlayWooshSound();
+    card->SetLocalScale({1, 1, 1});
+    card->SetPosition({0, 0, 0});
+    ActiveCardRect = FindBelow(*card, "ScratchBackground");
+
+    TCScratchCardDesign* design = card->GetComponent<TCScratchCardDesign>();
+    if (!design) {
+        engine.GetLog().Error("The ticket \"" + cardResource + "\" has no design.");
+        ActiveEraseProgress.clear();
+        return;
+    }
+    design->SetSingleUse(singleUse);
+    design->SetRiggedCoins(riggedCoins);
+    design->SetRiggedCharms(riggedCharms);
+
+    // The buy-again buttons buy this resource at the price of the ticket that was loaded.
+    const foil::Ref<Player> self(this);
+    const int32_t price = design->Price;
+    WireBuyButton(BuyCardButton, price, [self, cardResource, price] {
+        if (self) self->BuyCard(cardResource, price);
+    });
+    WireBuyButton(BuyLuckyCardButton, price / 10, [self, cardResource, price] {
+        if (self) self->BuyCard(cardResource, price, true);
+    });
+
+    const std::vector<int> split = design->GetBasePrizeSplitAmongPanels();
+    isScratched = false;
+    isChecked = false;
+    ActiveEraseProgress.clear();
+
+    const std::vector<TCPanel*> panels = card->GetComponentsInChildren<TCPanel>();
+    for (size_t i = 0; i < panels.size(); ++i) {
+        TCPanel* panel = panels[i];
+        // The panel is filled before its surface exists.
+        panel->Fill(i < split.size() ? split[i] : 0);
+        AddScratchSurface(panel->Object(), panel->ScratchableImage);
+    }
+    const std::vector<TCBonusPanel*> bonusPanels = card->GetComponentsInChildren<TCBonusPanel>();
+    for (size_t j = 0; j < bonusPanels.size(); ++j) {
+        TCBonusPanel* bonus = bonusPanels[j];
+        if (j == 0) {
+            if (riggedCoins > 0) bonus->SetPrize(riggedCoins);
+            if (riggedCharms > 0) bonus->SetPrizeCharms(riggedCharms);
+        }
+        bonus->Fill();
+        AddScratchSurface(bonus->Object(), bonus->ScratchableImage);
+    }
+
+    if (Bottom) Bottom->SetAsLastSibling();
+    // The whole prize is banked now; the counter shows it when the ticket is checked.
+    AddPlayerCoins(design->GetPrize());
+}
+
+void Player::ShowPopup(const std::string& title, const std::string& description, const std::string& button) {
+    if (PopupMask) {
+        PopupMask->SetActive(true);
+        PopupMask->SetAsLastSibling();
+    }
+    if (!Popup) return;
+    if (auto* popup = Popup->GetComponent<::Popup>()) popup->ShowPopup(title, description, button);
+}
+
+void Player::ShowCardPreview(PurchasableTicket* card) {
+    if (PopupMask) {
+        PopupMask->SetActive(true);
+        PopupMask->SetAsLastSibling();
+    }
+    if (!PreviewCardPopup || !card) return;
+    if (auto* preview = PreviewCardPopup->GetComponent<PreviewPopup>()) preview->ShowCardPreview(card);
+}

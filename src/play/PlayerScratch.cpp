@@ -1,0 +1,218 @@
+// Following the finger over the ticket, checking it, and what a check shows.
+#include <limits>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/Particles.h"
+#include "platform/Registry.h"
+#include "platform/Scene.h"
+#include "platform/ScratchSurface.h"
+#include "platform/Tween.h"
+#include "platform/Ui.h"
+#include "play/Player.h"
+#include "play/PlayerStats.h"
+#include "tickets/GeneratedSymbol.h"
+#include "tickets/TCBonusPanel.h"
+#include "tickets/TCPanel.h"
+#include "tickets/TCScratchCardDesign.h"
+#include "ui/Sounds.h"
+
+namespace {
+
+// Every surface at least this erased lets the ticket check itself.
+constexpr float automaticCheckThreshold = 0.75f;
+// A win of at least this share of the top prize earns the confetti.
+constexpr float fanfareThreshold = 0.1f;
+constexpr int32_t luckyExperienceFactor = 10;
+// A video ad needs more than this many normal purchases, and this many checks since the last.
+constexpr int32_t adGate = 100;
+constexpr int32_t adInterval = 20;
+constexpr float luckyMarkerDepth = 10;
+
+void DestroyChildrenOf(foil::Scene& scene, const std::string_view containerName) {
+    foil::SceneObject* container = scene.Find(containerName);
+    if (!container) return;
+    const auto children = container->Children();
+    for (const auto& child : children) scene.Destroy(child.get());
+}
+
+// The envelope's components are reached by their registered names.
+bool HasActiveEnvelopeItem(const foil::SceneObject& envelope) {
+    const foil::Registry& registry = foil::Registry::Get();
+    for (const foil::Component* component : envelope.GetComponentsInChildren<foil::Component>())
+        if (registry.NameOf(*component) == "RedEnvelopeItem") return true;
+    return false;
+}
+
+float WinProportion(const int32_t prize, const int32_t top) {
+    if (top != 0) return static_cast<float>(prize) / static_cast<float>(top);
+    // Nothing to measure against: any win is above every threshold.
+    if (prize > 0) return std::numeric_limits<float>::infinity();
+    if (prize < 0) return -std::numeric_limits<float>::infinity();
+    return std::numeric_limits<float>::quiet_NaN();
+}
+
+}  // namespace
+
+void Player::OnFrame() {
+    const foil::Input& input = GetEngine().GetInput();
+    if (!input.Pressed()) {
+        if (isScratching) {
+            isScratching = false;
+            if (sounds) sounds->StopScratchSound();
+        }
+        if (Lucky && Lucky->ActiveSelf()) Lucky->SetActive(false);
+        if (GetSettingScratchNearlyCompleteCards() == 1 && !ActiveEraseProgress.empty()) {
+            isScratched = true;
+            for (const foil::Ref<foil::EraseProgress>& tracker : ActiveEraseProgress)
+                if (!tracker || tracker->GetProgress() < automaticCheckThreshold) isScratched = false;
+            if (isScratched && !isChecked) CheckCard();
+        }
+        return;
+    }
+    if (!ActiveCard || ActiveCard->IsDestroyed()) return;
+
+    const foil::Vec2 pointer = input.PointerPosition();
+    if (Lucky) {
+        if (isLucky) {
+            if (!Lucky->ActiveSelf()) Lucky->SetActive(true);
+            if (mainCamera) Lucky->SetPosition(mainCamera->ScreenToWorld(pointer, luckyMarkerDepth));
+        } else if (Lucky->ActiveSelf()) {
+            Lucky->SetActive(false);
+        }
+    }
+
+    const bool inside = ActiveCardRect && foil::RectContainsScreenPoint(*ActiveCardRect, pointer, mainCamera.get());
+    if (inside) {
+        if (!isScratching) {
+            isScratching = true;
+            if (SettingScratchingSounds != 1) return;
+            if (sounds) sounds->PlayScratchSound();
+        }
+        // One clip follows the other while the finger stays on the ticket.
+        if (SettingScratchingSounds == 1 && sounds && !sounds->ScratchSoundIsPlaying()) sounds->PlayScratchSound();
+    } else if (isScratching) {
+        isScratching = false;
+        if (sounds) sounds->StopScratchSound();
+    }
+}
+
+void Player::CheckCard() {
+    TCScratchCardDesign* design = ActiveCard ? ActiveCard->GetComponent<TCScratchCardDesign>() : nullptr;
+    if (!design) {
+        GetEngine().GetLog().Error("There is no ticket to check.");
+        return;
+    }
+    foil::SceneObject& card = *ActiveCard;
+
+    AddPlayerExp(isLucky ? foil::WrapMul(luckyExperienceFactor, design->Price) : design->Price);
+    UpdateExpBar();
+
+    const int32_t prize = design->GetPrize();
+    const float proportion = WinProportion(prize, design->GetTopPrize());
+
+    // Reveal: the panels' own covers go, and the winning symbols light up.
+    for (TCPanel* panel : card.GetComponentsInChildren<TCPanel>())
+        if (auto* image = panel->Object().GetComponent<foil::Image>()) image->enabled = false;
+    for (GeneratedSymbol* symbol : card.GetComponentsInChildren<GeneratedSymbol>())
+        if (symbol->IsWinner) symbol->Highlight();
+    for (TCBonusPanel* bonus : card.GetComponentsInChildren<TCBonusPanel>())
+        if (auto* image = bonus->Object().GetComponent<foil::Image>()) image->enabled = false;
+
+    if (prize >= 1) {
+        // The jingle follows the music setting, not the scratching-sounds one.
+        if (SettingMusic == 1 && sounds) sounds->PlayWinSound(proportion);
+        if (proportion >= fanfareThreshold) Fanfare();
+    }
+
+    const int32_t riggedCoins = design->GetRiggedCoins();
+    const int32_t riggedCharms = design->GetRiggedCharms();
+    if (riggedCharms > 0 || riggedCoins > 0) {
+        // A red-envelope ticket announces what came with it, not its own prize.
+        std::string text = "You won ";
+        if (riggedCoins > 0) text += std::to_string(riggedCoins) + " coins";
+        if (riggedCoins > 0 && riggedCharms > 0) text += " and ";
+        if (riggedCharms > 0) {
+            text += std::to_string(riggedCharms) + " charms";
+            UpdateCharmCount();
+        }
+        text += "!";
+        Commentary(text);
+    } else {
+        Commentary(prize);
+    }
+
+    UpdateCoinCount();
+    isChecked = true;
+    if (CheckCardButton) CheckCardButton->SetActive(false);
+
+    if (design->GetSingleUse()) {
+        StartRoutine(FlickCardAway());
+    } else {
+        if (BuyCardButton) BuyCardButton->SetActive(true);
+        if (BuyLuckyCardButton) BuyLuckyCardButton->SetActive(true);
+        if (MoreCardsButton) MoreCardsButton->SetActive(true);
+        SetTopButtonsInteractable(true);
+    }
+
+    const int32_t purchases = PlayerStats::GetStat("PlayerCardsScratched");
+    if (purchases > adGate && cardsSinceAd >= adInterval) {
+        if (showAdHook) showAdHook();
+        cardsSinceAd = 0;
+    }
+    cardsSinceAd = foil::WrapAdd(cardsSinceAd, 1);
+}
+
+foil::Routine Player::FlickCardAway() {
+    if (ActiveCard) foil::Tween::MoveTo(*ActiveCard, {.y = 10}, {.duration = 2, .delay = 2});
+    // The ticket goes while its move is still under way.
+    co_await foil::WaitSeconds{3};
+
+    foil::Scene& scene = GetEngine().GetScene();
+    if (ActiveCard) scene.Destroy(ActiveCard.get());
+    ClearCommentary();
+    DestroyChildrenOf(scene, "ScratchCards");
+    ActivePanels.clear();
+    ActiveEraseProgress.clear();
+    ActiveCard.reset();
+
+    foil::SceneObject* envelope = scene.Find("RedEnvelope");
+    if (envelope && !HasActiveEnvelopeItem(*envelope)) {
+        foil::Registry::Get().Send(*envelope, "Close", {});
+        SetTopButtonsInteractable(true);
+        ShowCardList();
+    }
+}
+
+void Player::Commentary(const std::string& comment) {
+    if (ShortMessage) {
+        ShortMessage->SetActive(true);
+        ShortMessage->SetAsLastSibling();
+    }
+    if (ShortMessageText) ShortMessageText->text = comment;
+}
+
+void Player::Commentary(const int32_t prize) {
+    Commentary(prize <= 0 ? std::string("Not this time.") : "You won $" + std::to_string(prize));
+}
+
+void Player::ClearCommentary() {
+    if (ShortMessage) ShortMessage->SetActive(false);
+}
+
+void Player::Fanfare() {
+    // A new fanfare gets its full time.
+    if (stopFanfareRoutine.State()) stopFanfareRoutine.State()->End();
+    if (!Confetti) return;
+    Confetti->SetActive(true);
+    if (auto* effect = Confetti->GetComponentInChildren<foil::ParticleEffect>()) effect->Play();
+    stopFanfareRoutine = StartRoutine(StopFanfare());
+}
+
+foil::Routine Player::StopFanfare() {
+    co_await foil::WaitSeconds{8};
+    if (Confetti)
+        if (auto* effect = Confetti->GetComponentInChildren<foil::ParticleEffect>()) effect->Stop();
+    co_await foil::WaitSeconds{3};
+    if (Confetti) Confetti->SetActive(false);
+}
