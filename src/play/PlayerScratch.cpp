@@ -4,13 +4,14 @@
 
 #include "platform/Engine.h"
 #include "platform/Particles.h"
-#include "platform/Registry.h"
 #include "platform/Scene.h"
 #include "platform/ScratchSurface.h"
 #include "platform/Tween.h"
 #include "platform/Ui.h"
 #include "play/Player.h"
 #include "play/PlayerStats.h"
+#include "rewards/RedEnvelope.h"
+#include "rewards/RedEnvelopeItem.h"
 #include "tickets/GeneratedSymbol.h"
 #include "tickets/TCBonusPanel.h"
 #include "tickets/TCPanel.h"
@@ -34,14 +35,6 @@ void DestroyChildrenOf(foil::Scene& scene, const std::string_view containerName)
     if (!container) return;
     const auto children = container->Children();
     for (const auto& child : children) scene.Destroy(child.get());
-}
-
-// The envelope's components are reached by their registered names.
-bool HasActiveEnvelopeItem(const foil::SceneObject& envelope) {
-    const foil::Registry& registry = foil::Registry::Get();
-    for (const foil::Component* component : envelope.GetComponentsInChildren<foil::Component>())
-        if (registry.NameOf(*component) == "RedEnvelopeItem") return true;
-    return false;
 }
 
 float WinProportion(const int32_t prize, const int32_t top) {
@@ -177,8 +170,9 @@ foil::Routine Player::FlickCardAway() {
     ActiveCard.reset();
 
     foil::SceneObject* envelope = scene.Find("RedEnvelope");
-    if (envelope && !HasActiveEnvelopeItem(*envelope)) {
-        foil::Registry::Get().Send(*envelope, "Close", {});
+    // The player goes on with the envelope while it holds items; the last one closes it.
+    if (envelope && !envelope->GetComponentInChildren<RedEnvelopeItem>()) {
+        if (auto* redEnvelope = envelope->GetComponent<RedEnvelope>()) redEnvelope->Close();
         SetTopButtonsInteractable(true);
         ShowCardList();
     }
