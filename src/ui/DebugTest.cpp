@@ -1,0 +1,12 @@
+#include "ui/DebugTest.h"
+
+#include "platform/Registry.h"
+#include "platform/Scene.h"
+#include "play/Player.h"
+
+void DebugTest::OnFirstActive() {
+    if (foil::SceneObject* hub = Object().GetScene().Find("EventSystem")) player = hub->GetComponent<Player>();
+    if (Player* p = player.get()) p->AddPlayerCharms(1000);
+}
+
+FOIL_COMPONENT(DebugTest);
