@@ -35,7 +35,7 @@ void AddGameOptions(CLI::App& command, GameOptions& options, uint64_t& seed) {
         ->default_str(DefaultStorePath());
     command.add_option("--seed", seed, "seed of the random generator (default: from the time)");
     command.add_option("--safe-area", options.safeArea, "lower edge of the screen's safe area, in pixels")
-        ->check(CLI::NonNegativeNumber);
+        ->check(CLI::Range(0.0f, 100000.0f));
 }
 
 }  // namespace
@@ -70,10 +70,10 @@ int RunCommandLine(const int argc, const char* const* argv) {
 
     CLI::App* const simCommand = app.add_subcommand("sim", "simulates tickets and reports what they pay");
     simCommand->add_option("designs", sim.designs, "ticket designs by machine name (default: all)");
-    simCommand->add_option("--tickets", sim.tickets, "tickets per design")->check(CLI::PositiveNumber)->default_val(sim.tickets);
+    simCommand->add_option("--tickets", sim.tickets, "tickets per design")->check(CLI::Range(1, 2000000000))->default_val(sim.tickets);
     simCommand->add_flag("--lucky", sim.lucky, "lucky tickets");
     simCommand->add_option("--seed", simSeed, "seed of the random generator");
-    simCommand->add_option("--threads", sim.threads, "worker threads (default: one per core)")->check(CLI::NonNegativeNumber);
+    simCommand->add_option("--threads", sim.threads, "worker threads (default: one per core)")->check(CLI::Range(0, 1024));
     simCommand->add_flag("--json", sim.json, "one JSON document on standard output");
 
     CLI::App* const oddsCommand = app.add_subcommand("odds", "exact odds of winning and return of ticket designs");

@@ -77,8 +77,10 @@ float Canvas::ScaleFactor() const {
 
 bool RectContainsScreenPoint(const SceneObject& object, const Vec2 screenPoint, const Camera* camera) {
     const Affine world = object.WorldMatrix();
-    // A rectangle squashed to nothing (scale 0, or turned edge-on) covers no point.
-    if (std::fabs(world.Determinant()) < 1e-14f) return false;
+    // A rectangle squashed to nothing (scale 0, or turned edge-on) covers no point. The measure is
+    // relative, since world units per canvas unit are small already.
+    const float longest = std::max(world.a * world.a + world.c * world.c, world.b * world.b + world.d * world.d);
+    if (longest <= 0 || std::fabs(world.Determinant()) < 1e-6f * longest) return false;
     const Vec2 point = ScreenView(object, camera).ToWorld(screenPoint);
     return object.LocalRect().Contains(world.Inverse().Apply(point));
 }

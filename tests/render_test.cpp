@@ -1,0 +1,228 @@
+// Drawing and screenshots, the headless loop and the command line: a tiny scene is saved as a PNG
+// and read back, and its pixels are where the elements are.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "app/Cli.h"
+#include "platform/Engine.h"
+#include "platform/Headless.h"
+#include "platform/Render.h"
+#include "platform/Ui.h"
+#include "support/TestSupport.h"
+
+namespace foil {
+namespace {
+
+struct Pixel {
+    int r, g, b;
+};
+
+// A picture read back from a PNG, as RGBA.
+class Picture {
+public:
+    explicit Picture(const std::string& file) {
+        if (SDL_Surface* loaded = IMG_Load(file.c_str())) {
+            surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(loaded);
+        }
+    }
+    ~Picture() { SDL_FreeSurface(surface); }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    bool Valid() const { return surface != nullptr; }
+    int Width() const { return surface->w; }
+    int Height() const { return surface->h; }
+    // x from the left, y from the top.
+    Pixel At(const int x, const int y) const {
+        const auto* p = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4;
+        return {p[0], p[1], p[2]};
+    }
+
+private:
+    SDL_Surface* surface = nullptr;
+};
+
+::testing::AssertionResult Near(const Pixel actual, const Pixel expected) {
+    const int tolerance = 12;
+    if (std::abs(actual.r - expected.r) <= tolerance && std::abs(actual.g - expected.g) <= tolerance &&
+        std::abs(actual.b - expected.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << actual.r << ", " << actual.g << ", " << actual.b << ") instead of ("
+                                         << expected.r << ", " << expected.g << ", " << expected.b << ")";
+}
+
+std::string TempFile(const std::string& name) { return ::testing::TempDir() + "foil-" + name; }
+
+// A 216 x 384 screen: the canvas is 1080 x 1920 units, a fifth of a pixel each.
+class RenderTest : public ::testing::Test {
+protected:
+    RenderTest() {
+        engine.GetScreen().width = 216;
+        engine.GetScreen().height = 384;
+        SceneObject& cameraObject = scene.CreateObject("Main Camera");
+        cameraObject.SetLocalPosition({0, 0, -10});
+        cameraObject.AddComponent<Camera>();
+        canvas = &scene.CreateObject("Canvas");
+        canvas->AddComponent<Canvas>();
+    }
+    SceneObject& Element(SceneObject& parent, const std::string& name, const Vec2 position, const Vec2 size) {
+        SceneObject& o = parent.CreateChild(name);
+        o.Rect().anchoredPosition = position;
+        o.Rect().sizeDelta = size;
+        return o;
+    }
+    Image& ImageAt(SceneObject& parent, const std::string& name, const Vec2 position, const Vec2 size, const Color color) {
+        Image& image = Element(parent, name, position, size).AddComponent<Image>();
+        image.color = color;
+        return image;
+    }
+    // The pixel (from the top left) where a canvas point is drawn.
+    static std::pair<int, int> PixelOf(const Vec2 canvasPoint) {
+        return {static_cast<int>(108 + canvasPoint.x * 0.2f), static_cast<int>(192 - canvasPoint.y * 0.2f)};
+    }
+    Pixel At(const Picture& picture, const Vec2 canvasPoint) const {
+        const auto [x, y] = PixelOf(canvasPoint);
+        return picture.At(x, y);
+    }
+
+    Engine engine{test::QuietConfig(FOIL_FIXTURES_DIR "/ui")};
+    Scene& scene = engine.GetScene();
+    SceneObject* canvas = nullptr;
+};
+
+const Pixel Black{0, 0, 0};
+
+TEST_F(RenderTest, AScreenshotShowsEachElementWhereItIs) {
+    ImageAt(*canvas, "Red", {-300, 600}, {300, 300}, {1, 0, 0, 1});
+
+    Text& label = Element(*canvas, "Label", {300, 600}, {400, 300}).AddComponent<Text>();
+    label.text = "\u2588";  // a full block: solid where the glyph is
+    label.fontSize = 250;
+    label.color = {1, 1, 0, 1};
+
+    Image& bar = ImageAt(*canvas, "Bar", {0, 0}, {800, 100}, {0, 0, 1, 1});
+    bar.filled = true;
+    bar.fillAmount = 0.5f;
+
+    // 600 wide and 100 tall, turned a quarter: it stands upright.
+    ImageAt(*canvas, "Turned", {0, -500}, {600, 100}, {1, 0, 1, 1}).Object().SetLocalEulerAngles({0, 0, 90});
+
+    SceneObject& hidden = Element(*canvas, "Hidden", {0, 0}, {1080, 1920});
+    ImageAt(hidden, "Behind", {-300, -700}, {300, 300}, {1, 1, 1, 1});
+    hidden.SetActive(false);
+
+    // A 2:1 picture kept in shape inside a square.
+    Image& wide = ImageAt(*canvas, "Wide", {300, -700}, {300, 300}, {1, 1, 1, 1});
+    wide.sprite.path = "wide.svg";
+    wide.preserveAspect = true;
+
+    engine.RunFrame(1.0f / 60);
+    const std::string file = TempFile("scene.png");
+    std::string error;
+    ASSERT_TRUE(SaveScreenshot(scene, 216, 384, file, &error)) << error;
+    const Picture picture(file);
+    ASSERT_TRUE(picture.Valid());
+    EXPECT_EQ(picture.Width(), 216);
+    EXPECT_EQ(picture.Height(), 384);
+
+    struct Probe { const char* what; Vec2 at; Pixel expected; };
+    const Probe probes[] = {
+        {"red image", {-300, 600}, {255, 0, 0}},
+        {"beside the red image", {-300, 800}, Black},
+        {"yellow text", {300, 600}, {255, 255, 0}},
+        {"filled half of the bar", {-300, 0}, {0, 0, 255}},
+        {"empty half of the bar", {300, 0}, Black},
+        {"upright image, high up", {0, -270}, {255, 0, 255}},
+        {"where it would lie unturned", {250, -500}, Black},
+        {"child of an inactive object", {-300, -700}, Black},
+        {"picture", {300, -700}, {0, 255, 0}},
+        {"above the picture kept in shape", {300, -700 + 110}, Black},
+    };
+    for (const Probe& p : probes) EXPECT_TRUE(Near(At(picture, p.at), p.expected)) << p.what;
+}
+
+TEST_F(RenderTest, TextTakesItsAlignmentInsideItsRectangle) {
+    struct Case { TextAlign align; Vec2 inside, outside; };
+    // A 600 x 300 box at the centre; a small block glyph goes to one of its corners or edges.
+    const Case cases[] = {
+        {TextAlign::UpperLeft, {-270, 120}, {270, -120}},
+        {TextAlign::MiddleCenter, {0, 0}, {-270, 120}},
+        {TextAlign::LowerRight, {270, -120}, {-270, 120}},
+    };
+    Text& text = Element(*canvas, "Label", {0, 0}, {600, 300}).AddComponent<Text>();
+    text.text = "\u2588";
+    text.fontSize = 80;
+    for (const Case& c : cases) {
+        text.alignment = c.align;
+        const std::string file = TempFile("align.png");
+        std::string error;
+        ASSERT_TRUE(SaveScreenshot(scene, 216, 384, file, &error)) << error;
+        const Picture picture(file);
+        EXPECT_TRUE(Near(At(picture, c.inside), {255, 255, 255})) << static_cast<int>(c.align);
+        EXPECT_TRUE(Near(At(picture, c.outside), Black)) << static_cast<int>(c.align);
+    }
+}
+
+TEST_F(RenderTest, AScreenshotThatCannotBeWrittenSaysWhy) {
+    std::string error;
+    const std::string file = "/nonexistent-folder-of-foil/shot.png";
+    EXPECT_FALSE(SaveScreenshot(scene, 216, 384, file, &error));
+    EXPECT_NE(error.find(file), std::string::npos) << error;
+    EXPECT_FALSE(SaveScreenshot(scene, 0, 384, TempFile("empty.png"), &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(RenderTest, AMissingPictureIsReportedOnceAndDrawsNothing) {
+    ImageAt(*canvas, "Missing", {0, 0}, {300, 300}, {1, 1, 1, 1}).sprite.path = "art/none.svg";
+    const std::string file = TempFile("missing.png");
+    std::string error;
+    ASSERT_TRUE(SaveScreenshot(scene, 216, 384, file, &error)) << error;
+    ASSERT_TRUE(SaveScreenshot(scene, 216, 384, file, &error)) << error;
+    int reports = 0;
+    for (const LogLine& line : engine.GetLog().Lines())
+        if (line.level == LogLevel::Error && line.text.find("art/none.svg") != std::string::npos) ++reports;
+    EXPECT_EQ(reports, 1);
+    EXPECT_TRUE(Near(At(Picture(file), {0, 0}), Black));
+}
+
+TEST(Headless, RunsWholeFramesOfASixtiethOfASecond) {
+    HeadlessOptions options;
+    options.logToStandardError = false;
+    options.width = 108;
+    options.height = 192;
+    Headless game(options);
+    EXPECT_NEAR(game.RunSeconds(1), 1.0, 1e-4);
+    EXPECT_EQ(game.GetEngine().GetScene().FrameCount(), 60);
+    game.RunSeconds(0.26);  // 15.6 frames: rounded up to whole ones
+    EXPECT_EQ(game.GetEngine().GetScene().FrameCount(), 76);
+
+    const std::string file = TempFile("headless.png");
+    std::string error;
+    ASSERT_TRUE(game.Screenshot(file, &error)) << error;
+    const Picture picture(file);
+    ASSERT_TRUE(picture.Valid());
+    EXPECT_EQ(picture.Width(), 108);
+    EXPECT_EQ(picture.Height(), 192);
+}
+
+TEST(CommandLine, RejectsWhatItCannotRun) {
+    const std::vector<std::vector<const char*>> cases = {
+        {"foil", "--window", "0x5"},         // options alone are play's
+        {"foil", "play", "--window", "wide"},
+        {"foil", "--safe-area", "-3"},
+        {"foil", "sim", "--tickets", "0"},
+        {"foil", "deal"},
+    };
+    for (const auto& args : cases)
+        EXPECT_NE(RunCommandLine(static_cast<int>(args.size()), args.data()), 0) << args[1] << " " << args.back();
+}
+
+}  // namespace
+}  // namespace foil
