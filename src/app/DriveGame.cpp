@@ -1,8 +1,68 @@
+// The ops of the drive protocol that read or act on the game itself.
 #include "app/DriveSession.h"
+
+#include "platform/Ads.h"
+#include "platform/Engine.h"
+#include "platform/Purchases.h"
+#include "platform/Ui.h"
+#include "play/Player.h"
+#include "tickets/TCScratchCardDesign.h"
 
 namespace foil {
 
-nlohmann::json DriveSession::ExtendedOp(const std::string& op, const nlohmann::json&) {
+using nlohmann::json;
+
+namespace {
+
+json TextOf(const Ref<Text>& text) { return text ? json(text->text) : json(nullptr); }
+
+json State(Engine& engine) {
+    SceneObject* hub = engine.GetScene().Find("EventSystem");
+    Player* player = hub ? hub->GetComponent<Player>() : nullptr;
+    if (!player) return {{"ok", false}, {"error", "state: the scene has no Player on \"EventSystem\""}};
+    json state = {{"coins", player->GetPlayerCoins()},
+                  {"charms", player->GetPlayerCharms()},
+                  {"exp", player->GetPlayerExp()},
+                  {"level", player->GetPlayerLevel()},
+                  {"lucky", player->IsLucky()},
+                  {"checked", player->isChecked},
+                  {"scratched", player->isScratched},
+                  {"counters", {{"coins", TextOf(player->CoinCountText)},
+                                {"charms", TextOf(player->CharmCountText)},
+                                {"level", TextOf(player->LevelText)}}}};
+    SceneObject* card = Player::ActiveCard.get();
+    TCScratchCardDesign* design = card && !card->IsDestroyed() ? card->GetComponent<TCScratchCardDesign>() : nullptr;
+    if (design) {
+        state["card"] = card->Name();
+        state["price"] = design->Price;
+        state["prize"] = design->GetPrize();
+        state["top_prize"] = design->GetTopPrize();
+        state["single_use"] = design->GetSingleUse();
+        state["rigged_coins"] = design->GetRiggedCoins();
+        state["rigged_charms"] = design->GetRiggedCharms();
+    } else {
+        for (const char* key : {"card", "price", "prize", "top_prize", "single_use", "rigged_coins", "rigged_charms"})
+            state[key] = nullptr;
+    }
+    return state;
+}
+
+}  // namespace
+
+json DriveSession::ExtendedOp(const std::string& op, const json& c) {
+    if (op == "state") return State(engine);
+    if (op == "purchase") {
+        if (!c.contains("product")) return {{"ok", false}, {"error", "purchase: missing field \"product\""}};
+        if (!c["product"].is_string()) return {{"ok", false}, {"error", "purchase: field \"product\" must be a string"}};
+        const std::string failure = PurchaseService::Of(engine).PressAndConfirm(c["product"].get<std::string>());
+        if (!failure.empty()) return {{"ok", false}, {"error", "purchase: " + failure}};
+        Frame();
+        return json::object();
+    }
+    if (op == "ads") {
+        AdService& ads = AdService::Of(engine);
+        return {{"videos_shown", ads.VideosShown()}, {"banner", ads.BannerShown()}};
+    }
     return {{"ok", false}, {"error", "unknown op \"" + op + "\""}};
 }
 
