@@ -3,6 +3,8 @@
 // the confetti effect.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -347,6 +349,39 @@ TEST_F(UiTest, AnAudioSourcePlaysForItsClipsLengthOfGameTime) {
     EXPECT_FALSE(source.IsPlaying());
     EXPECT_EQ(output->calls, (std::vector<std::string>{"play MySinusoid", "play MySinusoid", "stop",
                                                        "play MySinusoid loop", "stop"}));
+}
+
+// Writes a silent mono 8-bit WAV file of that many samples at 8000 per second.
+std::string WriteWav(const std::string& name, const uint32_t samples) {
+    const std::string file = ::testing::TempDir() + name;
+    std::ofstream out(file, std::ios::binary);
+    const auto u32 = [&out](const uint32_t v) { for (int i = 0; i < 4; ++i) out.put(static_cast<char>((v >> (8 * i)) & 0xff)); };
+    const auto u16 = [&out](const uint16_t v) { out.put(static_cast<char>(v & 0xff)); out.put(static_cast<char>(v >> 8)); };
+    out << "RIFF";
+    u32(36 + samples);
+    out << "WAVEfmt ";
+    u32(16);
+    u16(1);  // PCM
+    u16(1);  // mono
+    u32(8000);
+    u32(8000);
+    u16(1);
+    u16(8);
+    out << "data";
+    u32(samples);
+    for (uint32_t i = 0; i < samples; ++i) out.put(static_cast<char>(128));
+    return file;
+}
+
+TEST_F(UiTest, AClipFromAFileLastsAsLongAsTheFile) {
+    AudioSource& source = scene.CreateObject("Sounds").AddComponent<AudioSource>();
+    source.clip = std::make_shared<AudioClip>();
+    source.clip->path = WriteWav("foil-half-second.wav", 4000);
+    source.Play();
+    engine.RunFrames(27);
+    EXPECT_TRUE(source.IsPlaying());
+    engine.RunFrames(6);
+    EXPECT_FALSE(source.IsPlaying());
 }
 
 TEST_F(UiTest, ConfettiEmitsWhilePlayingAndRunsOutAfterStop) {

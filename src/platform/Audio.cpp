@@ -1,5 +1,8 @@
 #include "platform/Audio.h"
 
+#include <set>
+#include <string>
+
 #include <SDL.h>
 
 #include "platform/Engine.h"
@@ -18,7 +21,13 @@ void LearnLength(AudioClip& clip, const std::string& assetsDir) {
     SDL_AudioSpec spec;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &bytes)) return;
+    if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &bytes)) {
+        // Without a length the clip would end at once; say so once per file.
+        thread_local std::set<std::string> reported;
+        if (reported.insert(file).second)
+            if (Engine* engine = Engine::CurrentOrNull()) engine->GetLog().Error("cannot read the length of sound " + file);
+        return;
+    }
     const int frameBytes = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
     if (frameBytes > 0 && spec.freq > 0) {
         clip.samples = static_cast<int>(bytes / static_cast<Uint32>(frameBytes));

@@ -41,6 +41,9 @@ void ParticleEffect::Describe(Fields& f) {
 }
 
 void ParticleEffect::OnEnable() {
+    // Pieces left from before a deactivation would hang in the air where they stopped.
+    particles.clear();
+    carry = 0;
     if (playOnEnable) Play();
 }
 
