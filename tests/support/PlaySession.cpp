@@ -24,8 +24,9 @@ PlaySession::PlaySession(PlayOptions options) {
     if (options.beforeLoad) options.beforeLoad(*engine);
     engine->GetResources().LoadScene("scene.json");
     if (SceneObject* hub = engine->GetScene().Find("EventSystem")) player = hub->GetComponent<Player>();
-    // The first frame runs every first-active step: the player's start-up among them.
-    Frames(1);
+    // The first frame runs every first-active step, the player's start-up among them; the card
+    // list it creates lays itself out on the second.
+    Frames(2);
 }
 
 PlaySession::~PlaySession() = default;
