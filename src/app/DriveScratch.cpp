@@ -48,18 +48,15 @@ void DriveSession::ScratchTo(ScratchSurface& surface, const float fraction, cons
             if (erased >= fraction) break;
             const float gainPerPixel = 2 * radius / area;
             float step = std::clamp((fraction - erased) / 2 / gainPerPixel, 1.0f, r.w + r.h);
-            while (step > 0 && segment + 1 < path.size()) {
-                const Vec2 to = path[segment + 1];
-                const Vec2 d = to - at;
-                const float length = std::sqrt(d.x * d.x + d.y * d.y);
-                if (length <= step) {
-                    at = to;
-                    step -= length;
-                    ++segment;
-                } else {
-                    at = at + d * (step / length);
-                    step = 0;
-                }
+            // A frame's stroke is one straight segment, so it never cuts across a turn.
+            const Vec2 to = path[segment + 1];
+            const Vec2 d = to - at;
+            const float length = std::sqrt(d.x * d.x + d.y * d.y);
+            if (length <= step) {
+                at = to;
+                ++segment;
+            } else {
+                at = at + d * (step / length);
             }
             input.touchPosition = at;
             Frame();

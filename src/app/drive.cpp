@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -15,11 +16,21 @@ int RunDrive(const DriveOptions& options) {
     headless.seed = options.seed;
     headless.safeArea = options.safeArea;
     headless.scene = options.scene;
+    // A scene kept beside its own resources (a test scene) brings its own assets folder.
+    if (!options.scene.empty()) {
+        const std::filesystem::path dir = std::filesystem::path(options.scene).parent_path();
+        std::error_code ec;
+        if (std::filesystem::is_directory(dir / "resources", ec)) headless.assetsDir = dir.empty() ? "." : dir.string();
+    }
     headless.width = 540;
     headless.height = 960;
     Headless game(headless);
     if (!game.LoadScene())
         game.GetEngine().GetLog().Error("Cannot load the scene " + ResolveScenePath(headless) + "; the session goes on without it.");
+
+    // The first frame completes the start-up (every first-active step), as a player's first
+    // frame would, so the first reply already sees the game started.
+    game.RunFrames(1);
 
     std::ios::sync_with_stdio(false);
     DriveSession session(game.GetEngine());

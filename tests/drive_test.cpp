@@ -1,0 +1,139 @@
+// foil drive as a process: a first run, a ticket bought, scratched and checked, and bad input
+// answered with an error while the next line still works.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/DriveProcess.h"
+
+using foil::test::DriveProcess;
+using nlohmann::json;
+
+namespace {
+
+DriveProcess StartOnTestScene() {
+    return DriveProcess({"--store", ":memory:", "--seed", "7", "--scene", foil::test::PlayScene()});
+}
+
+// Opens the preview of the first entry of the card list that can be bought, and buys it.
+json BuyFirstAvailableTicket(DriveProcess& game) {
+    const json cards = game.Send({{"op", "find"}, {"name", "Cards"}});
+    for (const auto& entry : cards["children"]) {
+        const json found = game.Send({{"op", "find"}, {"name", entry}});
+        if (!found.value("interactable", false)) continue;
+        EXPECT_EQ(game.Send({{"op", "tap"}, {"name", entry}})["hit"], entry);
+        const json buy = game.Send({{"op", "tap"}, {"path", "Canvas/PreviewCardPopup/PreviewRight/PreviewCardBuyButtons/NormalTicket"}});
+        EXPECT_TRUE(buy["ok"]) << buy.dump();
+        game.Send({{"op", "wait"}, {"seconds", 0.5}});  // the counters count up in 0.3 s
+        return game.Send({{"op", "state"}});
+    }
+    ADD_FAILURE() << "no entry of the card list can be bought: " << cards.dump();
+    return nullptr;
+}
+
+TEST(DriveTest, FirstRunStartsWithTheNewProfile) {
+    DriveProcess game = StartOnTestScene();
+    game.Send({{"op", "frames"}, {"n", 30}});
+    const json state = game.Send({{"op", "state"}});
+    ASSERT_TRUE(state["ok"]) << state.dump();
+    EXPECT_EQ(state["coins"], 250);
+    EXPECT_EQ(state["charms"], 5);
+    EXPECT_EQ(state["level"], 1);
+    EXPECT_EQ(state["exp"], 0);
+    EXPECT_TRUE(state["card"].is_null());
+    EXPECT_EQ(state["counters"]["coins"], "250");
+    EXPECT_EQ(state["counters"]["charms"], "5");
+    EXPECT_EQ(game.Send({{"op", "store_get"}, {"key", "FirstTime"}})["value"], 0);
+}
+
+TEST(DriveTest, BuyScratchAndCheckATicket) {
+    DriveProcess game = StartOnTestScene();
+    game.Send({{"op", "frames"}, {"n", 30}});
+    const json bought = BuyFirstAvailableTicket(game);
+    ASSERT_TRUE(bought["ok"]) << bought.dump();
+    ASSERT_FALSE(bought["card"].is_null());
+    EXPECT_FALSE(bought["checked"]);
+    // The list entry's price was paid; the prize is in the store at once, while the counter
+    // still shows the balance after payment.
+    const int price = bought["price"], prize = bought["prize"];
+    const int paid = 250 + prize - bought["coins"].get<int>();
+    EXPECT_GT(paid, 0);
+    EXPECT_EQ(bought["counters"]["coins"], std::to_string(250 - paid));
+
+    const json scratched = game.Send({{"op", "scratch"}, {"fraction", 0.8}});
+    ASSERT_TRUE(scratched["ok"]) << scratched.dump();
+    for (const auto& p : scratched["progress"]) EXPECT_GE(p.get<double>(), 0.8);
+    game.Send({{"op", "frames"}, {"n", 30}});
+    const json checked = game.Send({{"op", "state"}});
+    EXPECT_TRUE(checked["checked"]);
+    EXPECT_EQ(checked["exp"], price);
+    EXPECT_EQ(checked["counters"]["coins"], std::to_string(250 - paid + prize));
+    EXPECT_TRUE(game.Send({{"op", "find"}, {"name", "MoreCardsButton"}})["found"]);
+    EXPECT_EQ(game.Finish(), 0);
+}
+
+TEST(DriveTest, BadInputIsAnsweredAndTheNextLineWorks) {
+    DriveProcess game = StartOnTestScene();
+    std::string garbage = "\x01\x02\xff\xfe{\"op\":";
+    garbage += std::string("\0\x80\xc3", 3);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"not json at all", "not JSON"},
+        {"[1, 2, 3]", "object"},
+        {"42", "object"},
+        {"\"frames\"", "object"},
+        {"{}", "op"},
+        {"{\"op\": 5}", "op"},
+        {"{\"op\": \"fly\"}", "unknown op"},
+        {"{\"op\": \"frames\"}", "\"n\""},
+        {"{\"op\": \"frames\", \"n\": \"ten\"}", "\"n\""},
+        {"{\"op\": \"wait\", \"seconds\": true}", "\"seconds\""},
+        {"{\"op\": \"find\", \"name\": \"NoSuchThing\"}", "NoSuchThing"},
+        {"{\"op\": \"tap\", \"path\": \"Canvas/Nowhere\"}", "Canvas/Nowhere"},
+        {"{\"op\": \"tap\"}", "name"},
+        {"{\"op\": \"pointer\", \"action\": \"jump\", \"x\": 1, \"y\": 1}", "action"},
+        {"{\"op\": \"store_set\", \"key\": \"PlayerCoins\", \"value\": 1e12}", "32 bits"},
+        {"{\"op\": \"screenshot\", \"out\": \"/nonexistent-folder/shot.png\"}", "screenshot"},
+        {"{\"op\": \"scratch\", \"fraction\": 2}", "fraction"},
+        {std::string(3 << 20, 'x'), "too long"},
+        {garbage, "not JSON"},
+        {"", "not JSON"},
+    };
+    for (const auto& [line, expected] : cases) {
+        const std::string reply = game.SendLine(line);
+        const json parsed = json::parse(reply, nullptr, false);
+        ASSERT_FALSE(parsed.is_discarded()) << "no JSON reply to " << line.substr(0, 60) << ": " << reply;
+        EXPECT_FALSE(parsed["ok"]) << line.substr(0, 60);
+        EXPECT_NE(parsed.value("error", "").find(expected), std::string::npos)
+            << line.substr(0, 60) << " -> " << parsed.value("error", "");
+        const json next = game.Send({{"op", "frames"}, {"n", 1}});
+        EXPECT_TRUE(next["ok"]) << "after " << line.substr(0, 60);
+    }
+    EXPECT_EQ(game.Finish(), 0);
+}
+
+// Twenty tickets through about two hundred commands; the figure is printed, not asserted.
+TEST(DriveTest, TwentyTicketsScript) {
+    DriveProcess game = StartOnTestScene();
+    game.Send({{"op", "store_set"}, {"key", "PlayerCoins"}, {"value", 100000}});
+    game.Send({{"op", "frames"}, {"n", 30}});
+    int commands = 2;
+    const auto start = std::chrono::steady_clock::now();
+    for (int ticket = 0; ticket < 20; ++ticket) {
+        const json bought = BuyFirstAvailableTicket(game);
+        commands += 8;
+        ASSERT_FALSE(bought["card"].is_null());
+        game.Send({{"op", "scratch"}});
+        game.Send({{"op", "wait"}, {"seconds", 0.5}});
+        ASSERT_TRUE(game.Send({{"op", "state"}})["checked"]);
+        ASSERT_TRUE(game.Send({{"op", "tap"}, {"name", "MoreCardsButton"}})["ok"]);
+        commands += 4;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("20 tickets, %d commands: %.3f s, %.1f ms per ticket\n", commands, seconds, seconds * 1000 / 20);
+    EXPECT_EQ(game.Finish(), 0);
+}
+
+}  // namespace
