@@ -1,0 +1,313 @@
+// The card list, buying a ticket and putting it on screen, played through taps.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Scene.h"
+#include "platform/ScratchSurface.h"
+#include "platform/Ui.h"
+#include "play/Player.h"
+#include "play/PlayerStats.h"
+#include "support/PlaySession.h"
+#include "tickets/TCBonusPanel.h"
+#include "tickets/TCPanel.h"
+#include "tickets/TCScratchCardDesign.h"
+
+namespace {
+
+using foil::test::PlayOptions;
+using foil::test::PlaySession;
+
+PlayOptions WithStore(std::map<std::string, int32_t> values, const float safeArea = 0) {
+    PlayOptions options;
+    options.safeArea = safeArea;
+    options.beforeLoad = [values](foil::Engine& engine) {
+        engine.Store().Set("FirstTime", 0);
+        for (const auto& [key, value] : values) engine.Store().Set(key, value);
+    };
+    return options;
+}
+
+bool Interactable(PlaySession& session, const std::string& path) {
+    const foil::SceneObject* object = session.Find(path);
+    const foil::Button* button = object ? object->GetComponent<foil::Button>() : nullptr;
+    return button && button->interactable;
+}
+
+std::vector<std::string> VisibleActionButtons(PlaySession& session) {
+    std::vector<std::string> out;
+    for (const char* name : {"BuyCardButton", "BuyLuckyCardButton", "CheckCardButton", "MoreCardsButton"})
+        if (session.IsActive(std::string("Canvas/Bottom/") + name)) out.emplace_back(name);
+    return out;
+}
+
+TCScratchCardDesign* Design() { return Player::ActiveCard ? Player::ActiveCard->GetComponent<TCScratchCardDesign>() : nullptr; }
+
+// Opens the preview of a card-list entry and taps one of its buy buttons.
+void BuyFromList(PlaySession& session, const std::string& machineName, const char* buyButton = "NormalTicket") {
+    session.Tap("Canvas/Cards/" + machineName);
+    session.Tap(buyButton);
+}
+
+TEST(CardList, EntriesAboveTheStoredLevelAreLocked) {
+    PlaySession session(WithStore({{"PlayerLevel", 2}}));
+    struct Entry { const char* name; bool locked; };
+    for (const Entry e : {Entry{"win100", false}, Entry{"trio", false}, Entry{"win99", true}}) {
+        const std::string path = std::string("Canvas/Cards/") + e.name;
+        EXPECT_EQ(Interactable(session, path), !e.locked) << e.name;
+        EXPECT_EQ(Interactable(session, path + "/Button"), !e.locked) << e.name;
+        EXPECT_EQ(session.IsActive(path + "/LevelLock"), e.locked) << e.name;
+    }
+    EXPECT_EQ(session.TextOf("Canvas/Cards/win99/LevelLock/LevelLockText"), "LEVEL 3");
+    // A locked entry does not open the preview.
+    EXPECT_EQ(session.Tap("Canvas/Cards/win99"), "");
+    EXPECT_FALSE(session.IsActive("PreviewCardPopup"));
+}
+
+TEST(CardList, ALevelUpUnlocksEntriesWhenTheListIsShownAgain) {
+    PlaySession session(WithStore({{"PlayerExp", 539}, {"PlayerLevel", 2}}));
+    BuyFromList(session, "blank");
+    session.Seconds(0.5f);
+    session.Tap("CheckCardButton");  // 25 experience: level 3
+    ASSERT_EQ(session.Store().Get("PlayerLevel", 0), 3);
+    session.Tap("MoreCardsButton");
+    session.Frames(1);
+    EXPECT_TRUE(Interactable(session, "Canvas/Cards/win99"));
+    EXPECT_FALSE(session.IsActive("Canvas/Cards/win99/LevelLock"));
+    EXPECT_FALSE(Player::ActiveCard);
+    EXPECT_TRUE(Player::ActivePanels.empty());
+    EXPECT_TRUE(Player::ActiveEraseProgress.empty());
+}
+
+TEST(Purchase, ExactlyThePriceBuysAndLeavesNothing) {
+    PlaySession session(WithStore({{"PlayerCoins", 30}}));
+    BuyFromList(session, "win100");  // the entry asks 30 coins
+    ASSERT_TRUE(Design());
+    EXPECT_EQ(Player::ActiveCard->Name(), "win100");
+    // Paid 30, and the ticket's 100 is banked at once.
+    EXPECT_EQ(session.Store().Get("PlayerCoins", -1), 100);
+    EXPECT_EQ(PlayerStats::GetStat("PlayerCardsScratched"), 1);
+    EXPECT_EQ(PlayerStats::GetStat("PlayerCoinsSpent"), 30);
+    EXPECT_EQ(PlayerStats::GetStat("PlayerLuckyCardsScratched"), 0);
+    EXPECT_FALSE(session.GetPlayer().IsLucky());
+    // The counter shows the balance after payment until the check.
+    session.Seconds(0.5f);
+    EXPECT_EQ(session.TextOf("CoinCountText"), "0");
+    EXPECT_EQ(VisibleActionButtons(session), std::vector<std::string>{"CheckCardButton"});
+    EXPECT_FALSE(session.IsActive("PreviewCardPopup"));
+    EXPECT_FALSE(session.IsActive("PopupMask"));
+    EXPECT_FALSE(session.Find("Cards"));
+    EXPECT_FALSE(Interactable(session, "Canvas/TopBar/CoinsAddButton"));
+    EXPECT_FALSE(Interactable(session, "Canvas/TopBar/CharmsAddButton"));
+}
+
+TEST(Purchase, TooFewCoinsChangesNothing) {
+    PlaySession session(WithStore({{"PlayerCoins", 29}}));
+    BuyFromList(session, "win100");
+    EXPECT_FALSE(Player::ActiveCard);
+    EXPECT_EQ(session.TextOf("ShortMessageText"), "Not Enough Coins");
+    EXPECT_TRUE(session.IsActive("ShortMessage"));
+    EXPECT_EQ(session.Store().Get("PlayerCoins", -1), 29);
+    EXPECT_EQ(PlayerStats::GetStat("PlayerCardsScratched"), 0);
+    EXPECT_EQ(PlayerStats::GetStat("PlayerCoinsSpent"), 0);
+    EXPECT_TRUE(session.IsActive("PreviewCardPopup"));
+    EXPECT_TRUE(session.Find("Cards"));
+}
+
+TEST(Purchase, ALuckyTicketCostsATenthOfThePriceInCharms) {
+    struct Case { const char* design; int32_t charms; int32_t charmsLeft; };
+    // Price 5 costs 0 charms, so it is bought even with none; the entry of price 30 costs 3.
+    for (const Case c : {Case{"cheap", 0, 0}, Case{"win100", 7, 4}}) {
+        PlaySession session(WithStore({{"PlayerCharms", c.charms}}));
+        BuyFromList(session, c.design, "LuckyTicket");
+        ASSERT_TRUE(Design()) << c.design;
+        EXPECT_TRUE(session.GetPlayer().IsLucky()) << c.design;
+        EXPECT_EQ(session.Store().Get("PlayerCharms", -1), c.charmsLeft) << c.design;
+        EXPECT_EQ(session.GetPlayer().GetPlayerCoins(), 250 + Design()->GetPrize()) << c.design;
+        EXPECT_EQ(PlayerStats::GetStat("PlayerLuckyCardsScratched"), 1) << c.design;
+        EXPECT_EQ(PlayerStats::GetStat("PlayerCharmsSpent"), c.charms - c.charmsLeft) << c.design;
+        // Lucky purchases are not counted with the coin purchases.
+        EXPECT_EQ(PlayerStats::GetStat("PlayerCardsScratched"), 0) << c.design;
+        EXPECT_EQ(PlayerStats::GetStat("PlayerCoinsSpent"), 0) << c.design;
+        // A lucky ticket's draw is boosted to at least 0.95.
+        EXPECT_GE(Design()->GetScore(), 0.95f) << c.design;
+    }
+}
+
+TEST(Purchase, TooFewCharmsChangesNothingNotEvenTheLuckyFlag) {
+    for (const bool wasLucky : {false, true}) {
+        PlaySession session(WithStore({{"PlayerCharms", 2}}));
+        session.GetPlayer().SetLucky(wasLucky);
+        BuyFromList(session, "win100", "LuckyTicket");  // 3 charms
+        EXPECT_FALSE(Player::ActiveCard);
+        EXPECT_EQ(session.TextOf("ShortMessageText"), "Not Enough Charms");
+        EXPECT_EQ(session.GetPlayer().IsLucky(), wasLucky);
+        EXPECT_EQ(session.Store().Get("PlayerCharms", -1), 2);
+        EXPECT_EQ(session.GetPlayer().GetPlayerCoins(), 250);
+        EXPECT_EQ(PlayerStats::GetStat("PlayerLuckyCardsScratched"), 0);
+        EXPECT_EQ(PlayerStats::GetStat("PlayerCharmsSpent"), 0);
+    }
+}
+
+TEST(Purchase, AnUnloadableTicketIsNotPaidFor) {
+    PlaySession session;
+    session.GetPlayer().BuyCard("Cards/missing", 10);
+    session.GetPlayer().BuyCard("Cards/missing", 10, true);
+    EXPECT_FALSE(Player::ActiveCard);
+    EXPECT_EQ(session.Store().Get("PlayerCoins", -1), 250);
+    EXPECT_EQ(session.Store().Get("PlayerCharms", -1), 5);
+    EXPECT_EQ(PlayerStats::GetStat("PlayerCardsScratched"), 0);
+    EXPECT_TRUE(session.GetEngine().GetLog().Contains("The ticket \"Cards/missing\" cannot be loaded; nothing was paid."));
+}
+
+TEST(Load, OneSurfaceAndTrackerPerActivePanelMainPanelsFirst) {
+    PlaySession session(WithStore({{"PlayerLevel", 2}}));
+    BuyFromList(session, "trio");
+    ASSERT_TRUE(Design());
+    foil::SceneObject& card = *Player::ActiveCard;
+    const std::vector<std::string> panels{"PanelA", "PanelB", "Coins"};
+    ASSERT_EQ(Player::ActivePanels.size(), panels.size());
+    ASSERT_EQ(Player::ActiveEraseProgress.size(), panels.size());
+    const foil::SceneObject* container = session.Find("ScratchCards");
+    for (size_t i = 0; i < panels.size(); ++i) {
+        foil::SceneObject* surfaceObject = Player::ActivePanels[i].get();
+        ASSERT_TRUE(surfaceObject);
+        const auto* surface = surfaceObject->GetComponent<foil::ScratchSurface>();
+        ASSERT_TRUE(surface);
+        EXPECT_EQ(surfaceObject->Parent(), container);
+        EXPECT_TRUE(surfaceObject->ActiveInHierarchy());
+        EXPECT_EQ(surface->surfaceImage.get(), card.Find(panels[i])) << panels[i];
+        EXPECT_EQ(surface->camera.get(), Player::mainCamera.get());
+        ASSERT_TRUE(Player::ActiveEraseProgress[i]);
+        EXPECT_EQ(Player::ActiveEraseProgress[i]->Surface(), surface);
+        EXPECT_FLOAT_EQ(Player::ActiveEraseProgress[i]->GetProgress(), 0.0f);
+    }
+    EXPECT_EQ(container->ChildCount(), 3);
+    EXPECT_FALSE(session.GetPlayer().isScratched);
+    EXPECT_FALSE(session.GetPlayer().isChecked);
+    // The ticket sits right above the background; the bottom bar is in front of it.
+    EXPECT_EQ(card.SiblingIndex(), 1);
+    const foil::SceneObject* canvas = session.Find("Canvas");
+    EXPECT_EQ(session.Find("Bottom")->SiblingIndex(), canvas->ChildCount() - 1);
+    EXPECT_EQ(session.GetPlayer().ActiveCardRect.get(), card.Find("ScratchBackground"));
+    EXPECT_EQ(session.TextOf("Canvas/Bottom/BuyCardButton/Price"), "50");
+    EXPECT_EQ(session.TextOf("Canvas/Bottom/BuyLuckyCardButton/Price"), "5");
+}
+
+TEST(Load, ANewLoadReplacesTheTicketAndItsSurfaces) {
+    PlaySession session;
+    Player& player = session.GetPlayer();
+    player.LoadCard("Cards/trio", false, 0, 0);
+    session.Frames(1);
+    const foil::Ref<foil::SceneObject> first = Player::ActiveCard;
+    std::vector<foil::Ref<foil::SceneObject>> firstSurfaces = Player::ActivePanels;
+    player.LoadCard("Cards/win100", false, 0, 0);
+    session.Frames(1);
+    EXPECT_FALSE(first);
+    for (const auto& surface : firstSurfaces) EXPECT_FALSE(surface);
+    EXPECT_EQ(Player::ActivePanels.size(), 1u);
+    EXPECT_EQ(Player::ActiveEraseProgress.size(), 1u);
+    EXPECT_EQ(session.Find("ScratchCards")->ChildCount(), 1);
+}
+
+TEST(Load, BuyingAgainUsesThePriceOfTheLoadedTicket) {
+    PlaySession session(WithStore({{"PlayerCoins", 1000}}));
+    BuyFromList(session, "win100");  // listed at 30, the design's own price is 100
+    session.Seconds(0.5f);
+    session.Tap("CheckCardButton");
+    EXPECT_EQ(session.TextOf("Canvas/Bottom/BuyCardButton/Price"), "100");
+    EXPECT_EQ(session.TextOf("Canvas/Bottom/BuyLuckyCardButton/Price"), "10");
+    const int32_t before = session.Store().Get("PlayerCoins", 0);
+    EXPECT_EQ(session.Tap("BuyCardButton"), "BuyCardButton");
+    EXPECT_EQ(Player::ActiveCard->Name(), "win100");
+    EXPECT_EQ(session.Store().Get("PlayerCoins", 0), before - 100 + Design()->GetPrize());
+    EXPECT_EQ(PlayerStats::GetStat("PlayerCoinsSpent"), 130);
+    EXPECT_EQ(PlayerStats::GetStat("PlayerCardsScratched"), 2);
+    // Each load replaces the button's action instead of adding one.
+    EXPECT_EQ(session.Find("Canvas/Bottom/BuyCardButton")->GetComponent<foil::Button>()->ClickActionCount(), 1);
+    EXPECT_EQ(session.Find("Canvas/Bottom/BuyLuckyCardButton")->GetComponent<foil::Button>()->ClickActionCount(), 1);
+}
+
+TEST(Load, PreviewingOneTicketThenAnotherBuysOnlyTheSecond) {
+    PlaySession session;
+    session.Tap("Canvas/Cards/win100");
+    EXPECT_TRUE(session.IsActive("PreviewCardPopup"));
+    EXPECT_EQ(session.Tap("ClosePreview"), "ClosePreview");
+    EXPECT_FALSE(session.IsActive("PopupMask"));
+    session.Tap("Canvas/Cards/blank");
+    EXPECT_EQ(session.TextOf("PreviewCardPopupTitle"), "Blank");
+    session.Tap("NormalTicket");
+    ASSERT_TRUE(Player::ActiveCard);
+    EXPECT_EQ(Player::ActiveCard->Name(), "blank");
+    EXPECT_EQ(PlayerStats::GetStat("PlayerCardsScratched"), 1);
+    EXPECT_EQ(PlayerStats::GetStat("PlayerCoinsSpent"), 25);
+}
+
+TEST(Load, ASingleUseTicketLiesOverTheListAndTakesTheRiggedAmounts) {
+    PlaySession session;
+    Player& player = session.GetPlayer();
+    player.PopupMask->SetActive(true);
+    player.LoadCard("Cards/trio", true, 500, 20);
+    session.Frames(1);
+    ASSERT_TRUE(Design());
+    EXPECT_TRUE(session.Find("Cards"));
+    EXPECT_TRUE(session.IsActive("PopupMask"));
+    const foil::SceneObject* canvas = session.Find("Canvas");
+    EXPECT_EQ(Player::ActiveCard->SiblingIndex(), canvas->ChildCount() - 2);  // only the bottom bar is in front
+    EXPECT_TRUE(Design()->GetSingleUse());
+    EXPECT_EQ(Design()->GetRiggedCoins(), 500);
+    EXPECT_EQ(Design()->GetRiggedCharms(), 20);
+    const std::vector<TCBonusPanel*> bonus = Player::ActiveCard->GetComponentsInChildren<TCBonusPanel>();
+    ASSERT_EQ(bonus.size(), 1u);
+    EXPECT_EQ(bonus[0]->prize, 500);
+    EXPECT_EQ(bonus[0]->prizeCharms, 20);
+}
+
+TEST(Load, RiggedAmountsOfZeroLeaveTheBonusPanelAlone) {
+    PlaySession session;
+    session.GetPlayer().LoadCard("Cards/trio", false, 0, 0);
+    ASSERT_TRUE(Design());
+    const std::vector<TCBonusPanel*> bonus = Player::ActiveCard->GetComponentsInChildren<TCBonusPanel>();
+    ASSERT_EQ(bonus.size(), 1u);
+    EXPECT_EQ(bonus[0]->prize, Design()->bonusPrize);
+    EXPECT_EQ(bonus[0]->prizeCharms, 0);
+}
+
+TEST(TopBar, MissingPiecesAreReportedAndNothingElseChanges) {
+    PlaySession session;
+    Player& player = session.GetPlayer();
+    session.GetEngine().GetScene().Destroy(session.Find("Canvas/TopBar/CharmsAddButton"));
+    player.SetTopButtonsInteractable(false);
+    EXPECT_TRUE(session.GetEngine().GetLog().Contains("Error: Charms or Coin Add Button couldn't be found."));
+    EXPECT_TRUE(Interactable(session, "Canvas/TopBar/CoinsAddButton"));
+    player.TopBar = nullptr;
+    player.SetTopButtonsInteractable(false);
+    EXPECT_TRUE(session.GetEngine().GetLog().Contains("Error: Top Bar couldn't be found."));
+}
+
+TEST(TopBar, TheTopBarAndTheListKeepClearOfASafeAreaInset) {
+    for (const float inset : {0.0f, 60.0f}) {
+        PlaySession session(WithStore({}, inset));
+        const foil::RectTransform& top = session.Find("TopBar")->Rect();
+        EXPECT_EQ(top.OffsetMin(), (foil::Vec2{0, -80 - inset})) << inset;
+        EXPECT_EQ(top.OffsetMax(), (foil::Vec2{0, inset})) << inset;
+        const foil::RectTransform& list = session.Find("Cards")->Rect();
+        EXPECT_EQ(list.OffsetMin(), (foil::Vec2{0, 0})) << inset;
+        EXPECT_EQ(list.OffsetMax(), (foil::Vec2{0, -80 - inset})) << inset;
+    }
+}
+
+TEST(CardList, ShowingTheListRemovesStrayStorePanels) {
+    PlaySession session;
+    foil::Scene& scene = session.GetEngine().GetScene();
+    scene.CreateObject("MoreCharmsPanel");
+    scene.CreateObject("MoreCoinsPanel");
+    session.GetPlayer().ShowCardList();
+    EXPECT_FALSE(session.Find("MoreCharmsPanel"));
+    EXPECT_FALSE(session.Find("MoreCoinsPanel"));
+    EXPECT_TRUE(session.Find("Cards"));
+}
+
+}  // namespace
