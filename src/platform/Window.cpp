@@ -80,6 +80,13 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
     }
+    // Without a display SDL falls back to drivers that draw nowhere: that is no window at all.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (driver == "offscreen" || driver == "dummy" || driver.empty()) {
+        if (error) *error = "no display to open a window on";
+        SDL_Quit();
+        return false;
+    }
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
