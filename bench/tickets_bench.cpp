@@ -1,0 +1,65 @@
+// Tickets per second, one core: a ticket generated (instantiated), generated and filled, and a
+// filled ticket read back, for each fixture design.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/Scene.h"
+#include "platform/Ui.h"
+#include "play/Player.h"
+#include "tickets/TCScratchCardDesign.h"
+#include "tickets/TicketFill.h"
+#include "tickets/TicketReader.h"
+
+namespace {
+
+const char* const kDesigns[] = {"match3", "symbolprize", "multiplier", "winningnumbers", "higher", "highersum"};
+
+struct World {
+    World() : engine(Config()) {
+        engine.GetScene().CreateObject("EventSystem").AddComponent<Player>();
+    }
+    static foil::EngineConfig Config() {
+        foil::EngineConfig config;
+        config.assetsDir = std::string(FOIL_FIXTURES_DIR) + "/tickets";
+        config.seed = 1;
+        config.logToStandardError = false;
+        return config;
+    }
+    TCScratchCardDesign& Generate(const foil::Template& tmpl) {
+        return *engine.GetResources().Instantiate(tmpl)->GetComponent<TCScratchCardDesign>();
+    }
+    // Destroys the ticket; the objects go in batches, at the end of a frame step.
+    void Done(TCScratchCardDesign& ticket, const int64_t iteration) {
+        engine.GetScene().Destroy(&ticket.Object());
+        if (iteration % 256 == 255) engine.GetScene().EndFrame();
+    }
+    foil::Engine engine;
+};
+
+enum class Work { Generate, GenerateAndFill, GenerateFillAndRead };
+
+void Tickets(benchmark::State& state, const Work work) {
+    World world;
+    const char* design = kDesigns[state.range(0)];
+    const foil::Template tmpl = world.engine.GetResources().Load(std::string("Cards/") + design);
+    TicketReader reader;
+    int64_t prize = 0, i = 0;
+    for (auto _ : state) {
+        TCScratchCardDesign& ticket = world.Generate(tmpl);
+        if (work != Work::Generate) FillTicket(ticket);
+        if (work == Work::GenerateFillAndRead) benchmark::DoNotOptimize(reader.Read(ticket.Object()).total);
+        prize += ticket.GetPrize();
+        world.Done(ticket, i++);
+    }
+    benchmark::DoNotOptimize(prize);
+    state.SetLabel(design);
+    state.SetItemsProcessed(state.iterations());
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(Tickets, generate, Work::Generate)->DenseRange(0, 5);
+BENCHMARK_CAPTURE(Tickets, generate_and_fill, Work::GenerateAndFill)->DenseRange(0, 5);
+BENCHMARK_CAPTURE(Tickets, generate_fill_and_read, Work::GenerateFillAndRead)->DenseRange(0, 5);
