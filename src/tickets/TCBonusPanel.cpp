@@ -146,7 +146,7 @@ void TCBonusPanel::LayOutTreasureHunt(ShownObjects& shown) {
     }
     // A losing panel shows at least two treasure symbols fewer than the smallest count of any
     // prize. Without any count there is nothing a loss must stay below, so it shows none.
-    if (!winner) count = MinNumSymbolsForPrizeValue.empty() ? 0 : random.Range(0, least - 1);
+    if (!winner) count = MinNumSymbolsForPrizeValue.empty() ? 0 : random.Range(0, foil::WrapSub(least, 1));
 
     TCSymbolList symbols;
     for (int i = 0; i < count; ++i) {

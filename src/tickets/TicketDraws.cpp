@@ -22,6 +22,8 @@ int DrawHalvings(foil::Random& random) {
 }
 
 float BoostedScore(const float score, const int halvings) {
+    // Doubling never lifts 0 to 0.5: such a draw is taken as 0.5, the lowest score doubling
+    // reaches, so that the loop ends and the ticket still lands at the bottom of the lucky range.
     float s = score > 0.0f ? score : 0.5f;
     while (s < 0.5f) s = s + s;
     float boosted = (s + 9.0f) / 10.0f;
@@ -84,6 +86,8 @@ void EnumerateSplits(std::vector<int> coins, const std::vector<int>& amounts, co
 std::vector<int> PickSplit(SplitList& candidates, const int prize, const int count, foil::Random& random) {
     std::vector<int> whole{prize};
     std::vector<int>* split = &whole;
+    // With no candidate to choose from, the draw still happens and the whole prize goes on one
+    // place, which keeps one share per place adding up to the prize.
     if (random.Range(0.0f, 1.0f) > 0.5f && !candidates.empty())
         split = &candidates[static_cast<size_t>(random.Range(0, static_cast<int>(candidates.size())))];
     while (static_cast<int>(split->size()) < count) split->push_back(0);

@@ -13,6 +13,8 @@ void RemoveFirst(TCSymbolList& list, const std::shared_ptr<TCSymbol>& record) {
 }
 
 foil::SceneObject& ShownObjects::Show(const TCSymbol& record, foil::SceneObject* container, const char* containerName) {
+    // Symbols whose container is missing have nowhere on the ticket to go (at the scene's root
+    // they would outlive the ticket), so the panel gives up rather than show part of a layout.
     if (!container) throw LayoutFault{std::string("it has no \"") + containerName + "\" container for its symbols"};
     if (!record.Symbol.Valid())
         throw LayoutFault{"the symbol \"" + record.Name + "\" (value " + std::to_string(record.Value) +
