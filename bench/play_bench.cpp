@@ -1,0 +1,42 @@
+// One frame of the game with a ticket on screen and the finger scratching across its panels.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "platform/Scene.h"
+#include "platform/Ui.h"
+#include "play/Player.h"
+
+namespace {
+
+void FrameWhileScratching(benchmark::State& state) {
+    foil::EngineConfig config;
+    config.assetsDir = FOIL_FIXTURES_DIR "/play";
+    config.seed = 7;
+    config.logToStandardError = false;
+    foil::Engine engine(config);
+    engine.GetResources().LoadScene("scene.json");
+    engine.RunFrames(2);
+    engine.Store().Set("PlayerLevel", 2);
+    Player& player = *engine.GetScene().Find("EventSystem")->GetComponent<Player>();
+    player.LoadCard("Cards/trio", false, 0, 0);
+    engine.RunFrames(40);  // the ticket has slid in
+
+    const foil::Rect area = foil::ScreenBounds(*player.ActiveCardRect, foil::MainCamera(engine.GetScene()));
+    foil::Input& input = engine.GetInput();
+    input.touchCount = 1;
+    // A finger sweeping the ticket in wide strokes, as a player does; the covers wear through
+    // quickly, so each run keeps stroking the same already-scratched ticket.
+    double t = 0;
+    for (auto _ : state) {
+        t += 1.0 / 60.0;
+        input.touchPosition = {area.x + area.w * static_cast<float>(0.5 + 0.45 * std::sin(t * 7.0)),
+                               area.y + area.h * static_cast<float>(0.5 + 0.45 * std::sin(t * 1.3))};
+        engine.RunFrame(1.0f / 60.0f);
+    }
+    input.touchCount = 0;
+}
+BENCHMARK(FrameWhileScratching)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
