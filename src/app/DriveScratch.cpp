@@ -43,7 +43,7 @@ void DriveSession::ScratchTo(ScratchSurface& surface, const float fraction, cons
         input.touchCount = 1;
         input.touchPosition = at;
         Frame();
-        for (int frames = 0; frames < 4000 && segment + 1 < path.size(); ++frames) {
+        for (long long frames = 0; frames < std::min<long long>(4000, maxFramesPerCommand) && segment + 1 < path.size(); ++frames) {
             const float erased = surface.ErasedFraction();
             if (erased >= fraction) break;
             const float gainPerPixel = 2 * radius / area;

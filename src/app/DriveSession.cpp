@@ -126,13 +126,15 @@ json DriveSession::Dispatch(const std::string& op, const json& c) {
 
     if (op == "frames") {
         const long long n = RequiredInteger(c, "n");
-        if (n < 0 || n > 1000000) throw BadCommand{"\"n\" must be between 0 and 1000000"};
+        if (n < 0 || n > maxFramesPerCommand)
+            throw BadCommand{"\"n\" must be between 0 and " + std::to_string(maxFramesPerCommand)};
         for (long long i = 0; i < n; ++i) Frame();
         return {{"time", scene.Time()}};
     }
     if (op == "wait") {
         const double seconds = RequiredNumber(c, "seconds");
-        if (seconds < 0 || seconds > 86400) throw BadCommand{"\"seconds\" must be between 0 and 86400"};
+        const double most = static_cast<double>(maxFramesPerCommand) * kFrame;
+        if (!(seconds >= 0 && seconds <= most)) throw BadCommand{"\"seconds\" must be between 0 and " + std::to_string(most)};
         const double until = scene.Time() + seconds;
         while (scene.Time() + 1e-6 < until) Frame();
         return {{"time", scene.Time()}};

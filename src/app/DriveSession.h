@@ -19,6 +19,8 @@ public:
     bool QuitRequested() const { return quit; }
 
     static constexpr size_t kMaxLine = 1 << 20;
+    // The most frames one command may run (frames, wait); more is refused as an error.
+    long long maxFramesPerCommand = 1000000;
     static constexpr float kFrame = 1.0f / 60.0f;
 
 private:

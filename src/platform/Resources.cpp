@@ -134,9 +134,11 @@ const char* const kRectKeys[] = {"anchorMin", "anchorMax", "pivot", "position", 
 
 template <size_t N>
 void ReportUnknownKeys(LoadContext& context, const json& node, const std::string& where, const char* const (&known)[N]) {
-    for (const auto& [key, value] : node.items())
+    for (const auto& item : node.items()) {
+        const std::string& key = item.key();
         if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) == std::end(known))
             context.Error(where + "/" + key, "unknown key");
+    }
 }
 
 std::string NodeName(LoadContext& context, const json& node, const std::string& where) {
