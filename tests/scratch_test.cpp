@@ -202,6 +202,21 @@ TEST_F(ScratchScene, DegenerateSettingsEraseNothingAndNeverFail) {
     panel->SetLocalScale({0, 0, 1});
     surface->EraseStroke(At(0, 0), At(10, 0));
     EXPECT_EQ(surface->ErasedCells(), before);
+
+    // An absurdly large rectangle gets coarser cells, not an absurd mask.
+    SceneObject& huge = canvas->CreateChild("Huge");
+    huge.Rect().sizeDelta = {1e9f, 400};
+    SceneObject& other = canvas->CreateChild("Other");
+    other.SetActive(false);
+    ScratchSurface& wide = other.AddComponent<ScratchSurface>();
+    wide.surfaceImage = &huge;
+    other.SetActive(true);
+    EXPECT_LE(wide.GridWidth(), 4096);
+    EXPECT_GE(wide.GridHeight(), 1);
+    wide.brushRadius = 1e6f;  // wider than a few of its cells
+    wide.EraseStroke(At(0, 0), At(0, 0));
+    EXPECT_GT(wide.ErasedCells(), 0);
+    EXPECT_LT(wide.ErasedFraction(), 0.01f);
 }
 
 TEST_F(ScratchScene, DrawsTheCoverWithTheErasedCellsClear) {

@@ -23,8 +23,9 @@ FOIL_COMPONENT(ScratchSurface);
 
 namespace {
 
-// Beyond this many cells the cells grow instead: a huge rectangle must not exhaust memory.
-constexpr long long MaxCells = 4096LL * 4096LL;
+// Beyond this many cells along a side the cells grow instead: a huge rectangle must not exhaust
+// memory, and the texture of the cover keeps within what a renderer takes.
+constexpr long long MaxCellsAlong = 4096;
 // Texels per cell on each axis, at most; the texture follows the size the cover is drawn at.
 constexpr int MaxTexelsPerCell = 4;
 
@@ -156,7 +157,7 @@ bool ScratchSurface::Initialise() {
     auto cellsAlong = [&](const float length) {
         return static_cast<long long>(std::ceil(std::min(length * units / cell, 1e9f)));
     };
-    while (std::max(1LL, cellsAlong(area.w)) * std::max(1LL, cellsAlong(area.h)) > MaxCells) cell *= 2;
+    while (cellsAlong(area.w) > MaxCellsAlong || cellsAlong(area.h) > MaxCellsAlong) cell *= 2;
     gridWidth = static_cast<int>(std::max(1LL, cellsAlong(area.w)));
     gridHeight = static_cast<int>(std::max(1LL, cellsAlong(area.h)));
     coverCells = gridWidth * gridHeight;
@@ -349,9 +350,7 @@ void ScratchSurface::Draw(RenderContext& context) {
     const float pixelsPerCell = area.w / static_cast<float>(gridWidth) * context.PixelsPerCanvasUnit(*covered);
     int k = std::clamp(static_cast<int>(std::lround(std::isfinite(pixelsPerCell) ? pixelsPerCell : 1.0f)), 1,
                        MaxTexelsPerCell);
-    // Keep a texture of moderate size whatever the surface.
-    while (k > 1 && static_cast<long long>(gridWidth) * k * gridHeight * k > 4096LL * 4096LL) --k;
-    if (static_cast<long long>(gridWidth) * gridHeight > 4096LL * 4096LL) return;
+    while (k > 1 && (gridWidth * k > MaxCellsAlong || gridHeight * k > MaxCellsAlong)) --k;
 
     ReleaseDestroyed(context.Cache());
     bool fresh = false;
