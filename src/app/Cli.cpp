@@ -48,7 +48,7 @@ int RunCommandLine(const int argc, const char* const* argv) {
     DriveOptions drive;
     SimOptions sim;
     OddsOptions odds;
-    const CheckOptions check;
+    CheckOptions check;
     uint64_t playSeed = 0, driveSeed = 0, simSeed = 0;
     std::string window = "540x960";
 
@@ -75,12 +75,25 @@ int RunCommandLine(const int argc, const char* const* argv) {
     simCommand->add_option("--seed", simSeed, "seed of the random generator");
     simCommand->add_option("--threads", sim.threads, "worker threads (default: one per core)")->check(CLI::Range(0, 1024));
     simCommand->add_flag("--json", sim.json, "one JSON document on standard output");
+    simCommand->add_option("--svg", sim.svg, "writes a chart of the prize distribution, normal and lucky side by side "
+                                             "(both kinds are simulated)");
+    simCommand->add_option("--assets", sim.assetsDir, "assets folder to take the designs from (default: the game's)");
+    uint64_t replaySeed = 0;
+    CLI::Option* const replayOption =
+        simCommand->add_option("--replay", replaySeed, "plays the one ticket of this seed (as a mismatch names it) "
+                                                       "and shows how it reads");
+    simCommand->footer(kSimHelp);
 
     CLI::App* const oddsCommand = app.add_subcommand("odds", "exact odds of winning and return of ticket designs");
     oddsCommand->add_option("designs", odds.designs, "ticket designs by machine name (default: all)");
     oddsCommand->add_flag("--json", odds.json, "one JSON document on standard output");
+    oddsCommand->add_option("--assets", odds.assetsDir, "assets folder to take the designs from (default: the game's)");
+    oddsCommand->footer(kOddsHelp);
 
     CLI::App* const checkCommand = app.add_subcommand("check", "checks the content; exit 1 on any fault");
+    checkCommand->add_flag("--json", check.json, "one JSON document on standard output");
+    checkCommand->add_option("--assets", check.assetsDir, "assets folder to check (default: the game's)");
+    checkCommand->footer(kCheckHelp);
 
     // "foil" alone or "foil --store x" plays: the subcommand is put in front of the options.
     std::vector<std::string> args;
@@ -99,6 +112,7 @@ int RunCommandLine(const int argc, const char* const* argv) {
     if (playCommand->count("--seed")) play.seed = playSeed;
     if (driveCommand->count("--seed")) drive.seed = driveSeed;
     if (simCommand->count("--seed")) sim.seed = simSeed;
+    if (replayOption->count()) sim.replay = replaySeed;
 
     if (*driveCommand) return RunDrive(drive);
     if (*simCommand) return RunSim(sim);

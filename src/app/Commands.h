@@ -30,14 +30,26 @@ struct SimOptions {
     std::optional<uint64_t> seed;
     int threads = 0;  // 0: one per hardware thread
     bool json = false;
+    std::string svg;                 // a chart of the prize distributions; empty for none
+    std::string assetsDir;           // empty for the game's own assets
+    std::optional<uint64_t> replay;  // plays the one ticket of this seed
 };
 
 struct OddsOptions {
     std::vector<std::string> designs;
     bool json = false;
+    std::string assetsDir;  // empty for the game's own assets
 };
 
-struct CheckOptions {};
+struct CheckOptions {
+    bool json = false;
+    std::string assetsDir;  // empty for the game's own assets
+};
+
+// What --help says below the options of the designer tools: how each works out its figures.
+extern const char* const kSimHelp;
+extern const char* const kOddsHelp;
+extern const char* const kCheckHelp;
 
 int RunPlay(const PlayOptions& options);
 int RunDrive(const DriveOptions& options);

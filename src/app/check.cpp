@@ -1,12 +1,630 @@
+#include <algorithm>
 #include <iostream>
+#include <limits>
+#include <map>
+#include <memory>
+#include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "app/Commands.h"
+#include "app/ContentCheck.h"
+#include "app/Designs.h"
+#include "platform/Engine.h"
+#include "platform/Ui.h"
+#include "play/PurchasableTicket.h"
+#include "play/TCLevels.h"
+#include "tickets/Odds.h"
+#include "tickets/TCBonusPanel.h"
+#include "tickets/TCPanel.h"
+#include "tickets/TCScratchCardDesign.h"
+#include "tickets/TCSubPanel.h"
+#include "tickets/TicketDraws.h"
+#include "tickets/TicketReader.h"
 
 namespace foil {
 
-int RunCheck(const CheckOptions&) {
-    std::cerr << "foil check: not available yet\n";
-    return 2;
+const char* const kCheckHelp =
+    "Checks every ticket design in resources/Cards/ of the assets folder (--assets) and the card "
+    "list (resources/Cards.json) against what the game relies on and never checks: every prize and "
+    "every share composable from the denominations within the count bounds of the panels that "
+    "receive them, distinct denomination values, each panel type's and bonus type's own needs, and "
+    "each card-list entry against its design (MachineName loads, Price and TopPrize equal the "
+    "design's, MinimumLevel is the level that unlocks it). One line per fault, with the file and "
+    "the object path; exit 1 on any fault, 0 with a one-line summary when all is well.";
+
+namespace {
+
+// Sums larger than this are not worked out (no design comes near it).
+constexpr int kLargestCheckedSum = 20000000;
+constexpr uint8_t kUnreachable = std::numeric_limits<uint8_t>::max();
+
+std::string PathOf(const SceneObject& object) {
+    std::string path = object.Name();
+    for (const SceneObject* o = object.Parent(); o; o = o->Parent()) path = o->Name() + "/" + path;
+    return path;
+}
+
+template <class T>
+void CollectActive(const SceneObject& object, std::vector<const T*>& out) {
+    for (const auto& c : object.Components())
+        if (const auto* t = dynamic_cast<const T*>(c.get())) out.push_back(t);
+    for (const auto& child : object.Children())
+        if (child->ActiveSelf()) CollectActive(*child, out);
+}
+
+template <class T>
+std::vector<const T*> ActiveIn(const SceneObject& root) {
+    std::vector<const T*> out;
+    CollectActive(root, out);
+    return out;
+}
+
+template <class T>
+std::vector<std::shared_ptr<T>> Present(const std::vector<std::shared_ptr<T>>& list) {
+    std::vector<std::shared_ptr<T>> out;
+    for (const auto& e : list)
+        if (e) out.push_back(e);
+    return out;
+}
+
+std::string List(const std::vector<int>& values) {
+    std::string text;
+    for (const int v : values) text += (text.empty() ? "" : ", ") + std::to_string(v);
+    return text.empty() ? "none" : text;
+}
+
+std::string List(const std::set<int>& values) { return List(std::vector<int>(values.begin(), values.end())); }
+
+// The fewest denominations that add up to each sum (kUnreachable: none do).
+class Composer {
+public:
+    Composer(const std::vector<int>& denominations, const int largest) {
+        for (const int d : denominations)
+            if (d > 0) values.insert(d);
+        const int size = std::clamp(largest, 0, kLargestCheckedSum) + 1;
+        fewest.assign(static_cast<size_t>(size), kUnreachable);
+        fewest[0] = 0;
+        for (int x = 1; x < size; ++x)
+            for (const int d : values)
+                if (d <= x && fewest[static_cast<size_t>(x - d)] != kUnreachable)
+                    fewest[static_cast<size_t>(x)] = std::min<uint8_t>(
+                        fewest[static_cast<size_t>(x)], static_cast<uint8_t>(fewest[static_cast<size_t>(x - d)] + 1));
+    }
+    bool Checked(const int sum) const { return sum >= 0 && sum < static_cast<int>(fewest.size()); }
+    // Whether sum can be made of at most bound denominations (sums past the checked range pass).
+    bool Composable(const int sum, const int bound) const {
+        if (!Checked(sum)) return true;
+        const uint8_t n = fewest[static_cast<size_t>(sum)];
+        return n != kUnreachable && n <= bound;
+    }
+    bool IsDenomination(const int value) const { return values.contains(value); }
+    const std::set<int>& Values() const { return values; }
+
+private:
+    std::set<int> values;
+    std::vector<uint8_t> fewest;
+};
+
+class DesignChecker {
+public:
+    DesignChecker(Engine& engine, std::string file, std::vector<ContentFault>& faults)
+        : engine(engine), file(std::move(file)), faults(faults) {}
+
+    void Check(const SceneObject& root, const TCScratchCardDesign& design) {
+        const TCPrizeList prizes = Present(design.Prizes);
+        const TCSymbolList denominations = Present(design.PrizeDenominations);
+        const std::vector<const TCPanel*> panels = ActiveIn<TCPanel>(root);
+        const std::vector<const TCBonusPanel*> bonusPanels = ActiveIn<TCBonusPanel>(root);
+        const std::string at = PathOf(root);
+        const int count = static_cast<int>(panels.size());
+
+        if (design.Price <= 0) Fault(at, "Price is " + std::to_string(design.Price) + "; a ticket needs a positive price");
+
+        std::map<int, int> seen;
+        std::vector<int> values;
+        for (size_t i = 0; i < denominations.size(); ++i) {
+            const TCSymbol& d = *denominations[i];
+            values.push_back(d.Value);
+            CheckSymbol(at, "PrizeDenominations", i, d);
+            if (d.Value <= 0)
+                Fault(at, "PrizeDenominations/" + std::to_string(i) + " has the value " + std::to_string(d.Value) +
+                              "; an amount must be positive");
+            if (const auto [it, fresh] = seen.emplace(d.Value, static_cast<int>(i)); !fresh)
+                Fault(at, "PrizeDenominations/" + std::to_string(i) + " repeats the value " + std::to_string(d.Value) +
+                              " of entry " + std::to_string(it->second) + "; denomination values must be distinct");
+        }
+
+        int largest = 0;
+        for (const auto& p : prizes) largest = std::max(largest, p->Value);
+        const Composer composer(values, largest);
+
+        // The shares a main panel can receive: with one panel the whole base prize; with several,
+        // the whole prize on one panel (half the tickets or more) or a part of a stored split,
+        // and any panel may get any of them.
+        std::set<int> shares;
+        for (size_t i = 0; i < prizes.size(); ++i) {
+            const int v = prizes[i]->Value;
+            const std::string entry = "Prizes/" + std::to_string(i) + " (" + std::to_string(v) + ")";
+            if (v < 0) {
+                Fault(at, entry + " is negative");
+                continue;
+            }
+            if (v == 0) continue;
+            if (count == 0) {
+                Fault(at, entry + ": the design has no main panel to show a base prize");
+                continue;
+            }
+            shares.insert(v);
+            if (count == 1) continue;
+            if (!composer.Checked(v)) continue;
+            if (!composer.Composable(v, count))
+                Fault(at, entry + " cannot be made of at most " + std::to_string(count) +
+                              " denominations (the number of main panels) from " + List(values));
+            for (const int d : composer.Values())
+                if (d <= v && composer.Composable(v - d, count - 1)) shares.insert(d);
+        }
+
+        for (const TCPanel* panel : panels) CheckPanel(*panel, shares, composer);
+        const DesignOdds odds = ComputeOdds(design);
+        for (size_t j = 0; j < bonusPanels.size(); ++j)
+            CheckBonusPanel(*bonusPanels[j], j < odds.bonus.size() ? &odds.bonus[j] : nullptr);
+    }
+
+private:
+    void Fault(const std::string& path, std::string what) { faults.push_back({file, path, std::move(what)}); }
+
+    // A symbol can be shown only through a template that loads.
+    void CheckSymbol(const std::string& at, const char* list, const size_t index, const TCSymbol& s) {
+        if (!s.Symbol.Valid())
+            Fault(at, std::string(list) + "/" + std::to_string(index) + " (\"" + s.Name + "\") has no symbol template");
+    }
+    void CheckSymbols(const std::string& at, const char* list, const TCSymbolList& symbols) {
+        for (size_t i = 0; i < symbols.size(); ++i) CheckSymbol(at, list, i, *symbols[i]);
+    }
+    // Two entries that look the same cannot be told apart on the ticket.
+    void CheckDistinctLooks(const std::string& at, const char* list, const TCSymbolList& symbols) {
+        std::map<std::string, size_t> looks;
+        for (size_t i = 0; i < symbols.size(); ++i) {
+            if (!symbols[i]->Symbol.Valid()) continue;
+            const auto [it, fresh] = looks.emplace(reader.LookOf(symbols[i]->Symbol), i);
+            if (!fresh)
+                Fault(at, std::string(list) + "/" + std::to_string(i) + " looks the same as entry " +
+                              std::to_string(it->second) + "; the player cannot tell them apart");
+        }
+    }
+    // Entries of one list that look like entries of another.
+    void CheckApart(const std::string& at, const char* list, const TCSymbolList& symbols, const char* otherList,
+                    const TCSymbolList& others, const std::string& why) {
+        std::set<std::string> looks;
+        for (const auto& s : others)
+            if (s->Symbol.Valid()) looks.insert(reader.LookOf(s->Symbol));
+        for (size_t i = 0; i < symbols.size(); ++i)
+            if (symbols[i]->Symbol.Valid() && looks.contains(reader.LookOf(symbols[i]->Symbol)))
+                Fault(at, std::string(list) + "/" + std::to_string(i) + " looks like an entry of " + otherList + "; " + why);
+    }
+    bool HasChild(const SceneObject& object, const char* name) const {
+        for (const auto& child : object.Children())
+            if (child->Name() == name) return true;
+        return false;
+    }
+    void NeedChild(const SceneObject& object, const std::string& at, const char* name, const char* what) {
+        if (!HasChild(object, name)) Fault(at, std::string("has no child \"") + name + "\" " + what);
+    }
+    // Every integer from the lowest value to the highest exactly once, all positive.
+    bool CheckRun(const std::string& at, const char* list, const TCSymbolList& symbols) {
+        if (symbols.empty()) {
+            Fault(at, std::string(list) + " is empty");
+            return false;
+        }
+        std::map<int, int> counts;
+        for (const auto& s : symbols) ++counts[s->Value];
+        bool ok = true;
+        if (counts.begin()->first <= 0) {
+            Fault(at, std::string(list) + " has the value " + std::to_string(counts.begin()->first) +
+                          "; every value must be positive");
+            ok = false;
+        }
+        std::vector<int> missing, repeated;
+        for (int v = counts.begin()->first; v <= counts.rbegin()->first; ++v) {
+            const auto it = counts.find(v);
+            if (it == counts.end()) missing.push_back(v);
+            else if (it->second > 1) repeated.push_back(v);
+            if (missing.size() + repeated.size() > 20) break;
+        }
+        if (!missing.empty()) {
+            Fault(at, std::string(list) + " has no symbol of the value " + List(missing) +
+                          "; it needs one for every value from its lowest to its highest");
+            ok = false;
+        }
+        if (!repeated.empty()) {
+            Fault(at, std::string(list) + " has more than one symbol of the value " + List(repeated));
+            ok = false;
+        }
+        return ok;
+    }
+
+    // A share shown as one amount must be a denomination; one split among spots or rows must be
+    // composable within their number, and a denomination too, as the whole share often goes on
+    // one spot or row.
+    void CheckShares(const std::string& at, const std::set<int>& shares, const Composer& composer, const int bound,
+                     const char* places) {
+        std::vector<int> notComposable, notDenomination;
+        for (const int s : shares) {
+            if (bound > 0 && !composer.Composable(s, bound)) notComposable.push_back(s);
+            else if (!composer.IsDenomination(s)) notDenomination.push_back(s);
+        }
+        if (!notComposable.empty())
+            Fault(at, "the share " + List(notComposable) + " cannot be made of at most " + std::to_string(bound) +
+                          " denominations (its " + places + ")");
+        if (!notDenomination.empty())
+            Fault(at, "the share " + List(notDenomination) +
+                          (bound > 0 ? " is no denomination; when the whole share goes on one of its " +
+                                           std::string(places) + ", that one shows a random amount instead"
+                                     : " is no denomination; its amount is shown as a random denomination instead"));
+    }
+
+    void CheckPanel(const TCPanel& panel, const std::set<int>& shares, const Composer& composer) {
+        const SceneObject& object = panel.Object();
+        const std::string at = PathOf(object);
+        const TCSymbolList possible = Present(panel.PossibleSymbols);
+        const TCSymbolList winning = Present(panel.WinningSymbols);
+        const bool canWin = !shares.empty();
+        const int n = panel.NumberOfSymbols;
+        NeedChild(object, at, "ScratchIcons", "to show its symbols in");
+        CheckSymbols(at, "PossibleSymbols", possible);
+        if (possible.empty() && static_cast<int>(panel.PanelPanelType) != 5) Fault(at, "PossibleSymbols is empty");
+        const auto needPrize = [&] {
+            if (!canWin) return;
+            NeedChild(object, at, "ScratchPrize", "to show the amount it wins in");
+            CheckShares(at, shares, composer, 0, "");
+        };
+
+        switch (panel.PanelPanelType) {
+            case PanelType::Match3:
+            case PanelType::Match3SymbolPrize: {
+                if (2 * static_cast<int>(possible.size()) < n)
+                    Fault(at, "NumberOfSymbols is " + std::to_string(n) + " but " + std::to_string(possible.size()) +
+                                  " PossibleSymbols can fill at most " + std::to_string(2 * possible.size()) +
+                                  " places without a three-of-a-kind");
+                CheckDistinctLooks(at, "PossibleSymbols", possible);
+                if (panel.PanelPanelType == PanelType::Match3) {
+                    needPrize();
+                    break;
+                }
+                std::set<int> symbolValues;
+                for (const auto& s : possible) symbolValues.insert(s->Value);
+                std::vector<int> missing;
+                for (const int s : shares)
+                    if (!symbolValues.contains(s)) missing.push_back(s);
+                if (!missing.empty())
+                    Fault(at, "no PossibleSymbols entry has the value of the share " + List(missing) +
+                                  "; the symbol itself is the amount won");
+                break;
+            }
+            case PanelType::WinningNumbers: {
+                NeedChild(object, at, "ScratchWinners", "to show the winning numbers in");
+                if (panel.NumberOfWinningNumbers >= static_cast<int>(possible.size()))
+                    Fault(at, "NumberOfWinningNumbers is " + std::to_string(panel.NumberOfWinningNumbers) +
+                                  " but must be below the number of PossibleSymbols (" +
+                                  std::to_string(possible.size()) + ")");
+                if (canWin && panel.NumberOfWinningNumbers < 1)
+                    Fault(at, "NumberOfWinningNumbers is " + std::to_string(panel.NumberOfWinningNumbers) +
+                                  "; a winning spot needs a winning number to match");
+                if (n < 1) Fault(at, "NumberOfSymbols is " + std::to_string(n) + "; the panel needs spots");
+                CheckDistinctLooks(at, "PossibleSymbols", possible);
+                for (size_t i = 0; i < possible.size(); ++i) {
+                    if (!possible[i]->Symbol.Valid()) continue;
+                    const std::shared_ptr<SceneObject> built = engine.GetResources().Build(possible[i]->Symbol);
+                    if (built && !built->Find("prize"))
+                        Fault(at, "PossibleSymbols/" + std::to_string(i) + " (\"" + possible[i]->Name +
+                                      "\") has no child \"prize\" to show a spot's amount in");
+                }
+                if (composer.Values().empty()) Fault(at, "every spot shows an amount, but the design has no denominations");
+                if (canWin) CheckShares(at, shares, composer, std::max(n, 0), "spots");
+                break;
+            }
+            case PanelType::HigherNumber: {
+                std::set<int> distinct;
+                for (const auto& s : possible) distinct.insert(s->Value);
+                if (possible.size() < 2)
+                    Fault(at, "a higher-number panel needs at least two PossibleSymbols");
+                else if (distinct.size() != possible.size())
+                    Fault(at, "PossibleSymbols repeat a value; two symbols of one value cannot show which is higher");
+                needPrize();
+                break;
+            }
+            case PanelType::MinNumberOfSymbols: {
+                const int need = panel.MinNumberOfSymbolsNeeded;
+                if (need < 1) Fault(at, "MinNumberOfSymbolsNeeded is " + std::to_string(need) + "; it must be at least 1");
+                if (n <= need)
+                    Fault(at, "NumberOfSymbols is " + std::to_string(n) + "; it must be greater than MinNumberOfSymbolsNeeded (" +
+                                  std::to_string(need) + ")");
+                if (winning.empty()) Fault(at, "WinningSymbols is empty");
+                CheckSymbols(at, "WinningSymbols", winning);
+                CheckApart(at, "PossibleSymbols", possible, "WinningSymbols", winning,
+                           "a filler would count towards the win");
+                if (HasChild(object, "ScratchPrize") && composer.Values().empty())
+                    Fault(at, "its prize container shows an amount, but the design has no denominations");
+                needPrize();
+                break;
+            }
+            case PanelType::HigherSum: {
+                const bool run = CheckRun(at, "PossibleSymbols", possible);
+                if (run) {
+                    int low = 0, high = 0;
+                    ScanSymbolValues(possible, low, high);
+                    const long long span = (static_cast<long long>(high) - low) * n;
+                    if (span < 3)
+                        Fault(at, "the sums of its rows run from " + std::to_string(static_cast<long long>(low) * n) +
+                                      " to " + std::to_string(static_cast<long long>(high) * n) +
+                                      "; the highest must be at least 3 above the lowest to leave room for a target");
+                }
+                std::vector<const TCSubPanel*> rows;
+                CollectActive(object, rows);
+                for (const TCSubPanel* row : rows) {
+                    const std::string rowAt = PathOf(row->Object());
+                    if (!row->symbolContainer) Fault(rowAt, "the row has no symbolContainer");
+                    if (!row->prizeContainer) Fault(rowAt, "the row has no prizeContainer");
+                }
+                if (!canWin) break;
+                if (!panel.HasSubPanels || rows.empty()) {
+                    Fault(at, panel.HasSubPanels ? "HasSubPanels is set but the panel has no rows (TCSubPanel) to show its share"
+                                                 : "HasSubPanels is not set, so the panel has no rows to show its share");
+                    break;
+                }
+                if (composer.Values().empty()) Fault(at, "every row shows an amount, but the design has no denominations");
+                CheckShares(at, shares, composer, static_cast<int>(rows.size()), "rows");
+                break;
+            }
+            default:
+                Fault(at, "PanelPanelType " + std::to_string(static_cast<int>(panel.PanelPanelType)) +
+                              " is none of the six panel types");
+                break;
+        }
+    }
+
+    // The positive amounts of a table that the panel can pay.
+    static std::set<int> Payouts(const BonusOdds* odds) {
+        std::set<int> values;
+        if (odds)
+            for (const Outcome& o : odds->outcomes)
+                if (o.chance > 0 && o.value > 0) values.insert(o.value);
+        return values;
+    }
+
+    // A panel that shows no amount can pay one amount only, or the player cannot read it.
+    void SingleAmount(const std::string& at, const BonusOdds* odds, const char* kind) {
+        const std::set<int> pays = Payouts(odds);
+        if (pays.size() > 1)
+            Fault(at, std::string("a ") + kind + " panel shows no amount, so it can pay only one; its Prizes pay " +
+                          List(pays));
+    }
+
+    void CheckBonusPanel(const TCBonusPanel& panel, const BonusOdds* odds) {
+        const SceneObject& object = panel.Object();
+        const std::string at = PathOf(object);
+        const TCSymbolList winning = Present(panel.WinningSymbols);
+        const TCSymbolList losing = Present(panel.LosingSymbols);
+        NeedChild(object, at, "ScratchIcons", "to show its symbols in");
+        CheckSymbols(at, "WinningSymbols", winning);
+        CheckSymbols(at, "LosingSymbols", losing);
+        const std::set<int> pays = Payouts(odds);
+
+        switch (panel.panelType) {
+            case BonusPanelType::YesOrNo:
+                if (winning.empty()) Fault(at, "WinningSymbols is empty");
+                if (losing.empty()) Fault(at, "LosingSymbols is empty");
+                CheckApart(at, "LosingSymbols", losing, "WinningSymbols", winning, "a loss would read as a win");
+                SingleAmount(at, odds, "yes-or-no");
+                break;
+            case BonusPanelType::Multiplier: {
+                if (losing.empty()) Fault(at, "LosingSymbols is empty");
+                std::set<int> shown;
+                for (const auto& s : winning) shown.insert(s->Value);
+                std::vector<int> missing;
+                if (odds)
+                    for (const Outcome& o : odds->outcomes)
+                        if (o.chance > 0 && o.value > 1 && !shown.contains(o.value)) missing.push_back(o.value);
+                if (!missing.empty())
+                    Fault(at, "it can reach the multiplier " + List(missing) +
+                                  " but no WinningSymbols entry has that value; it would show a losing symbol and pay");
+                TCSymbolList multipliers;
+                for (const auto& s : winning)
+                    if (s->Value > 1) multipliers.push_back(s);
+                CheckApart(at, "LosingSymbols", losing, "WinningSymbols", multipliers,
+                           "a loss would read as a multiplier");
+                break;
+            }
+            case BonusPanelType::TreasureHunt: {
+                const auto legend = Present(panel.MinNumSymbolsForPrizeValue);
+                if (legend.empty()) Fault(at, "MinNumSymbolsForPrizeValue is empty");
+                if (losing.empty()) Fault(at, "LosingSymbols is empty");
+                if (!pays.empty() && winning.empty()) Fault(at, "WinningSymbols is empty");
+                CheckApart(at, "LosingSymbols", losing, "WinningSymbols", winning, "a filler would count as treasure");
+                if (legend.empty()) break;
+                // What a count of treasure symbols reads as: the best prize that asks for no more.
+                const auto reads = [&](const int count) {
+                    int best = 0;
+                    for (const auto& e : legend)
+                        if (e->MinNumSymbols <= count) best = std::max(best, e->Value);
+                    return best;
+                };
+                int least = 999;
+                for (const auto& e : legend) least = std::min(least, e->MinNumSymbols);
+                for (const int v : pays) {
+                    int count = -1;
+                    for (const auto& e : legend)
+                        if (e->Value == v) count = e->MinNumSymbols;
+                    if (count < 0) {
+                        Fault(at, "MinNumSymbolsForPrizeValue has no entry for the prize " + std::to_string(v));
+                        continue;
+                    }
+                    if (reads(count) != v)
+                        Fault(at, "the prize " + std::to_string(v) + " shows " + std::to_string(count) +
+                                      " treasure symbols, which read as " + std::to_string(reads(count)));
+                }
+                const int mostOnALoss = std::max(least - 2, 0);
+                if (reads(mostOnALoss) > 0)
+                    Fault(at, "a losing panel can show " + std::to_string(mostOnALoss) +
+                                  " treasure symbols, which read as a win of " + std::to_string(reads(mostOnALoss)));
+                break;
+            }
+            case BonusPanelType::ExactSum: {
+                const int n = panel.NumberOfSymbols;
+                if (n < 1) Fault(at, "NumberOfSymbols is " + std::to_string(n) + "; the panel needs symbols to add up");
+                if (CheckRun(at, "WinningSymbols", winning) && n >= 1) {
+                    int low = 0, high = 0;
+                    ScanSymbolValues(winning, low, high);
+                    const long long lowest = static_cast<long long>(low) * n, highest = static_cast<long long>(high) * n;
+                    if (panel.TargetSum < lowest || panel.TargetSum > highest)
+                        Fault(at, "TargetSum " + std::to_string(panel.TargetSum) + " lies outside the sums " +
+                                      std::to_string(lowest) + " to " + std::to_string(highest) + " its symbols can make");
+                    else if (highest == lowest) Fault(at, "its symbols make only one sum, so a loss cannot be shown");
+                }
+                SingleAmount(at, odds, "exact-sum");
+                break;
+            }
+            case BonusPanelType::NumberOfCharms:
+            case BonusPanelType::NumberOfCoins: {
+                const SceneObject* icons = object.Find("ScratchIcons");
+                if (icons && !icons->GetComponentInChildren<Text>(true))
+                    Fault(at, "has no text label inside \"ScratchIcons\" to show the number in");
+                break;
+            }
+            default:
+                Fault(at, "panelType " + std::to_string(static_cast<int>(panel.panelType)) +
+                              " is none of the six bonus panel types");
+                break;
+        }
+    }
+
+    Engine& engine;
+    std::string file;
+    std::vector<ContentFault>& faults;
+    TicketReader reader;
+};
+
+// Builds a resource without creating it; the loader's own complaints become faults of the file.
+std::shared_ptr<SceneObject> BuildResource(Engine& engine, const std::string& path, const std::string& file,
+                                           std::vector<ContentFault>& faults) {
+    engine.GetLog().Take();
+    std::string error;
+    const Template tmpl = engine.GetResources().TryLoad(path, error);
+    std::shared_ptr<SceneObject> tree = tmpl.Valid() ? engine.GetResources().Build(tmpl) : nullptr;
+    if (!tmpl.Valid()) faults.push_back({file, "", error.empty() ? "does not load" : error});
+    for (const LogLine& line : engine.GetLog().Take())
+        if (line.level == LogLevel::Error) faults.push_back({file, "", line.text});
+    return tree;
+}
+
+int UnlockLevel(const std::string& machineName) {
+    for (int level = 1; level <= TCLevels::MaxLevel; ++level)
+        for (const std::string& name : TCLevels::getNewCardsAvailableAtLevel(level))
+            if (name == machineName) return level;
+    return 0;
+}
+
+std::vector<ContentFault> CheckCardList(Engine& engine, int& entries) {
+    std::vector<ContentFault> faults;
+    const std::string file = "assets/resources/Cards.json";
+    const std::shared_ptr<SceneObject> list = BuildResource(engine, "Cards", file, faults);
+    if (!list) return faults;
+    const std::vector<const PurchasableTicket*> tickets = ActiveIn<PurchasableTicket>(*list);
+    entries = static_cast<int>(tickets.size());
+    if (tickets.empty()) faults.push_back({file, PathOf(*list), "the card list has no entry (PurchasableTicket)"});
+    std::set<std::string> seen;
+    for (const PurchasableTicket* entry : tickets) {
+        const std::string at = PathOf(entry->Object());
+        const auto fault = [&](std::string what) { faults.push_back({file, at, std::move(what)}); };
+        if (!seen.insert(entry->MachineName).second) fault("MachineName \"" + entry->MachineName + "\" is listed twice");
+        std::string error;
+        const Template tmpl = entry->MachineName.empty()
+                                  ? Template{}
+                                  : engine.GetResources().TryLoad("Cards/" + entry->MachineName, error);
+        const std::shared_ptr<SceneObject> tree = tmpl.Valid() ? engine.GetResources().Build(tmpl) : nullptr;
+        const TCScratchCardDesign* design = tree ? tree->GetComponent<TCScratchCardDesign>() : nullptr;
+        engine.GetLog().Take();
+        if (!design) {
+            fault("MachineName \"" + entry->MachineName + "\" does not load as a ticket design (" +
+                  DesignFile(entry->MachineName) + ")");
+        } else {
+            if (entry->Price != design->Price)
+                fault("Price " + std::to_string(entry->Price) + " differs from the design's " + std::to_string(design->Price));
+            const int top = TopPrize(Present(design->Prizes));
+            if (entry->TopPrize != top)
+                fault("TopPrize " + std::to_string(entry->TopPrize) + " differs from the design's " + std::to_string(top));
+        }
+        const int level = UnlockLevel(entry->MachineName);
+        if (level == 0) fault("\"" + entry->MachineName + "\" is unlocked at no level of the level table");
+        else if (entry->MinimumLevel != level)
+            fault("MinimumLevel " + std::to_string(entry->MinimumLevel) + " differs from level " + std::to_string(level) +
+                  ", which unlocks it");
+    }
+    return faults;
+}
+
+}  // namespace
+
+std::vector<ContentFault> CheckDesign(Engine& engine, const std::string& machineName) {
+    std::vector<ContentFault> faults;
+    const std::string file = DesignFile(machineName);
+    const std::shared_ptr<SceneObject> root = BuildResource(engine, "Cards/" + machineName, file, faults);
+    if (!root) return faults;
+    const auto* design = root->GetComponent<TCScratchCardDesign>();
+    if (!design) {
+        faults.push_back({file, PathOf(*root), "the root has no TCScratchCardDesign"});
+        return faults;
+    }
+    DesignChecker(engine, file, faults).Check(*root, *design);
+    engine.GetLog().Take();
+    return faults;
+}
+
+std::vector<ContentFault> CheckCardList(Engine& engine) {
+    int entries = 0;
+    return CheckCardList(engine, entries);
+}
+
+ContentReport CheckContent(const std::string& assetsDir) {
+    EngineConfig config;
+    config.assetsDir = assetsDir;
+    config.storePath = ":memory:";
+    config.seed = 1;
+    config.logToStandardError = false;
+    Engine engine(config);
+    ContentReport report;
+    for (const std::string& name : DesignNames(assetsDir)) {
+        ++report.designs;
+        for (ContentFault& f : CheckDesign(engine, name)) report.faults.push_back(std::move(f));
+    }
+    if (report.designs == 0)
+        report.faults.push_back({"assets/resources/Cards/", "", "there is no ticket design"});
+    for (ContentFault& f : CheckCardList(engine, report.entries)) report.faults.push_back(std::move(f));
+    return report;
+}
+
+int RunCheck(const CheckOptions& options) {
+    const ContentReport report = CheckContent(AssetsDirOr(options.assetsDir));
+    if (options.json) {
+        nlohmann::json out;
+        out["faults"] = nlohmann::json::array();
+        for (const ContentFault& f : report.faults)
+            out["faults"].push_back({{"file", f.file}, {"path", f.path}, {"fault", f.fault}});
+        out["designs"] = report.designs;
+        out["entries"] = report.entries;
+        std::cout << out.dump(2) << "\n";
+    } else if (report.faults.empty()) {
+        std::cout << "foil check: " << report.designs << " ticket design" << (report.designs == 1 ? "" : "s")
+                  << " and the card list of " << report.entries << " entr" << (report.entries == 1 ? "y" : "ies")
+                  << ": no faults\n";
+    } else {
+        std::string text;
+        for (const ContentFault& f : report.faults)
+            text += f.file + (f.path.empty() ? "" : ": " + f.path) + ": " + f.fault + "\n";
+        std::cout << text;
+    }
+    return report.faults.empty() ? 0 : 1;
 }
 
 }  // namespace foil

@@ -1,0 +1,15 @@
+#pragma once
+// Where the designer tools find ticket designs: "Cards/" + machine name below an assets folder.
+#include <string>
+#include <vector>
+
+namespace foil {
+
+// The game's own assets folder, unless dir names another.
+std::string AssetsDirOr(const std::string& dir);
+// The machine names of every design in resources/Cards/ of an assets folder, sorted.
+std::vector<std::string> DesignNames(const std::string& assetsDir);
+// The file of a design, as messages name it ("assets/resources/Cards/bootycove.json").
+std::string DesignFile(const std::string& machineName);
+
+}  // namespace foil

@@ -1,0 +1,295 @@
+#include "tickets/Odds.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <memory>
+
+#include "platform/Math.h"
+#include "platform/Resources.h"
+#include "platform/SceneObject.h"
+#include "tickets/TCBonusPanel.h"
+#include "tickets/TCScratchCardDesign.h"
+#include "tickets/TicketDraws.h"
+
+namespace {
+
+constexpr uint32_t kDraws = uint32_t{1} << 24;  // values of the generator's 24 random bits
+constexpr long double kDrawChance = 1.0L / kDraws;
+constexpr int kMaxHalvings = 5;
+
+using Distribution = std::map<int, long double>;
+
+struct ScoreCount {
+    float score = 0;
+    uint32_t count = 0;  // values of the 24 bits that give this score
+};
+
+// The generator's float range for 24 random bits, as a ticket's score draw asks for it.
+float FloatRangeOfBits(const float low, const float high, const uint32_t bits) {
+    return low + (high - low) * UniformOfBits(bits);
+}
+
+const std::vector<ScoreCount>& ScoreCounts() {
+    static const std::vector<ScoreCount> table = [] {
+        std::vector<ScoreCount> counts;
+        counts.reserve(1000001);
+        for (uint32_t n = 0; n < kDraws; ++n) {
+            const float score = RoundScore(FloatRangeOfBits(0.0f, 1.0f, n));
+            if (!counts.empty() && counts.back().score == score) ++counts.back().count;
+            else counts.push_back({score, 1});
+        }
+        // The draw grows with the bits, so equal scores come in runs; merging after a sort keeps
+        // the table right even if that ever changed.
+        std::stable_sort(counts.begin(), counts.end(),
+                         [](const ScoreCount& a, const ScoreCount& b) { return a.score < b.score; });
+        std::vector<ScoreCount> merged;
+        merged.reserve(counts.size());
+        for (const ScoreCount& c : counts) {
+            if (!merged.empty() && merged.back().score == c.score) merged.back().count += c.count;
+            else merged.push_back(c);
+        }
+        return merged;
+    }();
+    return table;
+}
+
+// The chance of each number of halvings of the lucky boost: the first plain value below 0.5 ends
+// it at 0; after each halving a value below 0.5 ends it, and the fifth ends it whatever follows.
+const std::array<long double, kMaxHalvings + 1>& HalvingChances() {
+    static const std::array<long double, kMaxHalvings + 1> chances = [] {
+        uint32_t below = 0;
+        for (uint32_t n = 0; n < kDraws; ++n)
+            if (UniformOfBits(n) < 0.5f) ++below;
+        const long double stop = below * kDrawChance;
+        const long double goOn = 1.0L - stop;
+        std::array<long double, kMaxHalvings + 1> c{};
+        long double reach = 1.0L;  // chance of reaching this many halvings
+        for (int h = 0; h < kMaxHalvings; ++h) {
+            c[static_cast<size_t>(h)] = reach * stop;
+            reach *= goOn;
+        }
+        c[kMaxHalvings] = reach;
+        return c;
+    }();
+    return chances;
+}
+
+// A prize table pays the same for every score with the same set of tiers strictly below it: the
+// intervals between its distinct MinScore values.
+class Intervals {
+public:
+    explicit Intervals(const TCPrizeList& table) {
+        for (const auto& p : table) thresholds.push_back(p->MinScore);
+        std::sort(thresholds.begin(), thresholds.end());
+        thresholds.erase(std::unique(thresholds.begin(), thresholds.end()), thresholds.end());
+    }
+    size_t Count() const { return thresholds.size() + 1; }
+    size_t Of(const float score) const {
+        return static_cast<size_t>(std::lower_bound(thresholds.begin(), thresholds.end(), score) - thresholds.begin());
+    }
+
+private:
+    std::vector<float> thresholds;
+};
+
+// The chance of landing in each interval, and a score that does (to ask the table with).
+struct IntervalChances {
+    std::vector<long double> chance;
+    std::vector<float> sample;
+};
+
+IntervalChances NormalChances(const Intervals& intervals) {
+    std::vector<uint64_t> counts(intervals.Count(), 0);
+    IntervalChances out{std::vector<long double>(intervals.Count(), 0.0L),
+                        std::vector<float>(intervals.Count(), std::numeric_limits<float>::quiet_NaN())};
+    for (const ScoreCount& s : ScoreCounts()) {
+        const size_t i = intervals.Of(s.score);
+        if (counts[i] == 0) out.sample[i] = s.score;
+        counts[i] += s.count;
+    }
+    for (size_t i = 0; i < counts.size(); ++i) out.chance[i] = counts[i] * kDrawChance;
+    return out;
+}
+
+IntervalChances LuckyChances(const Intervals& intervals) {
+    IntervalChances out{std::vector<long double>(intervals.Count(), 0.0L),
+                        std::vector<float>(intervals.Count(), std::numeric_limits<float>::quiet_NaN())};
+    std::vector<bool> seen(intervals.Count(), false);
+    for (int h = 0; h <= kMaxHalvings; ++h) {
+        // Whole counts per number of halvings, so that each sum stays exact.
+        std::vector<uint64_t> counts(intervals.Count(), 0);
+        for (const ScoreCount& s : ScoreCounts()) {
+            const float boosted = BoostedScore(s.score, h);
+            const size_t i = intervals.Of(boosted);
+            if (!seen[i]) {
+                seen[i] = true;
+                out.sample[i] = boosted;
+            }
+            counts[i] += s.count;
+        }
+        const long double weight = HalvingChances()[static_cast<size_t>(h)] * kDrawChance;
+        for (size_t i = 0; i < counts.size(); ++i) out.chance[i] += counts[i] * weight;
+    }
+    return out;
+}
+
+template <class Outcome>
+Distribution Over(const IntervalChances& chances, Outcome outcome) {
+    Distribution d;
+    for (size_t i = 0; i < chances.chance.size(); ++i)
+        if (chances.chance[i] > 0) d[outcome(chances.sample[i])] += chances.chance[i];
+    return d;
+}
+
+// Adds two independent amounts, wrapping as the game's sums do.
+Distribution Convolve(const Distribution& a, const Distribution& b) {
+    Distribution d;
+    for (const auto& [x, px] : a)
+        for (const auto& [y, py] : b) d[foil::WrapAdd(x, y)] += px * py;
+    return d;
+}
+
+template <class T>
+void CollectActive(const foil::SceneObject& object, std::vector<const T*>& out) {
+    for (const auto& c : object.Components())
+        if (const auto* t = dynamic_cast<const T*>(c.get())) out.push_back(t);
+    for (const auto& child : object.Children())
+        if (child->ActiveSelf() && !child->IsDestroyed()) CollectActive(*child, out);
+}
+
+// A list without the entries content left empty (an instance has dropped them already).
+TCPrizeList Present(const TCPrizeList& list) {
+    TCPrizeList out;
+    for (const auto& p : list)
+        if (p) out.push_back(p);
+    return out;
+}
+
+std::vector<Outcome> Sorted(const Distribution& d) {
+    std::vector<Outcome> out;
+    for (const auto& [value, chance] : d) out.push_back({value, chance});
+    return out;
+}
+
+KindOdds Kind(const Distribution& base, const Distribution& multiplied, const Distribution& tables,
+              const TCPrizeList& prizes, const int price) {
+    KindOdds odds;
+    std::vector<int> values;
+    for (const auto& p : prizes)
+        if (p->Value != 0) values.push_back(p->Value);
+    std::sort(values.begin(), values.end(), std::greater<>());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    for (const int v : values) {
+        const auto it = base.find(v);
+        odds.tiers.push_back({v, it == base.end() ? 0.0L : it->second});
+    }
+    if (const auto it = base.find(0); it != base.end()) odds.noBasePrize = it->second;
+
+    // The multiplier panels pay the base prize times the sum of (multiplier - 1); the table
+    // panels add their own prizes. Both are drawn independently of the base prize.
+    Distribution total;
+    for (const auto& [b, pb] : base)
+        for (const auto& [m, pm] : multiplied)
+            for (const auto& [t, pt] : tables)
+                total[foil::WrapAdd(b, foil::WrapAdd(foil::WrapMul(b, m), t))] += pb * pm * pt;
+    odds.prizes = Sorted(total);
+    for (const auto& [value, chance] : total) {
+        if (value > 0) odds.hitRate += chance;
+        odds.expectedPrize += static_cast<long double>(value) * chance;
+    }
+    odds.rtp = price > 0 ? odds.expectedPrize / price : 0.0L;
+    return odds;
+}
+
+}  // namespace
+
+float UniformOfBits(const unsigned bits) {
+    // As the generator does: 24 random bits over 2^24 - 1 steps, so that both 0 and 1 occur.
+    return static_cast<float>(static_cast<double>(bits) / 16777215.0);
+}
+
+const std::vector<ScoreChance>& ScoreChances() {
+    static const std::vector<ScoreChance> chances = [] {
+        std::vector<ScoreChance> out;
+        out.reserve(ScoreCounts().size());
+        for (const ScoreCount& s : ScoreCounts()) out.push_back({s.score, s.count * kDrawChance});
+        return out;
+    }();
+    return chances;
+}
+
+DesignOdds ComputeOdds(const TCScratchCardDesign& design) {
+    DesignOdds odds;
+    odds.design = design.Object().Name();
+    odds.price = design.Price;
+    const TCPrizeList prizes = Present(design.Prizes);
+    odds.topPrize = TopPrize(prizes);
+
+    const Intervals baseIntervals(prizes);
+    const auto basePrize = [&](const float score) { return PrizeForScore(prizes, score); };
+    const Distribution normalBase = Over(NormalChances(baseIntervals), basePrize);
+    const Distribution luckyBase = Over(LuckyChances(baseIntervals), basePrize);
+
+    Distribution multiplied{{0, 1.0L}};
+    Distribution tables{{0, 1.0L}};
+    std::vector<const TCBonusPanel*> panels;
+    CollectActive(design.Object(), panels);
+    for (const TCBonusPanel* panel : panels) {
+        BonusOdds bonus;
+        bonus.panel = panel->Object().Name();
+        bonus.type = static_cast<int>(panel->panelType);
+        const TCPrizeList table = Present(panel->Prizes);
+        const IntervalChances chances = NormalChances(Intervals(table));
+        switch (panel->panelType) {
+            case BonusPanelType::YesOrNo:
+            case BonusPanelType::TreasureHunt:
+            case BonusPanelType::ExactSum: {
+                const Distribution d = Over(chances, [&](const float s) { return BonusTablePrize(table, s).prize; });
+                bonus.outcomes = Sorted(d);
+                tables = Convolve(tables, d);
+                break;
+            }
+            case BonusPanelType::Multiplier: {
+                const Distribution d =
+                    Over(chances, [&](const float s) { return ReachedMultiplier(table, s, odds.topPrize); });
+                bonus.outcomes = Sorted(d);
+                Distribution extra;
+                for (const auto& [m, chance] : d) extra[foil::WrapSub(m, 1)] += chance;
+                multiplied = Convolve(multiplied, extra);
+                break;
+            }
+            default: break;  // shows what came with the ticket; pays nothing by itself
+        }
+        odds.bonus.push_back(std::move(bonus));
+    }
+
+    odds.normal = Kind(normalBase, multiplied, tables, prizes, odds.price);
+    odds.lucky = Kind(luckyBase, multiplied, tables, prizes, odds.price);
+    return odds;
+}
+
+std::optional<DesignOdds> ComputeOdds(foil::Resources& resources, const std::string_view path) {
+    std::string error;
+    const foil::Template tmpl = resources.TryLoad(path, error);
+    if (!tmpl.Valid()) return std::nullopt;
+    // Built, not created: creating a design would draw a ticket and count it in the statistics.
+    const std::shared_ptr<foil::SceneObject> tree = resources.Build(tmpl);
+    if (!tree) return std::nullopt;
+    const auto* design = tree->GetComponent<TCScratchCardDesign>();
+    if (!design) return std::nullopt;
+    return ComputeOdds(*design);
+}
+
+std::string OneIn(const long double chance) {
+    if (!(chance > 0)) return "never";
+    const long double n = 1.0L / chance;
+    char text[64];
+    if (n < 99.95L) std::snprintf(text, sizeof text, "1 in %.1Lf", n);
+    else std::snprintf(text, sizeof text, "1 in %.0Lf", n);
+    return text;
+}

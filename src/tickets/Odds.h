@@ -1,0 +1,80 @@
+#pragma once
+// The exact odds and return of a ticket design, worked out from its data and from the way the
+// game draws, without generating a single ticket.
+//
+// Every draw the outcome depends on comes from the shared generator's plain uniform value: 24
+// random bits n over 2^24 - 1 steps, so each of the 2^24 values of n is equally likely. Going
+// through all of them and rounding each to millionths as a ticket does gives the chance of every
+// score exactly. A lucky ticket's score is that score boosted with 0 to 5 halvings, whose chances
+// follow from the chance of a draw below 0.5 (counted the same way). A prize table pays the same
+// for every score between two neighbouring MinScore values, so the game's own table functions are
+// asked once per such interval and the chances of the scores in it are added up. Bonus panels
+// draw their own scores independently of the base draw, so the whole ticket's distribution is the
+// product of the base prize's distribution and each bonus panel's.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace foil {
+class Resources;
+class SceneObject;
+}  // namespace foil
+class TCScratchCardDesign;
+
+// A value (coins, or a multiplier) and the chance of it.
+struct Outcome {
+    int value = 0;
+    long double chance = 0;
+};
+
+// What one bonus panel can show, with its chances (the same for normal and lucky tickets, as a
+// bonus panel's draw gets no boost).
+struct BonusOdds {
+    std::string panel;  // the bonus panel's object
+    int type = 0;       // its BonusPanelType
+    // Yes-or-no, treasure hunt, exact sum: the prize in coins. Multiplier: the multiplier
+    // reached, 1 for none. Number panels pay nothing by themselves and have no outcome.
+    std::vector<Outcome> outcomes;
+};
+
+// The odds of one kind of ticket, normal or lucky.
+struct KindOdds {
+    // The base prize, one entry per distinct Value of the prize table, the highest first. A tier
+    // that another tier always outbids has chance 0.
+    std::vector<Outcome> tiers;
+    long double noBasePrize = 0;  // chance of a base prize of 0 with no tier reached
+    // What the whole ticket pays (base and bonus prizes), ascending, 0 included.
+    std::vector<Outcome> prizes;
+    long double hitRate = 0;        // chance that the ticket pays anything
+    long double expectedPrize = 0;  // in coins
+    long double rtp = 0;            // expected prize / price; 0 for a ticket without a price
+};
+
+struct DesignOdds {
+    std::string design;  // the machine name: the name of the design's root object
+    int price = 0;
+    int topPrize = 0;
+    std::vector<BonusOdds> bonus;  // active bonus panels in subtree order
+    KindOdds normal;
+    KindOdds lucky;
+};
+
+// The odds of a design from its data: an instance or a tree built without being created. Only
+// panels on objects active below the design's root count, as in the game.
+DesignOdds ComputeOdds(const TCScratchCardDesign& design);
+// Loads and builds the resource ("Cards/bootycove") without creating it, so no ticket is drawn
+// and nothing is written to the store. Empty when it does not load or has no design.
+std::optional<DesignOdds> ComputeOdds(foil::Resources& resources, std::string_view path);
+
+// "1 in 3.2", "1 in 1250", or "never".
+std::string OneIn(long double chance);
+
+// The chance of each score an ordinary draw can give, ascending; the chances add up to 1.
+struct ScoreChance {
+    float score = 0;
+    long double chance = 0;
+};
+const std::vector<ScoreChance>& ScoreChances();
+// The plain uniform value of the generator for 24 random bits (0 to 2^24 - 1).
+float UniformOfBits(unsigned bits);
