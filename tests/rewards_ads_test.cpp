@@ -81,10 +81,10 @@ TEST(VideoAds, CloseOnlyAfterFiveSecondsAndPlayGoesOn) {
     EXPECT_FALSE(w.Find("AdCloseButton")->GetComponent<foil::Button>()->interactable);
 
     w.Seconds(4.8f);
-    w.Tap("AdCloseButton");
+    EXPECT_EQ(w.Tap("AdCloseButton"), "");
     EXPECT_TRUE(w.Find("Advertisement"));
     w.Seconds(0.3f);
-    w.Tap("AdCloseButton");
+    EXPECT_EQ(w.Tap("AdCloseButton"), "AdCloseButton");
     EXPECT_FALSE(w.Find("Advertisement"));
 
     // Underneath, the checked ticket's buttons are where they were.

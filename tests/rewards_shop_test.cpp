@@ -70,13 +70,12 @@ TEST(TestStore, AsksBeforeChargingAndCompletesOnlyOnBuy) {
     // Modal: the shop underneath takes no taps.
     EXPECT_EQ(w.HitAt("Buy_coins_12000"), "PurchaseBox");
 
-    // The dialog's buttons go with it, so the taps are seen by their effects.
-    w.Tap("PurchaseCancel");
+    EXPECT_EQ(w.Tap("PurchaseCancel"), "PurchaseCancel");
     EXPECT_FALSE(w.Find("PurchaseDialog"));
     EXPECT_EQ(Coins(w), 1000);
 
     w.Tap("Buy_coins_5000");
-    w.Tap("PurchaseBuy");
+    EXPECT_EQ(w.Tap("PurchaseBuy"), "PurchaseBuy");
     EXPECT_EQ(Coins(w), 6000);
     EXPECT_EQ(Store(w).CompletedCount(), 1);
     EXPECT_FALSE(w.Find("PurchaseDialog"));

@@ -105,7 +105,6 @@ const Product* PurchaseService::FindProduct(const std::string_view productId) co
 }
 
 void PurchaseService::Initialize(StoreListener& listener) {
-    static ExtensionProvider extensions;
     if (catalog.empty()) listener.OnInitializeFailed(InitializationFailureReason::NoProductsAvailable);
     else listener.OnInitialized(&controller, &extensions);
 }

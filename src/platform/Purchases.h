@@ -56,7 +56,8 @@ private:
 // Platform-specific extras; the test store has none.
 class ExtensionProvider {};
 
-// Told of initialisation and of every purchase's outcome.
+// What a store tells the one who initialised it. The test store reports the initialisation
+// only: a purchase's outcome goes to the purchase buttons of its product.
 class StoreListener {
 public:
     virtual ~StoreListener() = default;
@@ -95,7 +96,7 @@ public:
     const Product* FindProduct(std::string_view productId) const;
     StoreController& Controller() { return controller; }
     // Initialises the store for a listener: OnInitialized with the controller, or
-    // OnInitializeFailed when the catalog holds nothing.
+    // OnInitializeFailed when the catalog holds nothing. The listener is not kept.
     void Initialize(StoreListener& listener);
 
     // Starts a purchase: opens the confirmation dialog. A product the catalog lacks, or a
@@ -122,7 +123,7 @@ private:
     Engine& engine;
     std::vector<Product> catalog;
     StoreController controller;
-    StoreListener* listener = nullptr;
+    ExtensionProvider extensions;
     Ref<SceneObject> dialog;
     std::string pendingProduct;
     Ref<PurchaseButton> pendingOrigin;

@@ -54,8 +54,12 @@ std::string RewardsWorld::Tap(const std::string_view nameOrPath) {
     if (!object) return "";
     Input& input = engine->GetInput();
     engine->Ui().ClearLastClicked();
+    const Vec2 centre = CentreOf(engine->GetScene(), *object);
+    // Held through the tap, so that a button which the tap itself destroys can still be named.
+    SceneObject* const target = engine->Ui().HitTest(engine->GetScene(), centre);
+    const std::shared_ptr<SceneObject> keep = target ? target->shared_from_this() : nullptr;
     input.touchCount = 1;
-    input.touchPosition = CentreOf(engine->GetScene(), *object);
+    input.touchPosition = centre;
     Frames(1);
     input.touchCount = 0;
     Frames(1);

@@ -41,7 +41,7 @@ public:
     SceneObject* Find(std::string_view nameOrPath) const;
     std::string TextOf(std::string_view nameOrPath) const;
     // Presses and lifts the finger on the object's centre (one frame each); the name of the object
-    // whose button or toggle took the tap, or "" when none did (or the tap destroyed it).
+    // whose button or toggle took the tap, or "" when none did.
     std::string Tap(std::string_view nameOrPath);
     // What a finger at the object's centre would hit.
     std::string HitAt(std::string_view nameOrPath);
