@@ -60,7 +60,6 @@ def back(t, w, h, motifs):
             body.append(f'<path d="M{cx} {cy} L{cx + r * math.cos(a0):.0f} {cy + r * math.sin(a0):.0f} '
                         f'L{cx + r * math.cos(a1):.0f} {cy + r * math.sin(a1):.0f} Z" fill="{t["pattern_color"]}" '
                         f'fill-opacity="{t.get("pattern_opacity", 0.08)}"/>')
-        body.append(f'<rect x="0" y="0" width="{w}" height="14" fill="url(#edge)"/>')
     elif pattern == "stripes":
         for i in range(-20, 40):
             x = i * 60
@@ -114,13 +113,15 @@ def plate(w, h, fill1, fill2, stroke, radius=24, stroke_width=6, inner=None):
 def cover(t, w, h, label, sub=None, motif=None):
     """The scratch-off foil over a panel: metallic sheen, a fine hatch, the theme's motif and lettering."""
     defs = (lin("foil", t["foil1"], t["foil2"], 0, 0, w, h) +
-            lin("sheen", "#ffffff", t["foil2"], 0, 0, 0, h))
+            f'<linearGradient id="sheen" gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="0" y2="{h}">'
+            f'<stop offset="0%" stop-color="#ffffff" stop-opacity="0.35"/>'
+            f'<stop offset="55%" stop-color="#ffffff" stop-opacity="0"/></linearGradient>')
     body = [f'<rect x="0" y="0" width="{w}" height="{h}" rx="18" fill="url(#foil)"/>']
     step = 16
     for i in range(-int(h / step), int(w / step) + 1):
         x = i * step
         body.append(f'<path d="M{x} 0 L{x + h} {h}" stroke="#ffffff" stroke-opacity="0.10" stroke-width="3"/>')
-    body.append(f'<rect x="0" y="0" width="{w}" height="{h * 0.45:.0f}" rx="18" fill="url(#sheen)" fill-opacity="0.18"/>')
+    body.append(f'<rect x="0" y="0" width="{w}" height="{h}" rx="18" fill="url(#sheen)"/>')
     if motif:
         size = min(h * 0.55, 120)
         n = max(1, int(w / (size * 2.2)))

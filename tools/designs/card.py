@@ -63,7 +63,9 @@ class Card:
             r = dict(picture_rect)
             shadow = dict(r, position=[3, -3 + number_y])
             front = dict(r, position=[0, number_y])
-            kids.append(node("Shade", shadow, [text(number, number_size, hexcolor("#000000", 0.55))]))
+            dark = sum(hexcolor(number_color)[:3]) < 1.2
+            shade = hexcolor("#ffffff", 0.7) if dark else hexcolor("#000000", 0.55)
+            kids.append(node("Shade", shadow, [text(number, number_size, shade)]))
             kids.append(node("Number", front, [text(number, number_size, hexcolor(number_color))]))
         if prize_child:
             kids.append(node("prize", band(0.0, 0.32, 4)))
@@ -77,7 +79,7 @@ class Card:
         out = []
         for v in self.denominations:
             label = amount_text(v)
-            f = min(font, w * 1.55 / max(len(label), 1))
+            f = min(font, w * 1.3 / max(len(label), 1))
             tree = node(f"amount_{v}", fill(),
                         [image(pill), {"type": "GeneratedSymbol"}, {"type": "SymbolValue", "Value": v}],
                         [node("Label", fill(4), [text(label, round(f), hexcolor(self.t["pill_text"]))])])
@@ -109,7 +111,7 @@ class Card:
         bd = art.badge(t)
         self.children.append(node("PriceBadge", rect(350, 500, 150, 150), [image(self.add_art("badge", bd))], [
             node("Caption", rect(0, 34, 120, 30), [text("PRICE", 22, hexcolor(t["badge_text"]))]),
-            node("Price", rect(0, -8, 130, 60), [text(str(self.price), 50 if self.price < 1000 else 40,
+            node("Price", rect(0, -8, 130, 60), [text(str(self.price), 50 if self.price < 1000 else 38,
                                                       hexcolor(t["badge_text"]))]),
             node("Unit", rect(0, -44, 120, 26), [text("COINS", 18, hexcolor(t["badge_text"]))])]))
         self.preview.append((bd, 350, 500, 150, 150))

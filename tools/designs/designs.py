@@ -111,10 +111,10 @@ def merrymoney():
             {"type": "TCPanel", "PanelPanelType": "WinningNumbers", "NumberOfSymbols": 8, "NumberOfWinningNumbers": 2,
              "PossibleSymbols": numbers},
             [node("ScratchWinners", rect(0, 190, 400, 150), [grid(2, (150, 150), 40)]),
-             node("ScratchIcons", rect(0, -125, 760, 380), [grid(4, (176, 180), 12)])],
+             node("ScratchIcons", rect(0, -135, 760, 380), [grid(4, (176, 180), 12)])],
             ground=[node("WinLabel", rect(0, 290, 500, 36), [text("WINNING NUMBERS", 28, hexcolor("#7a0f1f"))]),
-                    node("Rule", rect(0, 100, 720, 6), [image(color=hexcolor("#c9a227"))]),
-                    node("YourLabel", rect(0, 78, 500, 34), [text("YOUR NUMBERS", 28, hexcolor("#1d6b3a"))])],
+                    node("Rule", rect(0, 106, 720, 6), [image(color=hexcolor("#c9a227"))]),
+                    node("YourLabel", rect(0, 82, 500, 30), [text("YOUR NUMBERS", 26, hexcolor("#1d6b3a"))])],
             cover_label="SCRATCH", cover_sub="WINNING NUMBERS  ·  YOUR NUMBERS", motif=ic.snowflake())
     c.ribbon_caption("BonusCaption", 0, -285, 700, 54, "SANTA'S SACK BONUS", 28)
     yn = [(100, .04)]
@@ -149,7 +149,7 @@ def luckyclovers():
     for v in c.denominations:
         label = amount_text(v)
         path = c.symbol(f"coin{v}", ic.coin(), value=v, number=label, number_color="#5a3a00",
-                        number_size=min(48, round(240 / len(label))))
+                        number_size=min(48, round(200 / len(label))))
         coins.append(record(f"coin{v}", path, v))
     c.ribbon_caption("MainCaption", 0, 420, 700, 58, "MATCH 3 COINS, WIN THAT AMOUNT", 28)
     c.group("GoldCoins", -110, 110, 600, 560,
@@ -176,7 +176,7 @@ def luckyclovers():
              "Prizes": prize_table(yn, "rainbow")},
             [node("ScratchIcons", rect(0, 0, 200, 200), [grid(1, (190, 190))])],
             cover_label="RAINBOW?", motif=ic.rainbow())
-    legend(c, "BonusLegend", 0, -570, 820, 50, "A RAINBOW WINS 60  ·  THE POT SHOWS ENVELOPE COINS", 26)
+    legend(c, "BonusLegend", 0, -570, 820, 50, "A RAINBOW WINS 60  ·  THE POT HOLDS ENVELOPE COINS", 24)
     return c
 
 
@@ -353,10 +353,10 @@ def cashmoney():
              "PossibleSymbols": bills},
             [node("ScratchIcons", rect(-110, 250, 450, 104), [grid(3, (140, 100), 10)])] + subs,
             ground=[node("Rule", rect(0, 182, 660, 5), [image(color=hexcolor("#1f5e2e"))]),
-                    node("Total", rect(240, 250, 170, 60), [text("BANKER", 30, hexcolor("#1f4a26"))])],
+                    node("Total", rect(240, 250, 170, 60), [text("TO BEAT", 30, hexcolor("#1f4a26"))])],
             cover_label="SCRATCH", cover_sub="BANKER  ·  4 HANDS", motif=ic.bill())
     for name, y in rows:
-        c.caption(f"Label{name}", -355, 70 + y, 150, 60, name.upper().replace("HAND", "HAND "), 28)
+        c.caption(f"Label{name}", -370, 70 + y, 130, 60, name.upper().replace("HAND", "HAND "), 26)
     c.ribbon_caption("BonusCaption", 0, -292, 700, 54, "CASH STACK MULTIPLIER", 28)
     mult = [(2, .10), (5, .02), (10, .005)]
     c.bonus.append(("multiplier", tiers_from_chances(mult)))
@@ -395,15 +395,15 @@ def overthemoon():
     c.amounts(28, (170, 44))
     planets = number_symbols(c, "planet", lambda v: ic.planet(*PLANETS[v % len(PLANETS)]), range(1, 31),
                              size=40, prize_child=True, number_y=-2)
-    c.ribbon_caption("MainCaption", 0, 420, 760, 58, "MATCH A LUCKY STAR, WIN THE PRIZE SHOWN", 27)
+    c.ribbon_caption("MainCaption", 0, 420, 760, 58, "MATCH A LUCKY STAR, WIN THE PRIZE", 27)
     c.group("StarChart", 0, 75, 820, 650,
             {"type": "TCPanel", "PanelPanelType": "WinningNumbers", "NumberOfSymbols": 12, "NumberOfWinningNumbers": 3,
              "PossibleSymbols": planets},
             [node("ScratchWinners", rect(0, 215, 480, 140), [grid(3, (130, 130), 30)]),
-             node("ScratchIcons", rect(0, -100, 760, 430), [grid(4, (176, 136), 8)])],
+             node("ScratchIcons", rect(0, -112, 760, 430), [grid(4, (176, 136), 8)])],
             ground=[node("WinLabel", rect(0, 305, 500, 32), [text("LUCKY STARS", 28, hexcolor("#ffd54a"))]),
-                    node("Rule", rect(0, 140, 720, 5), [image(color=hexcolor("#8a94e0"))]),
-                    node("YourLabel", rect(0, 122, 500, 30), [text("YOUR PLANETS", 26, hexcolor("#c0c8ff"))])],
+                    node("Rule", rect(0, 148, 720, 5), [image(color=hexcolor("#8a94e0"))]),
+                    node("YourLabel", rect(0, 128, 500, 28), [text("YOUR PLANETS", 24, hexcolor("#c0c8ff"))])],
             cover_label="SCRATCH", cover_sub="LUCKY STARS  ·  YOUR PLANETS", motif=ic.star())
     c.ribbon_caption("BonusCaption", 0, -290, 760, 54, "MOON ROCKS: MAKE 21, WIN 600", 28)
     es = [(600, .09)]
@@ -449,10 +449,10 @@ def luxuryclub():
              node("ScratchPrize", rect(230, -14, 200, 100), [row()])],
             ground=[c.prize_box(230, -14, 230, 130)],
             cover_label="THE LOUNGE", motif=ic.gem("#ffffff", "#8ad0f0"))
-    c.ribbon_caption("DealerCaption", -100, -48, 600, 50, "BEAT THE DEALER'S CARD", 26)
+    c.ribbon_caption("DealerCaption", -100, -66, 600, 50, "BEAT THE DEALER'S CARD", 26)
     cards = number_symbols(c, "card", lambda v: ic.card_face("#c62828" if v % 2 else "#1a1a1a"), range(2, 15),
                            color="#1a1a1a", size=70, label=lambda v: CARD_RANKS.get(v, str(v)))
-    c.group("Dealer", -100, -230, 620, 280,
+    c.group("Dealer", -100, -250, 620, 280,
             {"type": "TCPanel", "PanelPanelType": "HigherNumber", "PossibleSymbols": cards},
             [node("ScratchIcons", rect(-130, 10, 340, 200), [grid(2, (130, 180), 60)]),
              node("ScratchPrize", rect(190, -14, 180, 100), [row()])],
@@ -465,14 +465,14 @@ def luxuryclub():
     chips = number_symbols(c, "chip", lambda v: ic.chip("#fff0a0", "#b08a2a", "#1a1a1a"), (2, 3, 5, 10),
                            color="#1a1a1a", size=54, label=lambda v: f"x{v}")
     blank = pictures(c, [("blackchip", ic.chip("#5a5a5a", "#1a1a1a", "#888888"))])
-    c.group("HighRoller", 325, -200, 190, 220,
+    c.group("HighRoller", 325, -235, 190, 220,
             {"type": "TCBonusPanel", "panelType": "Multiplier", "WinningSymbols": chips, "LosingSymbols": blank,
              "Prizes": [{"Name": f"times{v}", "MinScore": m, "Value": v} for v, m in
                         sorted(tiers_from_chances(mult), key=lambda vm: vm[0])]},
             [node("ScratchIcons", rect(0, 0, 170, 170), [grid(1, (160, 160))])],
             cover_label="BONUS", motif=ic.chip("#fff0a0", "#b08a2a"))
-    c.caption("RollerCaption", 325, -350, 200, 70, "HIGH ROLLER", 28)
-    legend(c, "BonusLegend", 0, -470, 820, 100,
+    c.caption("RollerCaption", 325, -385, 200, 70, "HIGH ROLLER", 28)
+    legend(c, "BonusLegend", 0, -515, 820, 100,
            "The high roller's x2, x3, x5 or x10 multiplies all your winnings on this ticket.", 28)
     return c
 
@@ -508,7 +508,7 @@ def hearts():
     c.ribbon_caption("HuntCaption", 0, 0, 720, 50, "HEART HUNT: FIND 4 HEARTS, WIN THE PRIZE", 25)
     heart = record("heart", c.symbol("heart", ic.heart()), 0)
     fillers = pictures(c, [("brokenheart", ic.broken_heart()), ("star", ic.star("#ffb0c8")),
-                           ("lips", ic.lips()), ("letter2", ic.letter())])
+                           ("rose2", ic.rose()), ("letter2", ic.letter())])
     c.group("HeartHunt", 0, -150, 820, 250,
             {"type": "TCPanel", "PanelPanelType": "MinNumberOfSymbols", "NumberOfSymbols": 10,
              "MinNumberOfSymbolsNeeded": 4, "WinningSymbols": [heart], "PossibleSymbols": fillers},
