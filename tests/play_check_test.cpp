@@ -108,11 +108,12 @@ TEST(Check, ShowsTheResultAndPaysExperience) {
         const char* design;
         const char* message;
         bool fanfare;
-        bool jingle;
+        int jingle;  // the row of the win-sound table, or -1 for none
     };
-    // 100 of a top prize of 1000 reaches the fanfare's tenth; 99 does not.
-    for (const Case c : {Case{"win100", "You won $100", true, true}, Case{"win99", "You won $99", false, true},
-                         Case{"blank", "Not this time.", false, false}}) {
+    // 100 of a top prize of 1000 reaches the fanfare's tenth; 99 does not. Half the top prize
+    // takes the bigger jingle.
+    for (const Case c : {Case{"win500", "You won $500", true, 1}, Case{"win100", "You won $100", true, 0},
+                         Case{"win99", "You won $99", false, 0}, Case{"blank", "Not this time.", false, -1}}) {
         PlaySession session;
         Load(session, c.design);
         Player& player = session.GetPlayer();
@@ -128,9 +129,9 @@ TEST(Check, ShowsTheResultAndPaysExperience) {
         EXPECT_EQ(confetti->ActiveSelf(), c.fanfare) << c.design;
         EXPECT_EQ(confetti->GetComponent<foil::ParticleEffect>()->IsEmitting(), c.fanfare) << c.design;
         const foil::AudioSource& feedback = *SoundsOf(session).feedbackAudioSource;
-        EXPECT_EQ(feedback.IsPlaying(), c.jingle) << c.design;
-        if (c.jingle) {
-            EXPECT_EQ(feedback.clip, SoundsOf(session).WinSounds[0]->Sound) << c.design;
+        EXPECT_EQ(feedback.IsPlaying(), c.jingle >= 0) << c.design;
+        if (c.jingle >= 0) {
+            EXPECT_EQ(feedback.clip, SoundsOf(session).WinSounds[c.jingle]->Sound) << c.design;
         }
 
         // The reveal: the panels' own images go, and exactly the winners pulse.
