@@ -91,7 +91,7 @@ void Panel(std::ostringstream& svg, const ChartDesign& d, const double x0, const
 
     const double group = plotW / static_cast<double>(values.size());
     const double bar = std::min(group * 0.36, 28.0);
-    const bool slanted = values.size() > 9;
+    const bool staggered = values.size() > 9;
     int index = 0;
     for (const int value : values) {
         const double centre = plotX + group * (index + 0.5);
@@ -113,11 +113,10 @@ void Panel(std::ostringstream& svg, const ChartDesign& d, const double x0, const
             }
         }
         const double labelY = plotY + plotH + 14;
-        svg << "<text x=\"" << Number(centre) << "\" y=\"" << Number(labelY) << "\" font-size=\"10\" fill=\"#333\"";
-        if (slanted)
-            svg << " text-anchor=\"end\" transform=\"rotate(-40 " << Number(centre) << " " << Number(labelY) << ")\"";
-        else svg << " text-anchor=\"middle\"";
-        svg << ">" << value << "</text>\n";
+        // Many prizes: every other label one line lower, so that neighbours do not overlap.
+        const double y = labelY + (staggered && index % 2 == 1 ? 12.0 : 0.0);
+        svg << "<text x=\"" << Number(centre) << "\" y=\"" << Number(y) << "\" font-size=\"10\" fill=\"#333\" "
+            << "text-anchor=\"middle\">" << value << "</text>\n";
         ++index;
     }
     svg << "<line x1=\"" << Number(plotX) << "\" y1=\"" << Number(plotY + plotH) << "\" x2=\"" << Number(plotX + plotW)

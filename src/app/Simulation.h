@@ -76,7 +76,7 @@ struct SimFigures {
     std::map<int, long long> prizes;        // what the tickets pay: amount -> tickets
     int price = 0;
 
-    static constexpr size_t kKeptMismatches = 100;
+    static constexpr size_t kKeptMismatches = 20;
 
     long double HitRate() const;
     long double MeanPrize() const;

@@ -254,14 +254,19 @@ private:
             if (bound > 0 && !composer.Composable(s, bound)) notComposable.push_back(s);
             else if (!composer.IsDenomination(s)) notDenomination.push_back(s);
         }
+        const auto named = [](const std::vector<int>& list) {
+            return std::string(list.size() == 1 ? "the share " : "the shares ") + List(list);
+        };
         if (!notComposable.empty())
-            Fault(at, "the share " + List(notComposable) + " cannot be made of at most " + std::to_string(bound) +
+            Fault(at, named(notComposable) + " cannot be made of at most " + std::to_string(bound) +
                           " denominations (its " + places + ")");
-        if (!notDenomination.empty())
-            Fault(at, "the share " + List(notDenomination) +
-                          (bound > 0 ? " is no denomination; when the whole share goes on one of its " +
-                                           std::string(places) + ", that one shows a random amount instead"
-                                     : " is no denomination; its amount is shown as a random denomination instead"));
+        if (!notDenomination.empty()) {
+            const std::string is = notDenomination.size() == 1 ? " is no denomination" : " are no denominations";
+            Fault(at, named(notDenomination) + is +
+                          (bound > 0 ? "; when a whole share goes on one of its " + std::string(places) +
+                                           ", that one shows a random amount instead"
+                                     : "; the amount is shown as a random denomination instead"));
+        }
     }
 
     void CheckPanel(const TCPanel& panel, const std::set<int>& shares, const Composer& composer) {
@@ -512,9 +517,13 @@ std::shared_ptr<SceneObject> BuildResource(Engine& engine, const std::string& pa
     std::string error;
     const Template tmpl = engine.GetResources().TryLoad(path, error);
     std::shared_ptr<SceneObject> tree = tmpl.Valid() ? engine.GetResources().Build(tmpl) : nullptr;
-    if (!tmpl.Valid()) faults.push_back({file, "", error.empty() ? "does not load" : error});
+    // The loader's lines start with the file, which the fault names already.
+    const auto withoutFile = [&file](const std::string& line) {
+        return line.starts_with(file + ": ") ? line.substr(file.size() + 2) : line;
+    };
+    if (!tmpl.Valid()) faults.push_back({file, "", error.empty() ? "does not load" : withoutFile(error)});
     for (const LogLine& line : engine.GetLog().Take())
-        if (line.level == LogLevel::Error) faults.push_back({file, "", line.text});
+        if (line.level == LogLevel::Error) faults.push_back({file, "", withoutFile(line.text)});
     return tree;
 }
 
