@@ -17,6 +17,7 @@
 #include "play/PurchasableTicket.h"
 #include "play/TCLevels.h"
 #include "support/TestSupport.h"
+#include "tickets/Odds.h"
 #include "tickets/TCBonusPanel.h"
 #include "tickets/TCPanel.h"
 #include "tickets/TCScratchCardDesign.h"
@@ -209,4 +210,18 @@ TEST(ShippedDesigns, CardListOffersEveryDesignAsItIs) {
     for (size_t i = 1; i < priceByLevel.size(); ++i)
         EXPECT_GE(priceByLevel[i].second, priceByLevel[i - 1].second) << "level " << priceByLevel[i].first;
     EXPECT_EQ(world.Errors(), std::vector<std::string>{});
+}
+
+TEST(ShippedDesigns, NormalTicketsReturnMostOfTheirPriceAndWinOftenEnough) {
+    // Exact figures from the design data: a normal ticket pays back 80 % to 95 % of its price on
+    // average and wins something on 25 % to 45 % of tickets.
+    ShippedWorld world(1);
+    for (const auto& [machine, level] : UnlockLevels()) {
+        const std::optional<DesignOdds> odds = ComputeOdds(world.engine.GetResources(), "Cards/" + machine);
+        ASSERT_TRUE(odds.has_value()) << machine;
+        EXPECT_GE(odds->normal.rtp, 0.80L) << machine;
+        EXPECT_LE(odds->normal.rtp, 0.95L) << machine;
+        EXPECT_GE(odds->normal.hitRate, 0.25L) << machine;
+        EXPECT_LE(odds->normal.hitRate, 0.45L) << machine;
+    }
 }
