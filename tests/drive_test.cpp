@@ -20,8 +20,7 @@ DriveProcess StartOnTestScene() {
 
 // Opens the preview of the first entry of the card list that can be bought, and buys it.
 json BuyFirstAvailableTicket(DriveProcess& game) {
-    const json cards = game.Send({{"op", "find"}, {"name", "Cards"}});
-    for (const auto& entry : cards["children"]) {
+    for (const std::string& entry : foil::test::CardEntries(game)) {
         const json found = game.Send({{"op", "find"}, {"name", entry}});
         if (!found.value("interactable", false)) continue;
         EXPECT_EQ(game.Send({{"op", "tap"}, {"name", entry}})["hit"], entry);
@@ -30,7 +29,7 @@ json BuyFirstAvailableTicket(DriveProcess& game) {
         game.Send({{"op", "wait"}, {"seconds", 0.5}});  // the counters count up in 0.3 s
         return game.Send({{"op", "state"}});
     }
-    ADD_FAILURE() << "no entry of the card list can be bought: " << cards.dump();
+    ADD_FAILURE() << "no entry of the card list can be bought";
     return nullptr;
 }
 

@@ -161,8 +161,7 @@ TEST_F(DamagedSaveTest, ExtremeStoredValuesNeverCrashOrHang) {
 
         DriveProcess again({"--store", save.string(), "--seed", "5", "--scene", foil::test::PlayScene()}, err.string());
         ASSERT_TRUE(again.Send({{"op", "frames"}, {"n", 60}})["ok"]);
-        const json cards = again.Send({{"op", "find"}, {"name", "Cards"}});
-        for (const auto& entry : cards["children"]) again.Send({{"op", "tap"}, {"name", entry}});
+        for (const std::string& entry : foil::test::CardEntries(again)) again.Send({{"op", "tap"}, {"name", entry}});
         again.Send({{"op", "tap"}, {"path", "Canvas/PreviewCardPopup/PreviewRight/PreviewCardBuyButtons/NormalTicket"}});
         again.Send({{"op", "scratch"}});
         const json state = again.Send({{"op", "state"}});

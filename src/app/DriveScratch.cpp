@@ -12,18 +12,22 @@ namespace foil {
 // A finger going back and forth over the surface, row by row. Each frame moves it a distance
 // chosen so that the expected gain is at most half of what is left to erase, so the stroke
 // stops just past the asked-for fraction instead of overshooting by a whole row.
-void DriveSession::ScratchTo(ScratchSurface& surface, const float fraction, const bool lift) {
+void DriveSession::ScratchTo(ScratchSurface& target, const float fraction, const bool lift) {
     Scene& scene = engine.GetScene();
     Input& input = engine.GetInput();
-    SceneObject* covered = surface.surfaceImage.get();
-    if (!covered) return;
+    // Frames run here, and a frame may destroy the ticket (a checked single-use ticket flies
+    // away): the surface is held weakly and the stroke ends when it is gone.
+    const Ref<ScratchSurface> held(&target);
+    auto gone = [&] { return !held || held->Object().IsDestroyed() || !held->surfaceImage; };
+    if (gone()) return;
+    ScratchSurface& surface = *held;
     const Camera* camera = MainCamera(scene);
     const Canvas* canvas = MainCanvas(scene);
     const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
     const float radius = std::max(1.0f, surface.brushRadius * scale);
 
-    for (int pass = 0; pass < 4 && surface.ErasedFraction() < fraction; ++pass) {
-        const Rect r = ScreenBounds(*covered, camera);
+    for (int pass = 0; pass < 4 && !gone() && surface.ErasedFraction() < fraction; ++pass) {
+        const Rect r = ScreenBounds(*surface.surfaceImage, camera);
         const float spacing = radius * 1.2f;
         const float inset = std::min(radius * 0.6f, std::min(r.w, r.h) / 2);
         std::vector<Vec2> path;
@@ -43,11 +47,15 @@ void DriveSession::ScratchTo(ScratchSurface& surface, const float fraction, cons
         input.touchCount = 1;
         input.touchPosition = at;
         Frame();
+        // Near the asked-for fraction the finger slows down to stop just past it; a full erase
+        // needs no such care.
+        const float slowest = fraction >= 1 ? radius : 1.0f;
         for (long long frames = 0; frames < std::min<long long>(4000, maxFramesPerCommand) && segment + 1 < path.size(); ++frames) {
+            if (gone()) return;
             const float erased = surface.ErasedFraction();
             if (erased >= fraction) break;
             const float gainPerPixel = 2 * radius / area;
-            float step = std::clamp((fraction - erased) / 2 / gainPerPixel, 1.0f, r.w + r.h);
+            float step = std::clamp((fraction - erased) / 2 / gainPerPixel, slowest, r.w + r.h);
             // A frame's stroke is one straight segment, so it never cuts across a turn.
             const Vec2 to = path[segment + 1];
             const Vec2 d = to - at;
@@ -61,6 +69,7 @@ void DriveSession::ScratchTo(ScratchSurface& surface, const float fraction, cons
             input.touchPosition = at;
             Frame();
         }
+        if (gone()) break;
         if (surface.ErasedFraction() < fraction || lift) {
             input.touchCount = 0;
             Frame();

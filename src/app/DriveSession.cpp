@@ -208,8 +208,11 @@ json DriveSession::Dispatch(const std::string& op, const json& c) {
                 chosen = {surfaces[static_cast<size_t>(index)]};
             }
             if (surfaces.empty()) throw BadCommand{"no ticket with scratch surfaces on screen"};
-            for (size_t i = 0; i < chosen.size(); ++i)
-                ScratchTo(*chosen[i], static_cast<float>(fraction), lift || i + 1 < chosen.size());
+            // Held weakly: a stroke's frames may destroy the ticket and its surfaces.
+            std::vector<Ref<ScratchSurface>> held(chosen.begin(), chosen.end());
+            for (size_t i = 0; i < held.size(); ++i)
+                if (ScratchSurface* s = held[i].get(); s && !s->Object().IsDestroyed())
+                    ScratchTo(*s, static_cast<float>(fraction), lift || i + 1 < held.size());
         }
         json progress = json::array();
         for (ScratchSurface* s : scene.FindAll<ScratchSurface>()) progress.push_back(s->ErasedFraction());

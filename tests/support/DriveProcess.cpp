@@ -70,6 +70,18 @@ nlohmann::json DriveProcess::Send(const nlohmann::json& command) {
     return nlohmann::json::parse(reply, nullptr, false);
 }
 
+void DriveProcess::Post(const nlohmann::json& command) {
+    if (pid <= 0) return;
+    const std::string data = command.dump() + "\n";
+    size_t sent = 0;
+    while (sent < data.size()) {
+        const ssize_t n = write(toChild, data.data() + sent, data.size() - sent);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        sent += static_cast<size_t>(n);
+    }
+}
+
 void DriveProcess::Kill() {
     if (pid <= 0) return;
     kill(pid, SIGKILL);
@@ -90,6 +102,20 @@ int DriveProcess::Finish() {
     return status;
 }
 
+std::vector<std::string> CardEntries(DriveProcess& game) {
+    std::vector<std::string> out;
+    nlohmann::json list = game.Send({{"op", "find"}, {"name", "Entries"}});
+    if (!list.is_object() || !list.value("found", false)) list = game.Send({{"op", "find"}, {"name", "Cards"}});
+    if (list.is_object() && list.contains("children"))
+        for (const auto& name : list["children"]) out.push_back(name.get<std::string>());
+    return out;
+}
+
 std::string PlayScene() { return std::string(FOIL_FIXTURES_DIR) + "/play/scene.json"; }
+
+std::string ShippedScene() {
+    const std::string path = std::string(FOIL_ASSETS_DIR) + "/scene.json";
+    return access(path.c_str(), R_OK) == 0 ? path : "";
+}
 
 }  // namespace foil::test

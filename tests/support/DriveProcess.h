@@ -20,6 +20,8 @@ public:
     // Sends one raw line and returns the reply line (empty when the process has gone).
     std::string SendLine(const std::string& line);
     nlohmann::json Send(const nlohmann::json& command);
+    // Writes a command without waiting for its reply (to kill the process while it works).
+    void Post(const nlohmann::json& command);
     void Kill();  // SIGKILL, then reaped
     // Closes standard input and waits; the exit status as from waitpid.
     int Finish();
@@ -32,7 +34,13 @@ private:
     std::string buffer;
 };
 
+// The names of the card list's entries on screen (the list's own children, or those of its
+// "Entries" container when it has one).
+std::vector<std::string> CardEntries(DriveProcess& game);
+
 // The drive protocol's test scene, kept beside its own resources.
 std::string PlayScene();
+// The shipped scene, when it exists; else empty.
+std::string ShippedScene();
 
 }  // namespace foil::test
