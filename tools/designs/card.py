@@ -1,5 +1,6 @@
 """One ticket design being authored: its tree, its templates, its pictures and its preview."""
 import art
+import glyphs
 import icons
 from content import (amount_text, band, dump, fill, grid, hexcolor, image, node, record, rect, row, text,
                      tier, write)
@@ -115,6 +116,11 @@ class Card:
                                                       hexcolor(t["badge_text"]))]),
             node("Unit", rect(0, -44, 120, 26), [text("COINS", 18, hexcolor(t["badge_text"]))])]))
         self.preview.append((bd, 350, 500, 150, 150))
+        ink = t["badge_text"]
+        self.preview.append((art.Piece(150, 150, "", glyphs.centred(str(self.price), 75, 92, 48, max_width=120,
+                                                                    attrs=f'fill="{ink}"')), 350, 500, 150, 150))
+        self.preview.append((art.Piece(660, 56, "", glyphs.centred(self.tagline, 330, 40, 34, max_width=640,
+                                                                   attrs=f'fill="{t["tagline"]}"')), -80, 500, 660, 56))
 
         foot = hexcolor(t["footer"])
         self.children.append(node("Footer", rect(0, -668, 860, 44), None, [
@@ -132,6 +138,9 @@ class Card:
         self.children.append(node(name, rect(x, y, w, h), [image(self.add_art(f"ribbon_{name.lower()}", rb))],
                                   [node("Text", fill(8), [text(words, size, hexcolor(self.t["ribbon_text"]))])]))
         self.preview.append((rb, x, y, w, h))
+        # The preview is one picture, so its lettering is drawn in it.
+        self.preview.append((art.Piece(w, h, "", glyphs.centred(words, w / 2, h / 2 + size * 0.36, size, max_width=w * 0.8,
+                                                                  attrs=f'fill="{self.t["ribbon_text"]}"')), x, y, w, h))
 
     def well(self, name, w, h, radius=20):
         return self.add_art(f"well_{name}", art.plate(w, h, self.t["well1"], self.t["well2"], self.t["well_edge"], radius, 5))
@@ -149,6 +158,7 @@ class Card:
 
         The ground is the group's first child, so the containers (given sibling index 1 when the panel
         is created) are drawn over it and under the panel."""
+        w, h = round(w / 4) * 4, round(h / 4) * 4  # whole cells of the scratch-off mask
         well = self.well(name.lower(), w, h)
         back = node("Ground", fill(), [image(well)], list(ground))
         cover = art.cover(self.t, w, h, cover_label, cover_sub, motif)

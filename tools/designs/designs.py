@@ -544,7 +544,7 @@ ALL = [bootycove, merrymoney, luckyclovers, spookycash, golddigger, candycash, c
 def card_list(cards):
     """The list of tickets: two columns of entries, each opening its preview."""
     entries = []
-    cols, cw, ch, gap = 2, 500, 250, 24
+    cols, cw, ch, gap = 2, 500, 230, 18
     for i, c in enumerate(cards):
         col, rw = i % cols, i // cols
         x = (col - 0.5) * (cw + gap)
@@ -554,7 +554,7 @@ def card_list(cards):
                              "size": [0, 60]},
                   [text("CHOOSE YOUR TICKET", 44, hexcolor("#ffe9a0"))])
     grid_node = node("Entries", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
-                                 "position": [0, -20], "size": [1040, 1450]}, None, entries)
+                                 "position": [0, -84], "size": [1040, 1450]}, None, entries)
     return node("Cards", {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
                 [{"type": "Cards"}, {"type": "ButtonActions"}], [header, grid_node])
 
@@ -562,9 +562,9 @@ def card_list(cards):
 def entry(c, x, y, w, h):
     t = c.t
     tap = [{"call": "ButtonActions.ShowCardPreview", "target": {"ref": ""}, "arg": {"ref": f"Entries/{c.machine}"}}]
-    lock = node("LevelLock", fill(), [image(color=[0.05, 0.05, 0.08, 0.72], raycast=True)],
-                [node("Text", rect(110, -10, 260, 70), [text(f"LEVEL {c.level}", 40, hexcolor("#ffffff"))]),
-                 node("Icon", rect(110, 50, 70, 70), [image("art/cardlist/lock.svg", preserve=True)])])
+    lock = node("LevelLock", fill(), [image(color=[0.05, 0.05, 0.08, 0.78], raycast=True)],
+                [node("Text", rect(110, -36, 260, 70), [text(f"LEVEL {c.level}", 40, hexcolor("#ffffff"))]),
+                 node("Icon", rect(110, 34, 70, 70), [image("art/cardlist/lock.svg", preserve=True)])])
     return node(c.machine, rect(x, y, w, h),
                 [image("art/cardlist/entry.svg", color=hexcolor(t["edge1"]), raycast=True),
                  {"type": "Button", "onClick": tap},
@@ -572,11 +572,11 @@ def entry(c, x, y, w, h):
                   "Price": c.price, "TopPrize": c.top_prize, "PreviewImage": c.machine,
                   "MinimumLevel": c.level}],
                 [node("Inner", fill(8), [image(c.add_art("entry", art.plate(w - 16, h - 16, t["bg1"], t["bg2"], t["rule"], 18, 4)))]),
-                 node("Thumb", rect(-160, 0, 150, 225), [image(f"resources/Previews/{c.machine}.svg", preserve=True)]),
-                 node("Name", rect(70, 70, 330, 56), [text(c.name.upper(), 38, hexcolor("#ffffff"))]),
-                 node("Top", rect(70, 20, 330, 36), [text(f"TOP PRIZE {amount_text(c.top_prize)}", 26,
+                 node("Thumb", rect(-160, 0, 140, 210), [image(f"resources/Previews/{c.machine}.svg", preserve=True)]),
+                 node("Name", rect(70, 64, 330, 56), [text(c.name.upper(), 38, hexcolor("#ffffff"))]),
+                 node("Top", rect(70, 16, 330, 36), [text(f"TOP PRIZE {amount_text(c.top_prize)}", 26,
                                                           hexcolor(t["title1"]))]),
-                 node("Button", rect(70, -58, 260, 74),
+                 node("Button", rect(70, -54, 260, 70),
                       [image("art/cardlist/button.svg", raycast=True), {"type": "Button", "onClick": tap}],
                       [node("Price", fill(), [text(f"PLAY · {amount_text(c.price)}", 32, hexcolor("#3a1d00"))])]),
                  lock])
