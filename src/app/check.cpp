@@ -279,10 +279,16 @@ private:
         NeedChild(object, at, "ScratchIcons", "to show its symbols in");
         CheckSymbols(at, "PossibleSymbols", possible);
         if (possible.empty() && static_cast<int>(panel.PanelPanelType) != 5) Fault(at, "PossibleSymbols is empty");
+        // The types that show one amount in a prize container, a random one when they lose.
         const auto needPrize = [&] {
+            const bool container = HasChild(object, "ScratchPrize");
+            if (container && composer.Values().empty()) {
+                Fault(at, "its prize container shows an amount, but the design has no denominations");
+                return;
+            }
             if (!canWin) return;
-            NeedChild(object, at, "ScratchPrize", "to show the amount it wins in");
-            CheckShares(at, shares, composer, 0, "");
+            if (!container) Fault(at, "has no child \"ScratchPrize\" to show the amount it wins in");
+            else CheckShares(at, shares, composer, 0, "");
         };
 
         switch (panel.PanelPanelType) {
@@ -349,8 +355,6 @@ private:
                 CheckSymbols(at, "WinningSymbols", winning);
                 CheckApart(at, "PossibleSymbols", possible, "WinningSymbols", winning,
                            "a filler would count towards the win");
-                if (HasChild(object, "ScratchPrize") && composer.Values().empty())
-                    Fault(at, "its prize container shows an amount, but the design has no denominations");
                 needPrize();
                 break;
             }
