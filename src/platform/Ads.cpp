@@ -21,8 +21,8 @@ std::shared_ptr<SceneObject> OverlayCanvas(Scene& scene, std::string name) {
 }
 
 // Screen points of a 360-point-wide phone, in canvas units.
-float CanvasUnitsPerPoint(const Engine& engine) {
-    const Screen& screen = const_cast<Engine&>(engine).GetScreen();
+float CanvasUnitsPerPoint(Engine& engine) {
+    const Screen& screen = engine.GetScreen();
     const float aspect = static_cast<float>(screen.width) / static_cast<float>(std::max(1, screen.height));
     // The canvas is at least the 1080 × 1920 reference in both directions.
     const float canvasWidth = std::max(1080.0f, 1920.0f * aspect);
