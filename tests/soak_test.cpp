@@ -40,7 +40,7 @@ TEST(SoakTest, ManyTicketsNoErrorsNoGrowth) {
     std::mt19937 rng(99);
     game.Send({{"op", "frames"}, {"n", 5}});
     long tenth = 0;
-    int played = 0, lucky = 0, envelopes = 0, collections = 0;
+    int played = 0, lucky = 0, envelopes = 0, collections = 0, ads = 0;
     while (played < tickets) {
         // Plenty of coins and charms so that every road stays open; a level to unlock designs.
         game.Send({{"op", "store_set"}, {"key", "PlayerCoins"}, {"value", 1000000}});
@@ -54,13 +54,20 @@ TEST(SoakTest, ManyTicketsNoErrorsNoGrowth) {
             continue;
         }
         if (roll < 5) {
-            game.Send({{"op", "tap"}, {"name", "MenuButton"}});
-            for (const char* panel : {"ShowStats", "ShowSettings", "ShowHelp", "ShowCredits"}) {
-                game.Send({{"op", "tap"}, {"name", panel}});
-                game.Send({{"op", "frames"}, {"n", 20}});
+            const std::pair<const char*, const char*> panels[] = {
+                {"ShowStats", "CloseStats"}, {"ShowSettings", "CloseSettings"},
+                {"ShowHelp", "CloseHelp"}, {"ShowCredits", "CloseCredits"}};
+            for (const auto& [open, close] : panels) {
                 game.Send({{"op", "tap"}, {"name", "MenuButton"}});
+                game.Send({{"op", "frames"}, {"n", 20}});
+                game.Send({{"op", "tap"}, {"name", open}});
+                game.Send({{"op", "frames"}, {"n", 20}});
+                game.Send({{"op", "tap"}, {"name", close}});
             }
+            game.Send({{"op", "tap"}, {"name", "MenuButton"}});
+            game.Send({{"op", "frames"}, {"n", 20}});
             game.Send({{"op", "tap"}, {"name", "ShowMoreCharms"}});
+            game.Send({{"op", "frames"}, {"n", 20}});
             if (game.Send({{"op", "purchase"}, {"product", "mystery_charms"}})["ok"] == true) {
                 game.Send({{"op", "wait"}, {"seconds", 3}});
                 game.Send({{"op", "tap"}, {"name", "Front"}});
@@ -79,10 +86,11 @@ TEST(SoakTest, ManyTicketsNoErrorsNoGrowth) {
             }
             continue;
         }
-        game.Send({{"op", "tap"}, {"name", "MoreCardsButton"}});
+        const json more = game.Send({{"op", "tap"}, {"name", "MoreCardsButton"}});
         game.Send({{"op", "frames"}, {"n", 2}});
         const std::vector<std::string> entries = foil::test::CardEntries(game);
-        ASSERT_FALSE(entries.empty()) << "no card list after " << played << " tickets";
+        ASSERT_FALSE(entries.empty()) << "no card list after " << played << " tickets: " << more.dump() << " "
+                                      << game.Send({{"op", "state"}}).dump();
         std::vector<std::string> open;
         for (const std::string& entry : entries)
             if (game.Send({{"op", "find"}, {"name", entry}}).value("interactable", false)) open.push_back(entry);
@@ -92,16 +100,26 @@ TEST(SoakTest, ManyTicketsNoErrorsNoGrowth) {
         lucky += asLucky;
         game.Send({{"op", "tap"}, {"path", std::string("Canvas/PreviewCardPopup/PreviewRight/PreviewCardBuyButtons/") +
                                                  (asLucky ? "LuckyTicket" : "NormalTicket")}});
-        game.Send({{"op", "scratch"}});
+        const json scratched = game.Send({{"op", "scratch"}});
         game.Send({{"op", "frames"}, {"n", 10}});
+        if (game.Send({{"op", "state"}})["checked"] != true) {
+            ADD_FAILURE() << "a scratched ticket was not checked: " << scratched.dump();
+            game.Send({{"op", "tap"}, {"name", "CheckCardButton"}});
+        }
+        // Every twentieth check past a hundred tickets shows a video ad, closable after 5 s.
+        if (game.Send({{"op", "find"}, {"name", "AdCloseButton"}}).value("found", false)) {
+            game.Send({{"op", "wait"}, {"seconds", 5.2}});
+            EXPECT_EQ(game.Send({{"op", "tap"}, {"name", "AdCloseButton"}})["hit"], "AdCloseButton");
+            ++ads;
+        }
         ++played;
         if (played == tickets / 10) tenth = ResidentKilobytes(game.Pid());
     }
     const long end = ResidentKilobytes(game.Pid());
     ASSERT_TRUE(game.Send({{"op", "quit"}})["ok"]);
     EXPECT_EQ(game.Finish(), 0);
-    std::printf("soak: %d tickets (%d lucky), %d envelopes, %d collections; resident %ld kB after %d, %ld kB after %d\n",
-                played, lucky, envelopes, collections, tenth, tickets / 10, end, played);
+    std::printf("soak: %d tickets (%d lucky), %d envelopes, %d collections, %d ads; resident %ld kB after %d, %ld kB after %d\n",
+                played, lucky, envelopes, collections, ads, tenth, tickets / 10, end, played);
     EXPECT_LE(end, tenth + tenth / 10) << "memory grew";
 
     std::ifstream in(err);
