@@ -384,8 +384,8 @@ def overthemoon():
               play1="#151a48", play2="#0a0d2a", play_edge="#c0c8ff", play_inner="#3a4290",
               ribbon1="#ffd54a", ribbon2="#c08a10", ribbon_edge="#2a1a00", ribbon_text="#1a1000", caption="#e0e4ff",
               well1="#1f2660", well2="#131840", well_edge="#8a94e0", box_text="#e0e4ff",
-              tile1="#f4f6ff", tile2="#c8cef0", tile_ring="#8a94e0", pill1="#ffd54a", pill2="#c08a10",
-              pill_ring="#1a1000", pill_text="#1a1000", title1="#ffffff", title2="#a8b4ff", title_edge="#05061a",
+              tile1="#f4f6ff", tile2="#c8cef0", tile_ring="#8a94e0", pill1="#2a3480", pill2="#141a50",
+              pill_ring="#ffd54a", pill_text="#ffffff", title1="#ffffff", title2="#a8b4ff", title_edge="#05061a",
               badge1="#fff6c0", badge2="#ffd54a", foil1="#b8c0e8", foil2="#5a6298", foil_ink="#10143a")
     c = Card("overthemoon", "Over the Moon", 8, 300, t,
              [(300, .17), (600, .07), (1500, .025), (3000, .008), (6000, .003), (30000, .001)],
