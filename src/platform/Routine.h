@@ -9,9 +9,10 @@
 // A routine ends when it returns, or when its owner's object is deactivated or destroyed.
 // A kept handle can be stopped and started again: the pending wait is cut short and the next
 // step runs at once; an ended routine stays ended.
-#include <coroutine>
 #include <functional>
 #include <memory>
+
+#include "platform/Coroutine.h"
 
 namespace foil {
 
@@ -22,13 +23,13 @@ class Routine {
 public:
     struct promise_type {
         RoutineState* state = nullptr;
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        Routine get_return_object() { return Routine(coro::Handle<promise_type>::from_promise(*this)); }
+        coro::SuspendAlways initial_suspend() noexcept { return {}; }
+        coro::SuspendAlways final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept;
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::Handle<promise_type>;
 
     Routine() = default;
     explicit Routine(Handle h) : handle(h) {}
