@@ -1,0 +1,125 @@
+// foil odds, sim and check as other programs run them: their JSON, their exit codes, the chart.
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+const std::string kTools = std::string(FOIL_FIXTURES_DIR) + "/tools";
+
+struct Output {
+    int status = -1;
+    std::string out;
+};
+
+Output Foil(const std::string& arguments) {
+    Output result;
+    const std::string command = std::string(FOIL_BINARY) + " " + arguments + " 2>/dev/null";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+nlohmann::json Json(const Output& o) {
+    const nlohmann::json j = nlohmann::json::parse(o.out, nullptr, false);
+    EXPECT_FALSE(j.is_discarded()) << o.out;
+    return j;
+}
+
+TEST(ToolsCommandLine, OddsJson) {
+    const Output o = Foil("odds --assets " + kTools + " --json bootycove merrymoney");
+    ASSERT_EQ(o.status, 0) << o.out;
+    const nlohmann::json j = Json(o);
+    ASSERT_EQ(j["designs"].size(), 2u);
+    const nlohmann::json& d = j["designs"][0];
+    EXPECT_EQ(d["design"], "bootycove");
+    EXPECT_EQ(d["price"], 10);
+    EXPECT_EQ(d["top_prize"], 100);
+    for (const char* kind : {"normal", "lucky"}) {
+        EXPECT_TRUE(d[kind]["rtp"].is_number()) << kind;
+        EXPECT_TRUE(d[kind]["hit_rate"].is_number()) << kind;
+        ASSERT_EQ(d[kind]["tiers"].size(), 4u) << kind;
+        EXPECT_EQ(d[kind]["tiers"][0]["value"], 100);
+        EXPECT_TRUE(d[kind]["tiers"][0]["chance"].is_number());
+    }
+    EXPECT_EQ(j["designs"][1]["bonus"].size(), 2u);  // the switched-off panel is no part of it
+
+    EXPECT_NE(Foil("odds --assets " + kTools + " nosuchdesign").status, 0);
+}
+
+TEST(ToolsCommandLine, SimJsonAndChart) {
+    const std::string svg = (std::filesystem::temp_directory_path() / "foil_tools_cli_chart.svg").string();
+    std::filesystem::remove(svg);
+    const Output o = Foil("sim --assets " + kTools + " --tickets 300 --threads 2 --seed 5 --json --svg " + svg +
+                          " bootycove luckyclovers");
+    ASSERT_EQ(o.status, 0) << o.out;
+    const nlohmann::json j = Json(o);
+    EXPECT_EQ(j["seed"], 5);
+    EXPECT_EQ(j["threads"], 2);
+    // A chart asks for both kinds of every design.
+    ASSERT_EQ(j["designs"].size(), 4u);
+    for (const nlohmann::json& d : j["designs"]) {
+        EXPECT_TRUE(d["lucky"].is_boolean());
+        EXPECT_EQ(d["tickets"], 300);
+        EXPECT_EQ(d["mismatches"], 0);
+        ASSERT_EQ(d["rtp_ci99"].size(), 2u);
+        EXPECT_LE(d["rtp_ci99"][0].get<double>(), d["rtp"].get<double>());
+        EXPECT_GE(d["rtp_ci99"][1].get<double>(), d["rtp"].get<double>());
+        long long counted = 0;
+        for (const auto& [prize, count] : d["prizes"].items()) counted += count.get<long long>();
+        EXPECT_EQ(counted, 300);
+    }
+    std::ifstream file(svg);
+    std::stringstream chart;
+    chart << file.rdbuf();
+    EXPECT_EQ(chart.str().rfind("<svg", 0), 0u);
+    EXPECT_NE(chart.str().find("luckyclovers"), std::string::npos);
+    EXPECT_NE(chart.str().find("</svg>"), std::string::npos);
+    std::filesystem::remove(svg);
+}
+
+TEST(ToolsCommandLine, SimMismatchesFailAndReplay) {
+    const Output o = Foil("sim --assets " + kTools + " --tickets 40 --seed 5 --json brokenbonus");
+    EXPECT_EQ(o.status, 1);
+    const nlohmann::json j = Json(o);
+    ASSERT_EQ(j["designs"].size(), 1u);
+    EXPECT_GT(j["designs"][0]["mismatches"].get<int>(), 0);
+    ASSERT_FALSE(j["designs"][0]["mismatch_seeds"].empty());
+    const uint64_t seed = j["designs"][0]["mismatch_seeds"][0].get<uint64_t>();
+    const Output replay = Foil("sim --assets " + kTools + " brokenbonus --replay " + std::to_string(seed));
+    EXPECT_EQ(replay.status, 1);
+    EXPECT_NE(replay.out.find("MISMATCH"), std::string::npos) << replay.out;
+}
+
+TEST(ToolsCommandLine, CheckJsonAndExitCode) {
+    const Output o = Foil("check --assets " + kTools + " --json");
+    EXPECT_EQ(o.status, 1);
+    const nlohmann::json j = Json(o);
+    ASSERT_FALSE(j["faults"].empty());
+    for (const nlohmann::json& f : j["faults"]) {
+        EXPECT_TRUE(f["file"].is_string());
+        EXPECT_TRUE(f["path"].is_string());
+        EXPECT_TRUE(f["fault"].is_string());
+    }
+    // One line per fault, each naming its file.
+    const Output text = Foil("check --assets " + kTools);
+    EXPECT_EQ(text.status, 1);
+    std::istringstream lines(text.out);
+    size_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count) EXPECT_EQ(line.rfind("assets/resources/", 0), 0u) << line;
+    EXPECT_EQ(count, j["faults"].size());
+}
+
+}  // namespace
