@@ -49,6 +49,15 @@ json State(Engine& engine) {
 
 }  // namespace
 
+void DriveSession::StoreChanged(const std::string& key) {
+    SceneObject* hub = engine.GetScene().Find("EventSystem");
+    Player* player = hub ? hub->GetComponent<Player>() : nullptr;
+    if (!player || !player->Started()) return;
+    if (key == "PlayerCoins") player->UpdateCoinCount();
+    else if (key == "PlayerCharms") player->UpdateCharmCount();
+    else if (key == "PlayerExp") player->InitializeExpBar();
+}
+
 json DriveSession::ExtendedOp(const std::string& op, const json& c) {
     if (op == "state") return State(engine);
     if (op == "purchase") {

@@ -174,8 +174,8 @@ json DriveSession::Dispatch(const std::string& op, const json& c) {
         Frame();
         input.touchCount = 0;
         Frame();
-        SceneObject* hit = engine.Ui().LastClicked();
-        return {{"hit", hit ? json(hit->Name()) : json(nullptr)}};
+        const std::string& hit = engine.Ui().LastClickedName();
+        return {{"hit", hit.empty() ? json(nullptr) : json(hit)}};
     }
     if (op == "pointer") {
         const std::string action = RequiredString(c, "action");
@@ -229,6 +229,7 @@ json DriveSession::Dispatch(const std::string& op, const json& c) {
         if (value < INT32_MIN || value > INT32_MAX) throw BadCommand{"\"value\" must fit in 32 bits"};
         engine.Store().Set(key, static_cast<int32_t>(value));
         engine.Store().Commit();
+        StoreChanged(key);
         return {{"value", value}};
     }
     if (op == "clock") {

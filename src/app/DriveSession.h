@@ -28,6 +28,9 @@ private:
     void Frame();
     // Strokes the pointer over one surface until it is erased to at least fraction.
     void ScratchTo(class ScratchSurface& surface, float fraction, bool lift);
+    // A value written behind the game's back: the hub's cached copy and counters follow it, as
+    // they would on the next start.
+    void StoreChanged(const std::string& key);
     // The game's own ops (state, purchase, ads); an unknown op is an error.
     nlohmann::json ExtendedOp(const std::string& op, const nlohmann::json& command);
 

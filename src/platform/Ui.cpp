@@ -315,10 +315,12 @@ void UiEvents::Process(Scene& scene, const Input& input) {
     if (auto* button = receiver->GetComponent<Button>()) {
         if (!button->interactable) return;
         lastClicked = receiver;
+        lastClickedName = receiver->Name();
         button->Click();
     } else if (auto* toggle = receiver->GetComponent<Toggle>()) {
         if (!toggle->interactable) return;
         lastClicked = receiver;
+        lastClickedName = receiver->Name();
         toggle->Click();
     }
 }

@@ -151,7 +151,12 @@ public:
     SceneObject* HitTest(Scene& scene, Vec2 screenPoint) const;
     // The object whose button or toggle took the last click, if any.
     SceneObject* LastClicked() const { return lastClicked.get(); }
-    void ClearLastClicked() { lastClicked.reset(); }
+    // Its name, kept even when the click destroyed it (a close button that removes its panel).
+    const std::string& LastClickedName() const { return lastClickedName; }
+    void ClearLastClicked() {
+        lastClicked.reset();
+        lastClickedName.clear();
+    }
 
 private:
     bool wasPressed = false;
@@ -159,6 +164,7 @@ private:
     Vec2 lastTouch{};
     Ref<SceneObject> pressed;
     Ref<SceneObject> lastClicked;
+    std::string lastClickedName;
 };
 
 // The scene's camera ("Main Camera") and canvas ("Canvas"), when they exist.
