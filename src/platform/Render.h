@@ -1,15 +1,15 @@
 #pragma once
-// Drawing. Every visible element is a textured quad with its object's full transform; the window
-// and the headless screenshots draw through this same code.
+// Drawing. Every visible element is a textured quad with its object's full transform; the window,
+// the headless screenshots and the browser draw through this same code, each with its painter.
 #include <array>
 #include <memory>
 #include <string>
 
 #include "platform/Assets.h"
 #include "platform/Math.h"
+#include "platform/Painter.h"
 
 struct SDL_Renderer;
-struct SDL_Texture;
 
 namespace foil {
 
@@ -17,13 +17,13 @@ class Scene;
 class SceneObject;
 class Camera;
 class TextureCache;
+class SdlPainter;
 
 // What a drawable component draws with.
 class RenderContext {
 public:
-    RenderContext(SDL_Renderer* renderer, TextureCache& cache, const Camera* camera, int width, int height);
-    SDL_Renderer* Renderer() const { return renderer; }
-    TextureCache& Cache() const { return cache; }
+    RenderContext(Painter& painter, const Camera* camera, int width, int height);
+    Painter& GetPainter() const { return painter; }
     const Camera* GetCamera() const { return camera; }
     int Width() const { return width; }
     int Height() const { return height; }
@@ -31,7 +31,7 @@ public:
     std::array<Vec2, 4> Corners(const SceneObject& object, float x0, float y0, float x1, float y1) const;
     // A textured quad (null texture: a plain colour) with texture coordinates u0..u1, v0..v1
     // (v0 at the top of the picture).
-    void Quad(SDL_Texture* texture, const std::array<Vec2, 4>& corners, Color color,
+    void Quad(PaintTexture* texture, const std::array<Vec2, 4>& corners, Color color,
               float u0 = 0, float v0 = 0, float u1 = 1, float v1 = 1) const;
     // Screen pixels per unit of the object's own space (its world scale seen through the camera).
     float PixelsPerCanvasUnit(const SceneObject& object) const;
@@ -39,8 +39,7 @@ public:
     Vec2 ToScreen(Vec2 world) const;
 
 private:
-    SDL_Renderer* renderer;
-    TextureCache& cache;
+    Painter& painter;
     const Camera* camera;
     int width, height;
 };
@@ -52,6 +51,10 @@ public:
     virtual void Draw(RenderContext& context) = 0;
 };
 
+// Draws every active object of a scene through a painter, parents before their children and
+// later children in front; the painter's target is cleared by its back end beforehand.
+void DrawScene(Scene& scene, Painter& painter, int width, int height);
+
 // Draws a scene onto an SDL renderer (a window's, or a software one over a surface).
 class SceneRenderer {
 public:
@@ -62,6 +65,7 @@ public:
 
 private:
     std::unique_ptr<TextureCache> cache;
+    std::unique_ptr<SdlPainter> painter;
 };
 
 // Renders the scene with SDL's software renderer into an off-screen surface and saves it as a

@@ -5,15 +5,11 @@
 #include <limits>
 #include <string>
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include "platform/CameraView.h"
 #include "platform/Engine.h"
 #include "platform/Fields.h"
 #include "platform/Registry.h"
 #include "platform/Scene.h"
-#include "platform/TextureCache.h"
 #include "platform/Ui.h"
 
 namespace foil {
@@ -76,9 +72,9 @@ Span CapsuleSpan(const Vec2 a, const Vec2 b, const float radius, const float y) 
     return span;
 }
 
-// Streaming textures of destroyed surfaces, by the cache that holds them.
+// Streaming textures of destroyed surfaces, by the painter that holds them.
 struct PendingRelease {
-    TextureCache* cache;
+    Painter* painter;
     const void* owner;
 };
 std::vector<PendingRelease>& PendingReleases() {
@@ -86,14 +82,17 @@ std::vector<PendingRelease>& PendingReleases() {
     return list;
 }
 
-void ReleaseDestroyed(TextureCache& cache) {
+void ReleaseDestroyed(Painter& painter) {
     auto& list = PendingReleases();
-    std::erase_if(list, [&cache](const PendingRelease& p) {
-        if (p.cache != &cache) return false;
-        cache.Release(p.owner);
+    std::erase_if(list, [&painter](const PendingRelease& p) {
+        if (p.painter != &painter) return false;
+        painter.Release(p.owner);
         return true;
     });
 }
+
+// Erased cells show what is under the cover.
+constexpr uint32_t ClearPixel = 0;
 
 float MatrixScale(const Affine& m) { return std::sqrt(std::fabs(m.Determinant())); }
 
@@ -126,7 +125,7 @@ void ScratchSurface::Describe(Fields& f) {
 }
 
 ScratchSurface::~ScratchSurface() {
-    for (TextureCache* cache : drawnWith) PendingReleases().push_back({cache, this});
+    for (Painter* painter : drawnWith) PendingReleases().push_back({painter, this});
 }
 
 // The settings arrive while the surface is inactive, so it sets itself up as it becomes active:
@@ -140,9 +139,9 @@ void ScratchSurface::OnFirstActive() {
 }
 
 void ScratchSurface::OnDestroy() {
-    // A cache may be gone by now (a window closed before its scene), so the textures are handed
-    // back the next time a surface draws with that same cache, which is then certainly alive.
-    for (TextureCache* cache : drawnWith) PendingReleases().push_back({cache, this});
+    // A painter may be gone by now (a window closed before its scene), so the textures are handed
+    // back the next time a surface draws with that same painter, which is then certainly alive.
+    for (Painter* painter : drawnWith) PendingReleases().push_back({painter, this});
     drawnWith.clear();
 }
 
@@ -283,43 +282,14 @@ void ScratchSurface::EraseCell(const int x, const int y) {
 // Drawing: the cover's pixels with the erased cells transparent, in a streaming texture of which
 // only the changed cells are uploaded.
 
-void ScratchSurface::LoadCoverPixels(const int width, const int height, const SDL_PixelFormat& format) {
-    coverPixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height),
-                       SDL_MapRGBA(&format, 191, 191, 191, 255));
+void ScratchSurface::LoadCoverPixels(Painter& painter, const int width, const int height) {
+    coverPixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), PackRgba(191, 191, 191, 255));
     if (!cover.Valid()) return;
     const std::string file = GetEngine().GetResources().AssetsDir() + "/" + cover.path;
-    SDL_Surface* loaded = nullptr;
-    const bool svg = file.size() > 4 && file.compare(file.size() - 4, 4, ".svg") == 0;
-    if (svg) {
-        if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
-            loaded = IMG_LoadSizedSVG_RW(rw, width, height);
-            SDL_RWclose(rw);
-        }
-    } else {
-        loaded = IMG_Load(file.c_str());
-    }
-    if (!loaded) {
+    if (!painter.PicturePixels(file, width, height, coverPixels)) {
         // The surface still hides what is under it: a plain silver cover.
         GetEngine().GetLog().Error("Scratch cover picture could not be read: " + cover.path);
-        return;
     }
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format.format);
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, format.format, 0);
-    if (target && converted) {
-        SDL_SetSurfaceBlendMode(converted, SDL_BLENDMODE_NONE);
-        SDL_BlitScaled(converted, nullptr, target, nullptr);
-        if (SDL_LockSurface(target) == 0) {
-            for (int y = 0; y < height; ++y) {
-                const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(target->pixels) +
-                                                                    static_cast<ptrdiff_t>(y) * target->pitch);
-                std::copy(row, row + width, coverPixels.begin() + static_cast<ptrdiff_t>(y) * width);
-            }
-            SDL_UnlockSurface(target);
-        }
-    }
-    if (converted) SDL_FreeSurface(converted);
-    if (target) SDL_FreeSurface(target);
-    SDL_FreeSurface(loaded);
 }
 
 // Brings the texture's pixels of the cells x0..x1, y0..y1 (inclusive) up to date.
@@ -334,7 +304,7 @@ void ScratchSurface::RefreshPixels(const int x0, const int y0, const int x1, con
                 const size_t row = static_cast<size_t>((gridHeight - 1 - y) * k + ty) * static_cast<size_t>(width);
                 for (int tx = 0; tx < k; ++tx) {
                     const size_t i = row + static_cast<size_t>(x * k + tx);
-                    pixels[i] = erased ? clearPixel : coverPixels[i];
+                    pixels[i] = erased ? ClearPixel : coverPixels[i];
                 }
             }
         }
@@ -352,24 +322,18 @@ void ScratchSurface::Draw(RenderContext& context) {
                        MaxTexelsPerCell);
     while (k > 1 && (gridWidth * k > MaxCellsAlong || gridHeight * k > MaxCellsAlong)) --k;
 
-    ReleaseDestroyed(context.Cache());
+    Painter& painter = context.GetPainter();
+    ReleaseDestroyed(painter);
     bool fresh = false;
-    SDL_Texture* texture = context.Cache().Streaming(this, gridWidth * k, gridHeight * k, fresh);
+    PaintTexture* texture = painter.Streaming(this, gridWidth * k, gridHeight * k, fresh);
     if (!texture) return;
-    if (std::find(drawnWith.begin(), drawnWith.end(), &context.Cache()) == drawnWith.end())
-        drawnWith.push_back(&context.Cache());
-    Uint32 formatCode = SDL_PIXELFORMAT_RGBA32;
-    SDL_QueryTexture(texture, &formatCode, nullptr, nullptr, nullptr);
-    // A texture of the cache's that this surface has not filled (or not at this size) is filled
+    if (std::find(drawnWith.begin(), drawnWith.end(), &painter) == drawnWith.end()) drawnWith.push_back(&painter);
+    // A texture of the painter's that this surface has not filled (or not at this size) is filled
     // in full.
     if (k != texelsPerCell || coverPixels.empty()) {
-        SDL_PixelFormat* format = SDL_AllocFormat(formatCode);
-        if (!format) return;
         texelsPerCell = k;
-        LoadCoverPixels(gridWidth * k, gridHeight * k, *format);
-        clearPixel = SDL_MapRGBA(format, 0, 0, 0, 0);
-        SDL_FreeFormat(format);
-        pixels.assign(coverPixels.size(), clearPixel);
+        LoadCoverPixels(painter, gridWidth * k, gridHeight * k);
+        pixels.assign(coverPixels.size(), ClearPixel);
         RefreshPixels(0, 0, gridWidth - 1, gridHeight - 1);
         fresh = true;
     } else if (dirtyX0 <= dirtyX1) {
@@ -377,16 +341,15 @@ void ScratchSurface::Draw(RenderContext& context) {
     }
     const int pitch = gridWidth * k * static_cast<int>(sizeof(uint32_t));
     if (fresh) {
-        SDL_UpdateTexture(texture, nullptr, pixels.data(), pitch);
+        painter.Upload(texture, 0, 0, gridWidth * k, gridHeight * k, pixels.data(), pitch);
     } else if (dirtyX0 <= dirtyX1) {
-        const SDL_Rect rect{dirtyX0 * k, (gridHeight - 1 - dirtyY1) * k, (dirtyX1 - dirtyX0 + 1) * k,
-                            (dirtyY1 - dirtyY0 + 1) * k};
-        const size_t first = static_cast<size_t>(rect.y) * static_cast<size_t>(gridWidth * k) + static_cast<size_t>(rect.x);
-        SDL_UpdateTexture(texture, &rect, pixels.data() + first, pitch);
+        const int x = dirtyX0 * k, y = (gridHeight - 1 - dirtyY1) * k;
+        const size_t first = static_cast<size_t>(y) * static_cast<size_t>(gridWidth * k) + static_cast<size_t>(x);
+        painter.Upload(texture, x, y, (dirtyX1 - dirtyX0 + 1) * k, (dirtyY1 - dirtyY0 + 1) * k, pixels.data() + first,
+                       pitch);
     }
     dirtyX0 = dirtyY0 = 1;
     dirtyX1 = dirtyY1 = 0;
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     context.Quad(texture, context.Corners(*covered, area.x, area.y, area.x + area.w, area.y + area.h), Color{});
 }
 

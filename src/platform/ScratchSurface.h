@@ -17,13 +17,10 @@
 #include "platform/Math.h"
 #include "platform/Render.h"
 
-struct SDL_PixelFormat;
-
 namespace foil {
 
 class Camera;
 class ScratchSurface;
-class TextureCache;
 
 enum class ScratchRenderMode { Canvas, Mesh, Sprite };
 
@@ -76,7 +73,7 @@ private:
     float CanvasUnitsPerLocalUnit() const;
     void EraseLocal(Vec2 from, Vec2 to, float radius, const Rect& area);
     void EraseCell(int x, int y);
-    void LoadCoverPixels(int width, int height, const SDL_PixelFormat& format);
+    void LoadCoverPixels(Painter& painter, int width, int height);
     void RefreshPixels(int x0, int y0, int x1, int y1);
 
     bool initialised = false;
@@ -87,11 +84,10 @@ private:
     int dirtyX0 = 1, dirtyY0 = 1, dirtyX1 = 0, dirtyY1 = 0;
 
     // Drawing: the cover's pixels at the texture's size, and the texture's current pixels.
-    std::vector<TextureCache*> drawnWith;
+    std::vector<Painter*> drawnWith;
     int texelsPerCell = 0;
     std::vector<uint32_t> coverPixels;
     std::vector<uint32_t> pixels;
-    uint32_t clearPixel = 0;
 };
 
 }  // namespace foil

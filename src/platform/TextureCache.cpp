@@ -10,6 +10,7 @@
 #include <SDL_ttf.h>
 
 #include "platform/Engine.h"
+#include "platform/Painter.h"
 
 namespace foil {
 
@@ -244,38 +245,14 @@ const std::vector<std::string>& TextureCache::Wrapped(const std::string& text, c
     const auto key = std::make_tuple(text, bold, pixelSize, maxWidth);
     if (const auto it = layouts.find(key); it != layouts.end()) return it->second;
     if (layouts.size() >= MaxLayouts) layouts.clear();
-    std::vector<std::string>& lines = layouts[key];
     TTF_Font* font = Font(bold, pixelSize);
     const auto widthOf = [font](const std::string& s) {
         int w = 0, h = 0;
         if (font && !s.empty()) TTF_SizeUTF8(font, s.c_str(), &w, &h);
         return w;
     };
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t end = std::min(text.find('\n', start), text.size());
-        std::string paragraph = text.substr(start, end - start);
-        if (!paragraph.empty() && paragraph.back() == '\r') paragraph.pop_back();
-        std::string current;
-        size_t pos = 0;
-        bool any = false;
-        while (pos <= paragraph.size()) {
-            const size_t space = std::min(paragraph.find(' ', pos), paragraph.size());
-            const std::string word = paragraph.substr(pos, space - pos);
-            pos = space + 1;
-            if (word.empty()) continue;
-            const std::string candidate = current.empty() ? word : current + " " + word;
-            if (!current.empty() && widthOf(candidate) > maxWidth) {
-                lines.push_back(current);
-                current = word;
-            } else {
-                current = candidate;
-            }
-            any = true;
-        }
-        lines.push_back(any ? current : std::string{});
-        start = end + 1;
-    }
+    std::vector<std::string>& lines = layouts[key];
+    lines = BreakLines(text, maxWidth, widthOf);
     return lines;
 }
 

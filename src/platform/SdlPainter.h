@@ -1,0 +1,42 @@
+#pragma once
+// The painter of an SDL renderer: SDL_RenderGeometry over the textures of a TextureCache.
+#include <string>
+#include <vector>
+
+#include "platform/Painter.h"
+
+struct SDL_Renderer;
+
+namespace foil {
+
+class TextureCache;
+
+class SdlPainter : public Painter {
+public:
+    explicit SdlPainter(TextureCache& cache) : cache(cache) {}
+    // Starts a frame on a renderer whose output is height pixels tall (the cache drops the
+    // textures of another renderer).
+    void Begin(SDL_Renderer* target, int height);
+    void End();
+
+    void Triangles(PaintTexture* texture, const PaintVertex* vertices, int vertexCount, const int* indices,
+                   int indexCount) override;
+    PaintTexture* Picture(const std::string& file, int width, int height) override;
+    Vec2 NativeSize(const std::string& file) override;
+    bool PicturePixels(const std::string& file, int width, int height, std::vector<uint32_t>& rgba) override;
+    PaintTexture* RoundedRect(int width, int height, int radius) override;
+    int LineSkip(bool bold, int pixelSize) override;
+    const TextLineLayout& TextLine(const std::string& text, bool bold, int pixelSize) override;
+    const std::vector<std::string>& Wrapped(const std::string& text, bool bold, int pixelSize, int maxWidth) override;
+    PaintTexture* Streaming(const void* owner, int width, int height, bool& fresh) override;
+    void Upload(PaintTexture* texture, int x, int y, int width, int height, const uint32_t* pixels, int pitch) override;
+    void Release(const void* owner) override;
+
+private:
+    TextureCache& cache;
+    SDL_Renderer* renderer = nullptr;
+    float height = 0;
+    TextLineLayout line;
+};
+
+}  // namespace foil
