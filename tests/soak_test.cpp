@@ -40,7 +40,15 @@ TEST(SoakTest, ManyTicketsNoErrorsNoGrowth) {
     std::mt19937 rng(99);
     game.Send({{"op", "frames"}, {"n", 5}});
     long tenth = 0;
-    int played = 0, lucky = 0, envelopes = 0, collections = 0, ads = 0;
+    int ads = 0;
+    // Every twentieth check past a hundred tickets shows a video ad, closable after 5 s.
+    auto closeAd = [&] {
+        if (!game.Send({{"op", "find"}, {"name", "AdCloseButton"}}).value("found", false)) return;
+        game.Send({{"op", "wait"}, {"seconds", 5.2}});
+        EXPECT_EQ(game.Send({{"op", "tap"}, {"name", "AdCloseButton"}})["hit"], "AdCloseButton");
+        ++ads;
+    };
+    int played = 0, lucky = 0, envelopes = 0, collections = 0;
     while (played < tickets) {
         // Plenty of coins and charms so that every road stays open; a level to unlock designs.
         game.Send({{"op", "store_set"}, {"key", "PlayerCoins"}, {"value", 1000000}});
@@ -78,7 +86,9 @@ TEST(SoakTest, ManyTicketsNoErrorsNoGrowth) {
                     game.Send({{"op", "tap"}, {"name", contents["children"][0]}});
                     game.Send({{"op", "wait"}, {"seconds", 1}});
                     game.Send({{"op", "scratch"}});
-                    game.Send({{"op", "wait"}, {"seconds", 4}});
+                    game.Send({{"op", "wait"}, {"seconds", 0.5}});
+                    closeAd();
+                    game.Send({{"op", "wait"}, {"seconds", 3.5}});
                     ++played;
                 }
                 game.Send({{"op", "wait"}, {"seconds", 2}});
@@ -89,6 +99,7 @@ TEST(SoakTest, ManyTicketsNoErrorsNoGrowth) {
         const json more = game.Send({{"op", "tap"}, {"name", "MoreCardsButton"}});
         game.Send({{"op", "frames"}, {"n", 2}});
         const std::vector<std::string> entries = foil::test::CardEntries(game);
+        if (entries.empty()) game.Send({{"op", "screenshot"}, {"out", (dir / "lost.png").string()}});
         ASSERT_FALSE(entries.empty()) << "no card list after " << played << " tickets: " << more.dump() << " "
                                       << game.Send({{"op", "state"}}).dump();
         std::vector<std::string> open;
@@ -106,12 +117,7 @@ TEST(SoakTest, ManyTicketsNoErrorsNoGrowth) {
             ADD_FAILURE() << "a scratched ticket was not checked: " << scratched.dump();
             game.Send({{"op", "tap"}, {"name", "CheckCardButton"}});
         }
-        // Every twentieth check past a hundred tickets shows a video ad, closable after 5 s.
-        if (game.Send({{"op", "find"}, {"name", "AdCloseButton"}}).value("found", false)) {
-            game.Send({{"op", "wait"}, {"seconds", 5.2}});
-            EXPECT_EQ(game.Send({{"op", "tap"}, {"name", "AdCloseButton"}})["hit"], "AdCloseButton");
-            ++ads;
-        }
+        closeAd();
         ++played;
         if (played == tickets / 10) tenth = ResidentKilobytes(game.Pid());
     }
@@ -130,7 +136,7 @@ TEST(SoakTest, ManyTicketsNoErrorsNoGrowth) {
         EXPECT_EQ(line.rfind("error:", 0), std::string::npos) << line;
         EXPECT_EQ(line.find("Sanitizer"), std::string::npos) << line;
     }
-    fs::remove_all(dir);
+    if (!HasFailure()) fs::remove_all(dir);
 }
 
 }  // namespace
