@@ -1,0 +1,417 @@
+// The shipped game: the scene and every resource under assets/ load cleanly, everything the game
+// and the automation find by name is there and wired, the menu, shops and envelopes do what
+// their buttons say, and the main screen's layout keeps its promises.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Audio.h"
+#include "platform/Engine.h"
+#include "platform/Particles.h"
+#include "platform/Purchases.h"
+#include "platform/Scene.h"
+#include "platform/Ui.h"
+#include "play/Player.h"
+#include "rewards/BonusCoinPanel.h"
+#include "rewards/CoinsNotification.h"
+#include "rewards/EnvelopeTypes.h"
+#include "rewards/RedEnvelope.h"
+#include "tickets/TCBonusPanel.h"
+#include "ui/CloseButton.h"
+#include "ui/LevelUpPopup.h"
+#include "ui/Sounds.h"
+#include "support/TestSupport.h"
+
+using namespace foil;
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path Assets = FOIL_ASSETS_DIR;
+
+std::vector<std::string> Errors(const std::vector<LogLine>& lines) {
+    std::vector<std::string> out;
+    for (const LogLine& line : lines)
+        if (line.level == LogLevel::Error) out.push_back(line.text);
+    return out;
+}
+std::vector<std::string> Errors(const Log& log) { return Errors(log.Lines()); }
+
+// The shipped scene, started as the game starts it.
+class ShippedGame {
+public:
+    ShippedGame() {
+        engine = std::make_unique<Engine>(test::QuietConfig(Assets.string()));
+        loaded = engine->GetResources().LoadScene("scene.json");
+        if (SceneObject* hub = engine->GetScene().Find("EventSystem")) player = hub->GetComponent<Player>();
+        Frames(2);
+    }
+
+    Engine& GetEngine() { return *engine; }
+    Scene& GetScene() { return engine->GetScene(); }
+    void Frames(const int count) { engine->RunFrames(count, 1.0f / 60.0f); }
+    SceneObject* Find(const std::string& nameOrPath) {
+        return nameOrPath.find('/') != std::string::npos ? GetScene().FindPath(nameOrPath) : GetScene().Find(nameOrPath);
+    }
+    Rect Bounds(const SceneObject& object) { return ScreenBounds(object, MainCamera(GetScene())); }
+    // Presses and lifts the finger on the object's centre; the name of the object whose button
+    // or toggle took it, else "".
+    std::string Tap(const std::string& nameOrPath) {
+        SceneObject* object = Find(nameOrPath);
+        if (!object) return "<not found>";
+        const Rect r = Bounds(*object);
+        Input& input = engine->GetInput();
+        engine->Ui().ClearLastClicked();
+        input.touchCount = 1;
+        input.touchPosition = {r.x + r.w / 2, r.y + r.h / 2};
+        Frames(1);
+        input.touchCount = 0;
+        Frames(1);
+        const SceneObject* clicked = engine->Ui().LastClicked();
+        return clicked ? clicked->Name() : std::string();
+    }
+
+    bool loaded = false;
+    Player* player = nullptr;
+
+private:
+    std::unique_ptr<Engine> engine;
+};
+
+// Every shipped resource path, as the game loads it ("Cards/bootycove").
+std::vector<std::string> ResourcePaths() {
+    std::vector<std::string> out;
+    const fs::path root = Assets / "resources";
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file() && entry.path().extension() == ".json")
+            out.push_back(fs::relative(entry.path(), root).replace_extension().generic_string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// Every file that content names below assets/: pictures and sounds.
+void CollectAssetNames(const nlohmann::json& node, std::set<std::string>& out) {
+    if (node.is_object()) {
+        for (const auto& [key, value] : node.items()) {
+            if (value.is_string() && (key == "sprite" || key == "ScratchableImage" || key == "cover")) out.insert(value.get<std::string>());
+            CollectAssetNames(value, out);
+        }
+    } else if (node.is_array()) {
+        for (const auto& value : node) CollectAssetNames(value, out);
+    } else if (node.is_string()) {
+        const std::string s = node.get<std::string>();
+        if (s.rfind("sounds/", 0) == 0) out.insert(s);
+    }
+}
+
+}  // namespace
+
+TEST(ShippedScene, StartsWithoutAnErrorAndWiresEveryPlayerField) {
+    ShippedGame game;
+    ASSERT_TRUE(game.loaded);
+    ASSERT_NE(game.player, nullptr);
+    EXPECT_EQ(Errors(game.GetEngine().GetLog()), std::vector<std::string>{});
+
+    const Player& p = *game.player;
+    const std::vector<std::pair<const char*, bool>> wired = {
+        {"sounds", p.sounds.get() != nullptr},
+        {"Popup", p.Popup.get() != nullptr},
+        {"PreviewCardPopup", p.PreviewCardPopup.get() != nullptr},
+        {"levelUpPopup", p.levelUpPopup.get() != nullptr},
+        {"PopupMask", p.PopupMask.get() != nullptr},
+        {"ShortMessage", p.ShortMessage.get() != nullptr},
+        {"ShortMessageText", p.ShortMessageText.get() != nullptr},
+        {"BuyCardButton", p.BuyCardButton.get() != nullptr},
+        {"BuyLuckyCardButton", p.BuyLuckyCardButton.get() != nullptr},
+        {"CheckCardButton", p.CheckCardButton.get() != nullptr},
+        {"MoreCardsButton", p.MoreCardsButton.get() != nullptr},
+        {"Confetti", p.Confetti.get() != nullptr},
+        {"Lucky", p.Lucky.get() != nullptr},
+        {"Bottom", p.Bottom.get() != nullptr},
+        {"TopBar", p.TopBar.get() != nullptr},
+        {"CoinCountText", p.CoinCountText.get() != nullptr},
+        {"CharmCountText", p.CharmCountText.get() != nullptr},
+        {"LevelText", p.LevelText.get() != nullptr},
+        {"ProgressBarImage", p.ProgressBarImage.get() != nullptr && p.ProgressBarImage->filled},
+        {"coinsNotification", p.coinsNotification.get() != nullptr},
+        {"mainCamera", Player::mainCamera.get() != nullptr},
+        {"canvas", Player::canvas.get() != nullptr},
+    };
+    for (const auto& [field, ok] : wired) EXPECT_TRUE(ok) << field;
+
+    // What the purchase and the card list rely on below the wired objects.
+    for (const SceneObject* buy : {p.BuyCardButton.get(), p.BuyLuckyCardButton.get()}) {
+        ASSERT_NE(buy, nullptr);
+        const SceneObject* price = buy->Find("Price");
+        EXPECT_TRUE(price && price->GetComponent<Text>()) << buy->Name();
+    }
+    for (const char* add : {"CoinsAddButton", "CharmsAddButton"}) {
+        const SceneObject* button = p.TopBar ? p.TopBar->Find(add) : nullptr;
+        EXPECT_TRUE(button && button->GetComponent<Button>()) << add;
+    }
+    // The start-up counted the counters up from the scene's decimal texts.
+    game.Frames(30);
+    EXPECT_EQ(p.CoinCountText->text, "250");
+    EXPECT_EQ(p.CharmCountText->text, "5");
+    EXPECT_EQ(p.LevelText->text, "Level 1");
+}
+
+TEST(ShippedScene, HoldsEveryObjectThatIsFoundByName) {
+    ShippedGame game;
+    ASSERT_TRUE(game.loaded);
+    Scene& scene = game.GetScene();
+
+    EXPECT_NE(MainCamera(scene), nullptr);
+    EXPECT_NE(MainCanvas(scene), nullptr);
+    for (const char* name : {"Cards", "ScratchCards", "TopBar", "MenuButton", "CoinsAddButton", "CharmsAddButton",
+                             "LevelText", "ProgressBarImage", "bonus-coins-panel", "CollectButton", "Bottom", "Sounds"})
+        EXPECT_NE(scene.Find(name), nullptr) << name;
+    // Hidden at start, found by path.
+    for (const char* path : {"Canvas/Popup", "Canvas/PreviewCardPopup", "Canvas/LevelUpPopup", "Canvas/PopupMask",
+                             "Canvas/ShortMessage", "Canvas/Confetti", "Canvas/Lucky", "Canvas/Bottom/BuyCardButton",
+                             "Canvas/Bottom/BuyLuckyCardButton", "Canvas/Bottom/CheckCardButton",
+                             "Canvas/Bottom/MoreCardsButton"})
+        EXPECT_NE(scene.FindPath(path), nullptr) << path;
+
+    const SceneObject* bonus = scene.Find("bonus-coins-panel");
+    ASSERT_NE(bonus, nullptr);
+    const auto* panel = bonus->GetComponent<BonusCoinPanel>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_NE(panel->timeRemainingText.get(), nullptr);
+    ASSERT_NE(panel->bonusCoinsBarImage.get(), nullptr);
+    EXPECT_TRUE(panel->bonusCoinsBarImage->filled);
+    // A first run finds the bonus full.
+    EXPECT_EQ(panel->timeRemainingText->text, "Bonus coins ready to collect!");
+
+    const SceneObject* confetti = scene.FindPath("Canvas/Confetti");
+    EXPECT_TRUE(confetti && confetti->GetComponent<ParticleEffect>());
+    const auto* levelUp = game.player->levelUpPopup.get();
+    ASSERT_NE(levelUp, nullptr);
+    EXPECT_TRUE(levelUp->BonusCoins && levelUp->BonusCoins->Find("BonusText"));
+    EXPECT_NE(levelUp->NewCardsAtLevel.get(), nullptr);
+}
+
+TEST(ShippedScene, SoundsHaveTheirClipsAndRisingJingles) {
+    ShippedGame game;
+    const SceneObject* object = game.GetScene().Find("Sounds");
+    ASSERT_NE(object, nullptr);
+    const auto* sounds = object->GetComponent<Sounds>();
+    ASSERT_NE(sounds, nullptr);
+    EXPECT_NE(sounds->feedbackAudioSource.get(), nullptr);
+    EXPECT_NE(sounds->scratchingAudioSource.get(), nullptr);
+
+    EXPECT_GE(sounds->Scratching.size(), 3u);
+    for (const auto& clip : sounds->Scratching) EXPECT_TRUE(clip && clip->Length() > 0);
+    for (const auto& clip : {sounds->Drumroll, sounds->LevelUp, sounds->Woosh, sounds->Tada})
+        EXPECT_TRUE(clip && clip->Length() > 0);
+
+    // Four or more jingles, a bigger one for every larger share of the top prize.
+    ASSERT_GE(sounds->WinSounds.size(), 4u);
+    std::vector<float> thresholds;
+    std::set<std::string> files;
+    for (const auto& row : sounds->WinSounds) {
+        ASSERT_TRUE(row && row->Sound);
+        thresholds.push_back(row->MinimumPrizeProportion);
+        files.insert(row->Sound->path);
+    }
+    EXPECT_TRUE(std::is_sorted(thresholds.begin(), thresholds.end()));
+    EXPECT_EQ(thresholds.front(), 0.0f) << "every win plays a jingle";
+    EXPECT_EQ(files.size(), sounds->WinSounds.size()) << "each row its own jingle";
+    EXPECT_EQ(sounds->ChooseWinSound(1.0f), sounds->WinSounds.back()->Sound);
+}
+
+TEST(ShippedResources, EveryOneLoadsAndInstantiatesWithoutAnError) {
+    ShippedGame game;
+    ASSERT_TRUE(game.loaded);
+    Engine& engine = game.GetEngine();
+    SceneObject* canvas = game.GetScene().Find("Canvas");
+    ASSERT_NE(canvas, nullptr);
+    const std::vector<std::string> paths = ResourcePaths();
+    ASSERT_FALSE(paths.empty());
+    for (const std::string& path : paths) {
+        engine.GetLog().Take();
+        SceneObject* made = engine.GetResources().Instantiate(path, canvas);
+        EXPECT_NE(made, nullptr) << path;
+        game.Frames(1);
+        EXPECT_EQ(Errors(engine.GetLog().Take()), std::vector<std::string>{}) << path;
+        if (made) game.GetScene().Destroy(made);
+        game.Frames(1);
+    }
+}
+
+TEST(ShippedResources, EveryPictureAndSoundTheyNameExists) {
+    std::vector<fs::path> files = {Assets / "scene.json"};
+    for (const auto& entry : fs::recursive_directory_iterator(Assets / "resources"))
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
+    std::set<std::string> named;
+    for (const fs::path& file : files) {
+        std::ifstream in(file);
+        CollectAssetNames(nlohmann::json::parse(in), named);
+    }
+    ASSERT_FALSE(named.empty());
+    for (const std::string& name : named) EXPECT_TRUE(fs::is_regular_file(Assets / name)) << name;
+}
+
+TEST(ShippedMenu, EachButtonOpensItsPanelAndEachPanelCloses) {
+    const std::vector<std::pair<std::string, std::string>> entries = {
+        {"ShowStats", "StatisticsPanel"}, {"ShowSettings", "SettingsPanel"}, {"ShowCredits", "CreditsPanel"},
+        {"ShowHelp", "HelpPanel"},        {"ShowMoreCoins", "ShoppPanelCoins"}, {"ShowMoreCharms", "ShoppPanel"},
+    };
+    ShippedGame game;
+    for (const auto& [button, panel] : entries) {
+        EXPECT_EQ(game.Tap("MenuButton"), "MenuButton");
+        SceneObject* entry = game.Find(button);
+        ASSERT_NE(entry, nullptr) << button;
+        const auto* b = entry->GetComponent<Button>();
+        ASSERT_TRUE(b && !b->onClick.empty()) << button;
+        EXPECT_EQ(b->onClick.front().method, button) << "a menu button carries the name of what it calls";
+        game.Tap(button);
+        EXPECT_EQ(game.Find("TopMenu"), nullptr) << "opening " << panel << " closes the menu";
+        SceneObject* opened = game.Find(panel);
+        ASSERT_NE(opened, nullptr) << panel;
+
+        // Its close button is its own child and takes the panel away.
+        const auto closers = opened->GetComponentsInChildren<CloseButton>();
+        ASSERT_EQ(closers.size(), 1u) << panel;
+        EXPECT_EQ(closers.front()->Object().Parent(), opened);
+        game.Tap(closers.front()->Object().Name());
+        game.Frames(1);
+        EXPECT_EQ(game.Find(panel), nullptr) << panel;
+    }
+    EXPECT_EQ(Errors(game.GetEngine().GetLog()), std::vector<std::string>{});
+}
+
+TEST(ShippedMenu, TappingOutsideTheMenuClosesIt) {
+    ShippedGame game;
+    game.Tap("MenuButton");
+    ASSERT_NE(game.Find("TopMenu"), nullptr);
+    game.Tap("bonus-coins-panel");
+    EXPECT_EQ(game.Find("TopMenu"), nullptr);
+}
+
+TEST(ShippedSettings, EachToggleWritesItsSetting) {
+    const std::vector<std::pair<std::string, std::string>> toggles = {
+        {"ScratchingSoundsToggle", "SettingScratchingSounds"},
+        {"MusicToggle", "SettingMusic"},
+        {"ScratchNearlyCompleteCardsToggle", "SettingScratchNearlyCompleteCards"},
+    };
+    ShippedGame game;
+    game.Tap("MenuButton");
+    game.Tap("ShowSettings");
+    for (const auto& [toggle, key] : toggles) {
+        const SceneObject* object = game.Find(toggle);
+        ASSERT_NE(object, nullptr) << toggle;
+        EXPECT_TRUE(object->GetComponent<Toggle>()->isOn) << toggle;
+        EXPECT_EQ(game.Tap(toggle), toggle);
+        EXPECT_EQ(game.GetEngine().Store().Get(key, 1), 0) << key;
+        EXPECT_FALSE(object->Find("checkmark")->ActiveSelf()) << "the switch shows off";
+    }
+}
+
+TEST(ShippedShops, EveryPackGrantsWhatItSays) {
+    struct Pack {
+        const char* product;
+        const char* shopButton;  // the top bar's add button that opens its shop
+        const char* key;         // store key it adds to, or null for a mystery envelope
+        int amount;
+        EnvelopeTypes envelope;
+    };
+    const std::vector<Pack> packs = {
+        {"coins_5000", "CoinsAddButton", "PlayerCoins", 5000, {}},
+        {"coins_12000", "CoinsAddButton", "PlayerCoins", 12000, {}},
+        {"charms_20", "CharmsAddButton", "PlayerCharms", 20, {}},
+        {"charms_50", "CharmsAddButton", "PlayerCharms", 50, {}},
+        {"mystery_coins", "CoinsAddButton", nullptr, 0, EnvelopeTypes::Coins},
+        {"mystery_charms", "CharmsAddButton", nullptr, 0, EnvelopeTypes::Charms},
+    };
+    for (const Pack& pack : packs) {
+        ShippedGame game;
+        EXPECT_EQ(game.Tap(pack.shopButton), pack.shopButton);
+        const int before = pack.key ? game.GetEngine().Store().Get(pack.key, 0) : 0;
+        EXPECT_EQ(PurchaseService::Of(game.GetEngine()).PressAndConfirm(pack.product), "") << pack.product;
+        game.Frames(2);
+        if (pack.key) {
+            EXPECT_EQ(game.GetEngine().Store().Get(pack.key, 0) - before, pack.amount) << pack.product;
+            continue;
+        }
+        const SceneObject* envelope = game.Find("RedEnvelope");
+        ASSERT_NE(envelope, nullptr) << pack.product;
+        EXPECT_EQ(envelope->GetComponent<RedEnvelope>()->EnvelopeType, pack.envelope) << pack.product;
+        EXPECT_EQ(game.Find("ShoppPanelCoins"), nullptr);
+        EXPECT_EQ(game.Find("ShoppPanel"), nullptr);
+        EXPECT_EQ(Errors(game.GetEngine().GetLog()), std::vector<std::string>{}) << pack.product;
+    }
+}
+
+TEST(ShippedEnvelope, ItemsLoadTheirTicketsAndTheLuckyOnesShowTheirAmount) {
+    const std::vector<std::pair<std::string, BonusPanelType>> lucky = {
+        {"redenvelopeitem_luckycoins", BonusPanelType::NumberOfCoins},
+        {"redenvelopeitem_luckycharms", BonusPanelType::NumberOfCharms},
+    };
+    ShippedGame game;
+    Resources& resources = game.GetEngine().GetResources();
+    std::vector<std::string> items(std::begin(RedEnvelope::TicketItems), std::end(RedEnvelope::TicketItems));
+    for (const auto& [item, type] : lucky) items.push_back("RedEnvelopeItems/" + item);
+
+    for (const std::string& item : items) {
+        SceneObject* made = resources.Instantiate(item, nullptr);
+        ASSERT_NE(made, nullptr) << item;
+        const auto* button = made->GetComponent<Button>();
+        ASSERT_TRUE(button && button->onClick.size() == 1) << item;
+        const Binding& tap = button->onClick.front();
+        EXPECT_EQ(tap.type + "." + tap.method, "RedEnvelopeItem.LoadCard") << item;
+        const std::string card = tap.arg.s;
+        EXPECT_TRUE(resources.Load(card).Valid()) << item << " loads " << card;
+
+        const auto wanted = std::find_if(lucky.begin(), lucky.end(), [&](const auto& l) {
+            return item == "RedEnvelopeItems/" + l.first;
+        });
+        if (wanted != lucky.end()) {
+            // The rigged amount goes to the ticket's first bonus panel, which must show it.
+            SceneObject* ticket = resources.Instantiate(card, nullptr);
+            ASSERT_NE(ticket, nullptr) << card;
+            const auto bonus = ticket->GetComponentsInChildren<TCBonusPanel>();
+            ASSERT_FALSE(bonus.empty()) << card;
+            EXPECT_EQ(bonus.front()->panelType, wanted->second) << card;
+            game.GetScene().Destroy(ticket);
+        }
+        game.GetScene().Destroy(made);
+        game.Frames(1);
+    }
+}
+
+TEST(ShippedLayout, ATicketHidesTheBonusPanelAndTheButtonsClearTheBanner) {
+    ShippedGame game;
+    Engine& engine = game.GetEngine();
+    engine.Store().Set("PlayerCoins", 1000);
+    game.Tap("Canvas/Cards/Entries/bootycove");
+    game.Tap("Canvas/PreviewCardPopup/PreviewRight/PreviewCardBuyButtons/NormalTicket/Button");
+    game.Frames(120);  // the ticket slides in
+    const SceneObject* ticket = Player::ActiveCard.get();
+    ASSERT_NE(ticket, nullptr);
+
+    // Behind the ticket in drawing order and inside its rectangle, so the ticket covers it.
+    const SceneObject* bonus = game.Find("bonus-coins-panel");
+    ASSERT_NE(bonus, nullptr);
+    const Rect t = game.Bounds(*ticket), b = game.Bounds(*bonus);
+    EXPECT_TRUE(t.Contains({b.x, b.y}) && t.Contains({b.x + b.w, b.y + b.h}))
+        << "ticket " << t.x << "," << t.y << " " << t.w << "x" << t.h << "; panel " << b.x << "," << b.y << " " << b.w << "x" << b.h;
+
+    // The banner advertisement takes the bottom of the screen; the action buttons sit above it.
+    const SceneObject* banner = game.GetScene().FindPath("BannerCanvas/Banner");
+    ASSERT_NE(banner, nullptr);
+    const Rect ad = game.Bounds(*banner);
+    for (const char* name : {"BuyCardButton", "BuyLuckyCardButton", "CheckCardButton", "MoreCardsButton"}) {
+        const SceneObject* button = game.GetScene().FindPath(std::string("Canvas/Bottom/") + name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_GE(game.Bounds(*button).y, ad.y + ad.h) << name;
+    }
+}
