@@ -134,7 +134,7 @@ TEST(RedEnvelope, FlipsOnceThenOpens) {
     EXPECT_EQ(w.Tap("Front"), "Front");
     EXPECT_FALSE(envelope.Front->GetComponent<foil::Button>()->interactable);
     EXPECT_EQ(w.Tap("Front"), "");  // the second tap finds the button disabled
-    envelope.Flip();                // and even a direct call replays nothing
+    EXPECT_TRUE(envelope.Front->ActiveSelf());
     w.Seconds(0.25f);
     EXPECT_FALSE(envelope.Front->ActiveSelf());
     EXPECT_TRUE(envelope.Back->ActiveSelf());
@@ -149,7 +149,30 @@ TEST(RedEnvelope, FlipsOnceThenOpens) {
     EXPECT_EQ(envelope.Confetti->Parent(), nullptr);
     w.Seconds(1.1f);
     EXPECT_NEAR(envelope.Contents->Position().y, 1, 0.01f);
-    EXPECT_NEAR(envelope.Object().Position().y, -1, 0.2f);  // still shaking along x only
+
+    // Both sequences have ended and stay ended.
+    envelope.Flip();
+    envelope.Open();
+    w.Seconds(3);
+    EXPECT_FALSE(envelope.Front->ActiveSelf());
+    EXPECT_EQ(envelope.SealFlap->Parent(), envelope.BackBottom.get());
+    EXPECT_NEAR(envelope.Contents->Position().y, 1, 0.01f);
+}
+
+TEST(RedEnvelope, AskingForASequenceAgainCutsItsWaitShort) {
+    RewardsWorld w(Seeded(1));
+    RedEnvelope& envelope = OpenEnvelope(w, "RedEnvelopeCoins");
+    envelope.Flip();
+    w.Frames(1);
+    EXPECT_TRUE(envelope.Front->ActiveSelf());  // turning for 0.25 s
+    envelope.Flip();
+    EXPECT_FALSE(envelope.Front->ActiveSelf());
+    EXPECT_TRUE(envelope.Back->ActiveSelf());
+    // The open sequence, started by the flip after its 0.5 s, turns the flap up for 2.5 s.
+    w.Seconds(0.55f);
+    EXPECT_NE(envelope.SealFlap->Parent(), envelope.BackBottom.get());
+    envelope.Open();
+    EXPECT_EQ(envelope.SealFlap->Parent(), envelope.BackBottom.get());
 }
 
 TEST(RedEnvelope, ATappedItemLoadsItsSingleUseRiggedTicket) {
