@@ -23,6 +23,7 @@
 #include "tickets/TCScratchCardDesign.h"
 #include "tickets/TicketFill.h"
 #include "tickets/TicketReader.h"
+#include "ui/PreviewPopup.h"
 
 namespace {
 
@@ -224,4 +225,20 @@ TEST(ShippedDesigns, NormalTicketsReturnMostOfTheirPriceAndWinOftenEnough) {
         EXPECT_GE(odds->normal.hitRate, 0.25L) << machine;
         EXPECT_LE(odds->normal.hitRate, 0.45L) << machine;
     }
+}
+
+// The preview publishes each design's odds, worked out from the design as the game runs; reading
+// it leaves the statistics and the random sequence untouched.
+TEST(PublishedOddsTest, ThePreviewShowsTheExactOddsOfTheDesign) {
+    const float before = foil::Engine(foil::test::QuietConfig()).Rand().Value();
+    foil::Engine again(foil::test::QuietConfig());
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"Cards/bootycove", "Wins 1 in 3.2 \u00b7 returns 88 %"},
+        {"Cards/hearts", "Wins 1 in 3.0 \u00b7 returns 84 %"},
+    };
+    for (const auto& [path, text] : cases)
+        EXPECT_EQ(PreviewPopup::PublishedOdds(again.GetResources(), path), text) << path;
+    EXPECT_EQ(again.Rand().Value(), before);
+    EXPECT_FALSE(again.Store().Find("PlayerCurrentWinningStreak").has_value());
+    EXPECT_EQ(PreviewPopup::PublishedOdds(again.GetResources(), "Cards/nosuchticket"), "");
 }

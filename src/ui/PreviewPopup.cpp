@@ -1,6 +1,9 @@
 #include "ui/PreviewPopup.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "platform/Engine.h"
@@ -9,6 +12,7 @@
 #include "platform/Ui.h"
 #include "play/Player.h"
 #include "play/PurchasableTicket.h"
+#include "tickets/Odds.h"
 
 using namespace foil;
 
@@ -66,6 +70,7 @@ void PreviewPopup::OnCreate() {
     LuckyTicketBuyButton = FirstInSubtree<Button>(self, "PreviewRight/PreviewCardBuyButtons/LuckyTicket");
     TopPrizeText = ComponentNear<Text>(self, "PreviewCardTopPrizeValue");
     ImageSource = ComponentNear<Image>(self, "PreviewImage");
+    OddsText = ComponentNear<Text>(self, "PreviewCardOdds");
     player = FindPlayer(self.GetScene());
 
     if (!NormalTicketBuyButton || !LuckyTicketBuyButton) {
@@ -108,6 +113,22 @@ void PreviewPopup::ShowCardPreview(PurchasableTicket* card) {
     if (Text* t = LuckyTicketBuyButtonPriceText.get()) t->text = std::to_string(card->Price / 10);
     cardResource = "Cards/" + card->MachineName;
     cardPrice = card->Price;
+    if (Text* t = OddsText.get()) t->text = PublishedOdds(GetEngine().GetResources(), cardResource);
+}
+
+// Lotteries publish their odds; these are computed exactly from the design, never typed in, and
+// worked out once per design (the design data does not change while the game runs).
+std::string PreviewPopup::PublishedOdds(Resources& resources, const std::string& cardResource) {
+    static thread_local std::map<std::string, std::string> known;
+    const auto it = known.find(cardResource);
+    if (it != known.end()) return it->second;
+    std::string text;
+    if (const std::optional<DesignOdds> odds = ComputeOdds(resources, cardResource)) {
+        char percent[32];
+        std::snprintf(percent, sizeof percent, "%.0Lf %%", odds->normal.rtp * 100);
+        text = "Wins " + OneIn(odds->normal.hitRate) + " \u00b7 returns " + percent;
+    }
+    return known[cardResource] = text;
 }
 
 void PreviewPopup::BuyNormalCard() {

@@ -8,6 +8,10 @@
 #include "platform/Ref.h"
 
 namespace foil {
+class Resources;
+}
+
+namespace foil {
 class Button;
 class Image;
 class Text;
@@ -26,6 +30,9 @@ public:
     foil::Ref<foil::Text> LuckyTicketBuyButtonPriceText;
     foil::Ref<foil::Text> TopPrizeText;
     foil::Ref<foil::Image> ImageSource;
+    // The ticket's published odds ("Wins 1 in 3.2 · returns 88 %"), worked out from the design
+    // itself when it is shown; the child "PreviewCardOdds", when the popup has one.
+    foil::Ref<foil::Text> OddsText;
     foil::Ref<Player> player;
     std::string cardResource;  // "Cards/" + the previewed design's machine name
     int32_t cardPrice = 0;
@@ -37,6 +44,8 @@ public:
     void ShowCardPreview(PurchasableTicket* card);
     void BuyNormalCard();
     void BuyLuckyCard();
+    // "Wins 1 in 3.2 · returns 88 %" for a design's resource path; empty when it cannot load.
+    static std::string PublishedOdds(foil::Resources& resources, const std::string& cardResource);
 };
 
 // A number with thousands grouped by commas and no decimals: 1000000 reads "1,000,000".
