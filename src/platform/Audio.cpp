@@ -3,7 +3,9 @@
 #include <set>
 #include <string>
 
+#ifndef __EMSCRIPTEN__
 #include <SDL.h>
+#endif
 
 #include "platform/Engine.h"
 #include "platform/Fields.h"
@@ -17,6 +19,10 @@ namespace {
 // header gives it without a sound device.
 void LearnLength(AudioClip& clip, const std::string& assetsDir) {
     if (clip.samples > 0 || clip.path.empty()) return;
+#ifdef __EMSCRIPTEN__
+    // The browser decodes its sounds itself; their lengths come from the files' headers on load.
+    (void)assetsDir;
+#else
     const std::string file = clip.path.front() == '/' ? clip.path : assetsDir + "/" + clip.path;
     SDL_AudioSpec spec;
     Uint8* buffer = nullptr;
@@ -35,6 +41,7 @@ void LearnLength(AudioClip& clip, const std::string& assetsDir) {
         clip.frequency = spec.freq;
     }
     SDL_FreeWAV(buffer);
+#endif
 }
 
 }  // namespace

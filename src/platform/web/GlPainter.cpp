@@ -1,0 +1,643 @@
+#ifdef __EMSCRIPTEN__
+#include "platform/web/GlPainter.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#include <stb/stb_image_resize.h>
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb/stb_truetype.h>
+
+#include "platform/Engine.h"
+
+namespace foil {
+
+// A WebGL texture and its size.
+struct PaintTexture {
+    GLuint id = 0;
+    int width = 0, height = 0;
+};
+
+namespace {
+
+constexpr int MaxTextureSide = 4096;
+constexpr uint64_t UnusedFrames = 600;       // about ten seconds
+constexpr size_t MemoryBudget = 160u << 20;  // bytes of texture pixels
+constexpr int PageSide = 1024;               // glyph atlas pages
+constexpr size_t MaxPages = 4;
+constexpr size_t MaxLayouts = 4096;
+constexpr int MaxBatchVertices = 65535;
+
+enum Kind { PictureKind, RoundedKind, StreamingKind };
+
+// Position (2 floats), colour (4 bytes), texture coordinates (2 floats).
+constexpr int VertexBytes = 20;
+
+const char* const VertexShader = R"(
+attribute vec2 position;
+attribute vec4 color;
+attribute vec2 uv;
+uniform vec2 screen;
+varying vec4 vColor;
+varying vec2 vUv;
+void main() {
+    gl_Position = vec4(position / screen * 2.0 - 1.0, 0.0, 1.0);
+    vColor = color;
+    vUv = uv;
+})";
+
+const char* const FragmentShader = R"(
+precision mediump float;
+uniform sampler2D picture;
+varying vec4 vColor;
+varying vec2 vUv;
+void main() {
+    gl_FragColor = texture2D(picture, vUv) * vColor;
+})";
+
+GLuint Compile(const GLenum type, const char* source) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+uint8_t Channel(const float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+bool EndsWith(const std::string& s, const std::string& end) {
+    if (s.size() < end.size()) return false;
+    return std::equal(end.rbegin(), end.rend(), s.rbegin(),
+                      [](const char a, const char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+}
+
+int ClampSide(const int pixels) { return std::clamp(pixels, 1, MaxTextureSide); }
+
+// The same steps as the SDL renderer's cache, so both make rounded rectangles of the same sizes.
+int Quantise(const int pixels) {
+    const int p = ClampSide(pixels);
+    int step = 1;
+    while (step * 32 <= p) step *= 2;
+    return ClampSide((p + step - 1) / step * step);
+}
+
+// The next code point of UTF-8 text; a broken sequence reads as one replacement character.
+uint32_t NextCodepoint(const std::string& text, size_t& i) {
+    const auto byte = [&](const size_t at) { return static_cast<uint8_t>(text[at]); };
+    const uint8_t lead = byte(i++);
+    if (lead < 0x80) return lead;
+    int extra = 0;
+    uint32_t code = 0;
+    if ((lead & 0xE0) == 0xC0) extra = 1, code = lead & 0x1F;
+    else if ((lead & 0xF0) == 0xE0) extra = 2, code = lead & 0x0F;
+    else if ((lead & 0xF8) == 0xF0) extra = 3, code = lead & 0x07;
+    else return 0xFFFD;
+    for (int k = 0; k < extra; ++k) {
+        if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
+        code = (code << 6) | (byte(i++) & 0x3F);
+    }
+    return code;
+}
+
+bool ReadBytes(const std::string& file, std::vector<unsigned char>& bytes) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !bytes.empty();
+}
+
+}  // namespace
+
+struct GlPainter::Font {
+    std::vector<unsigned char> bytes;
+    stbtt_fontinfo info{};
+    int ascent = 0, descent = 0, lineGap = 0;
+};
+
+struct GlPainter::Glyph {
+    int page = -1;       // -1: nothing to draw (a space)
+    int x = 0, y = 0;    // in the page
+    int w = 0, h = 0;
+    int left = 0, top = 0;  // bitmap offset from the pen on the baseline
+    float advance = 0;      // pixels
+};
+
+// A page of the glyph atlas, filled shelf by shelf.
+struct GlPainter::Page {
+    PaintTexture* texture = nullptr;
+    int shelfX = 0, shelfY = 0, shelfHeight = 0;
+};
+
+struct GlPainter::Entry {
+    PaintTexture* texture = nullptr;
+    uint64_t lastUsed = 0;
+    bool pinned = false;  // streaming textures stay until their owner releases them
+};
+
+GlPainter::GlPainter(std::string dir, const std::string& fontsDir, const bool useMipmaps)
+    : assetsDir(std::move(dir)), mipmaps(useMipmaps) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, VertexShader);
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShader);
+    if (vs && fs) {
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glBindAttribLocation(program, 0, "position");
+        glBindAttribLocation(program, 1, "color");
+        glBindAttribLocation(program, 2, "uv");
+        glLinkProgram(program);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    if (vs) glDeleteShader(vs);
+    if (fs) glDeleteShader(fs);
+    if (program) {
+        screenLocation = glGetUniformLocation(program, "screen");
+        textureLocation = glGetUniformLocation(program, "picture");
+    }
+    glGenBuffers(1, &buffer);
+    glGenBuffers(1, &indexBuffer);
+    const uint32_t pixel = PackRgba(255, 255, 255, 255);
+    white = MakeTexture(1, 1, &pixel, false);
+
+    const char* const names[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+    for (int bold = 0; bold < 2; ++bold) {
+        auto font = std::make_unique<Font>();
+        if (ReadBytes(fontsDir + "/" + names[bold], font->bytes) &&
+            stbtt_InitFont(&font->info, font->bytes.data(), stbtt_GetFontOffsetForIndex(font->bytes.data(), 0))) {
+            stbtt_GetFontVMetrics(&font->info, &font->ascent, &font->descent, &font->lineGap);
+            fonts[bold] = std::move(font);
+        }
+    }
+    // The baked pictures' own sizes: a picture may be baked larger than it is authored.
+    std::ifstream manifest(assetsDir + "/pictures.json");
+    if (manifest) {
+        const nlohmann::json sizes = nlohmann::json::parse(manifest, nullptr, false);
+        if (sizes.is_object())
+            for (const auto& [name, size] : sizes.items())
+                if (size.is_array() && size.size() == 2 && size[0].is_number() && size[1].is_number())
+                    nativeSizes[assetsDir + "/" + name] = {size[0].get<float>(), size[1].get<float>()};
+    }
+}
+
+GlPainter::~GlPainter() {
+    for (auto& [key, entry] : textures) DestroyTexture(entry->texture);
+    for (auto& page : pages) DestroyTexture(page->texture);
+    DestroyTexture(white);
+    if (buffer) glDeleteBuffers(1, &buffer);
+    if (indexBuffer) glDeleteBuffers(1, &indexBuffer);
+    if (program) glDeleteProgram(program);
+}
+
+bool GlPainter::Ready(std::string* reason) const {
+    if (program) return true;
+    if (reason) *reason = "the WebGL shaders could not be built";
+    return false;
+}
+
+void GlPainter::LogOnce(const std::string& what) {
+    if (!failed.insert(what).second) return;
+    if (Engine* engine = Engine::CurrentOrNull()) engine->GetLog().Error(what);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frames and batches
+
+void GlPainter::Begin(const int w, const int h) {
+    width = std::max(1, w);
+    height = std::max(1, h);
+    ++frame;
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    // The SDL renderer's blending: colour over by alpha, alpha accumulated.
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(program);
+    glUniform2f(screenLocation, static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(textureLocation, 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlPainter::End() {
+    Flush();
+    size_t bytes = 0;
+    std::vector<std::pair<uint64_t, decltype(textures)::key_type>> byAge;
+    for (auto it = textures.begin(); it != textures.end();) {
+        Entry& entry = *it->second;
+        if (!entry.pinned && frame - entry.lastUsed > UnusedFrames) {
+            DestroyTexture(entry.texture);
+            it = textures.erase(it);
+            continue;
+        }
+        bytes += static_cast<size_t>(entry.texture->width) * static_cast<size_t>(entry.texture->height) * 4;
+        if (!entry.pinned && entry.lastUsed != frame) byAge.emplace_back(entry.lastUsed, it->first);
+        ++it;
+    }
+    if (bytes <= MemoryBudget) return;
+    std::sort(byAge.begin(), byAge.end());
+    for (const auto& [age, key] : byAge) {
+        if (bytes <= MemoryBudget * 3 / 4) break;
+        const auto it = textures.find(key);
+        bytes -= static_cast<size_t>(it->second->texture->width) * static_cast<size_t>(it->second->texture->height) * 4;
+        DestroyTexture(it->second->texture);
+        textures.erase(it);
+    }
+}
+
+void GlPainter::Flush() {
+    if (batchVertices == 0 || !program) {
+        vertexBytes.clear();
+        indexData.clear();
+        batchVertices = 0;
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, (batchTexture ? batchTexture : white)->id);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes.size()), vertexBytes.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexData.size() * sizeof(uint16_t)), indexData.data(),
+                 GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, VertexBytes, reinterpret_cast<const void*>(0));
+    glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, VertexBytes, reinterpret_cast<const void*>(8));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, VertexBytes, reinterpret_cast<const void*>(12));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexData.size()), GL_UNSIGNED_SHORT, nullptr);
+    vertexBytes.clear();
+    indexData.clear();
+    batchVertices = 0;
+}
+
+void GlPainter::Triangles(PaintTexture* texture, const PaintVertex* vertices, const int vertexCount,
+                          const int* indices, const int indexCount) {
+    if (vertexCount <= 0 || indexCount <= 0 || vertexCount > MaxBatchVertices) return;
+    if (texture != batchTexture || batchVertices + vertexCount > MaxBatchVertices) {
+        Flush();
+        batchTexture = texture;
+    }
+    const size_t at = vertexBytes.size();
+    vertexBytes.resize(at + static_cast<size_t>(vertexCount) * VertexBytes);
+    uint8_t* out = vertexBytes.data() + at;
+    for (int i = 0; i < vertexCount; ++i, out += VertexBytes) {
+        const PaintVertex& v = vertices[i];
+        const float xy[2] = {v.position.x, v.position.y};
+        const uint8_t rgba[4] = {Channel(v.color.r), Channel(v.color.g), Channel(v.color.b), Channel(v.color.a)};
+        const float uv[2] = {v.uv.x, v.uv.y};
+        std::memcpy(out, xy, 8);
+        std::memcpy(out + 8, rgba, 4);
+        std::memcpy(out + 12, uv, 8);
+    }
+    for (int i = 0; i < indexCount; ++i) {
+        const int index = indices[i];
+        if (index < 0 || index >= vertexCount) continue;
+        indexData.push_back(static_cast<uint16_t>(batchVertices + index));
+    }
+    batchVertices += vertexCount;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Textures
+
+PaintTexture* GlPainter::MakeTexture(const int w, const int h, const void* rgba, const bool mipmapped) {
+    auto* texture = new PaintTexture{0, w, h};
+    glGenTextures(1, &texture->id);
+    glBindTexture(GL_TEXTURE_2D, texture->id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // A picture drawn far smaller than it was baked stays smooth only with mipmaps.
+    if (mipmapped && mipmaps) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    return texture;
+}
+
+void GlPainter::DestroyTexture(PaintTexture* texture) {
+    if (!texture) return;
+    if (texture == batchTexture) Flush();
+    if (texture == batchTexture) batchTexture = nullptr;
+    glDeleteTextures(1, &texture->id);
+    delete texture;
+}
+
+PaintTexture* GlPainter::Remember(const int kind, const std::string& name, const int w, const int h, const void* owner,
+                                  PaintTexture* texture, const bool pinned) {
+    if (!texture) return nullptr;
+    auto entry = std::make_unique<Entry>();
+    entry->texture = texture;
+    entry->lastUsed = frame;
+    entry->pinned = pinned;
+    textures[{kind, name, w, h, owner}] = std::move(entry);
+    return texture;
+}
+
+PaintTexture* GlPainter::Lookup(const int kind, const std::string& name, const int w, const int h, const void* owner) {
+    const auto it = textures.find({kind, name, w, h, owner});
+    if (it == textures.end()) return nullptr;
+    it->second->lastUsed = frame;
+    return it->second->texture;
+}
+
+// Pictures authored as SVG are baked to PNG beside their path.
+std::string GlPainter::BakedFile(const std::string& file) const {
+    if (EndsWith(file, ".svg")) return file.substr(0, file.size() - 4) + ".png";
+    return file;
+}
+
+PaintTexture* GlPainter::Picture(const std::string& file, int, int) {
+    const std::string problem = "cannot load picture " + file;
+    if (failed.count(problem)) return nullptr;
+    if (PaintTexture* found = Lookup(PictureKind, file, 0, 0, nullptr)) return found;
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(BakedFile(file).c_str(), &w, &h, &channels, 4);
+    if (!pixels) {
+        LogOnce(problem);
+        return nullptr;
+    }
+    PaintTexture* texture = MakeTexture(w, h, pixels, true);
+    stbi_image_free(pixels);
+    return Remember(PictureKind, file, 0, 0, nullptr, texture, false);
+}
+
+Vec2 GlPainter::NativeSize(const std::string& file) {
+    const std::string baked = BakedFile(file);
+    if (const auto it = nativeSizes.find(baked); it != nativeSizes.end()) return it->second;
+    int w = 0, h = 0, channels = 0;
+    Vec2 size{};
+    if (stbi_info(baked.c_str(), &w, &h, &channels)) size = {static_cast<float>(w), static_cast<float>(h)};
+    nativeSizes[baked] = size;
+    return size;
+}
+
+bool GlPainter::PicturePixels(const std::string& file, const int w, const int h, std::vector<uint32_t>& rgba) {
+    if (w <= 0 || h <= 0) return false;
+    int sw = 0, sh = 0, channels = 0;
+    unsigned char* pixels = stbi_load(BakedFile(file).c_str(), &sw, &sh, &channels, 4);
+    if (!pixels) return false;
+    rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    stbir_resize_uint8(pixels, sw, sh, 0, reinterpret_cast<unsigned char*>(rgba.data()), w, h, 0, 4);
+    stbi_image_free(pixels);
+    return true;
+}
+
+PaintTexture* GlPainter::RoundedRect(int w, int h, int radius) {
+    w = Quantise(w);
+    h = Quantise(h);
+    radius = std::clamp(radius, 0, std::min(w, h) / 2);
+    const std::string name = std::to_string(radius);
+    if (PaintTexture* found = Lookup(RoundedKind, name, w, h, nullptr)) return found;
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
+    const float hw = static_cast<float>(w) * 0.5f, hh = static_cast<float>(h) * 0.5f;
+    const float r = static_cast<float>(radius);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // Signed distance from the pixel centre to the rounded outline; half a pixel of ramp.
+            const float qx = std::fabs(static_cast<float>(x) + 0.5f - hw) - (hw - r);
+            const float qy = std::fabs(static_cast<float>(y) + 0.5f - hh) - (hh - r);
+            const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+            const float distance = outside + std::min(std::max(qx, qy), 0.0f) - r;
+            const float coverage = std::clamp(0.5f - distance, 0.0f, 1.0f);
+            pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+                PackRgba(255, 255, 255, static_cast<uint8_t>(std::lround(coverage * 255)));
+        }
+    return Remember(RoundedKind, name, w, h, nullptr, MakeTexture(w, h, pixels.data(), false), false);
+}
+
+PaintTexture* GlPainter::Streaming(const void* owner, int w, int h, bool& fresh) {
+    fresh = false;
+    w = ClampSide(w);
+    h = ClampSide(h);
+    const auto key = std::make_tuple(static_cast<int>(StreamingKind), std::string{}, 0, 0, owner);
+    if (const auto it = textures.find(key); it != textures.end()) {
+        PaintTexture* texture = it->second->texture;
+        if (texture->width == w && texture->height == h) {
+            it->second->lastUsed = frame;
+            return texture;
+        }
+        DestroyTexture(texture);
+        textures.erase(it);
+    }
+    fresh = true;
+    return Remember(StreamingKind, {}, 0, 0, owner, MakeTexture(w, h, nullptr, false), true);
+}
+
+void GlPainter::Upload(PaintTexture* texture, const int x, const int y, const int w, const int h,
+                       const uint32_t* pixels, const int pitch) {
+    if (!texture || w <= 0 || h <= 0) return;
+    // Pending triangles drawn with the texture must see its pixels as they were.
+    if (texture == batchTexture) Flush();
+    glBindTexture(GL_TEXTURE_2D, texture->id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const int rowBytes = w * 4;
+    if (pitch == rowBytes) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        return;
+    }
+    // WebGL 1 cannot skip the rest of a row: the rectangle is packed first.
+    std::vector<uint32_t> packed(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (int row = 0; row < h; ++row)
+        std::memcpy(packed.data() + static_cast<size_t>(row) * static_cast<size_t>(w),
+                    reinterpret_cast<const uint8_t*>(pixels) + static_cast<ptrdiff_t>(row) * pitch,
+                    static_cast<size_t>(rowBytes));
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, packed.data());
+}
+
+void GlPainter::Release(const void* owner) {
+    const auto key = std::make_tuple(static_cast<int>(StreamingKind), std::string{}, 0, 0, owner);
+    if (const auto it = textures.find(key); it != textures.end()) {
+        DestroyTexture(it->second->texture);
+        textures.erase(it);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text
+
+GlPainter::Font* GlPainter::FontOf(const bool bold) {
+    Font* font = fonts[bold ? 1 : 0].get();
+    if (!font) LogOnce(std::string("cannot open font ") + (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf"));
+    return font;
+}
+
+int GlPainter::LineSkip(const bool bold, const int pixelSize) {
+    const Font* font = FontOf(bold);
+    if (!font || pixelSize <= 0) return 0;
+    const float scale = stbtt_ScaleForMappingEmToPixels(&font->info, static_cast<float>(pixelSize));
+    return std::max(1, static_cast<int>(std::ceil((font->ascent - font->descent + font->lineGap) * scale)));
+}
+
+void GlPainter::ResetAtlas() {
+    // Triangles already batched read the old glyphs.
+    Flush();
+    for (auto& page : pages) DestroyTexture(page->texture);
+    pages.clear();
+    glyphs.clear();
+    lines.clear();
+    ++atlasGeneration;
+}
+
+const GlPainter::Glyph* GlPainter::GlyphOf(const bool bold, const int pixelSize, const uint32_t codepoint) {
+    const auto key = std::make_tuple(bold, pixelSize, codepoint);
+    if (const auto it = glyphs.find(key); it != glyphs.end()) return it->second.get();
+    Font* font = FontOf(bold);
+    if (!font) return nullptr;
+    const float scale = stbtt_ScaleForMappingEmToPixels(&font->info, static_cast<float>(pixelSize));
+    auto glyph = std::make_unique<Glyph>();
+    int advance = 0, bearing = 0;
+    stbtt_GetCodepointHMetrics(&font->info, static_cast<int>(codepoint), &advance, &bearing);
+    glyph->advance = static_cast<float>(advance) * scale;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetCodepointBitmapBox(&font->info, static_cast<int>(codepoint), scale, scale, &x0, &y0, &x1, &y1);
+    const int w = x1 - x0, h = y1 - y0;
+    if (w > 0 && h > 0 && w + 2 <= PageSide && h + 2 <= PageSide) {
+        // A pixel of space around each glyph, so that smooth sampling never reads a neighbour.
+        Page* page = pages.empty() ? nullptr : pages.back().get();
+        if (page && page->shelfX + w + 2 > PageSide) {
+            page->shelfY += page->shelfHeight;
+            page->shelfX = 0;
+            page->shelfHeight = 0;
+        }
+        if (!page || page->shelfY + h + 2 > PageSide) {
+            if (pages.size() >= MaxPages) {
+                ResetAtlas();
+                return GlyphOf(bold, pixelSize, codepoint);
+            }
+            auto fresh = std::make_unique<Page>();
+            const std::vector<uint32_t> clear(static_cast<size_t>(PageSide) * PageSide, PackRgba(255, 255, 255, 0));
+            fresh->texture = MakeTexture(PageSide, PageSide, clear.data(), false);
+            pages.push_back(std::move(fresh));
+            page = pages.back().get();
+        }
+        std::vector<unsigned char> coverage(static_cast<size_t>(w) * static_cast<size_t>(h));
+        stbtt_MakeCodepointBitmap(&font->info, coverage.data(), w, h, w, scale, scale, static_cast<int>(codepoint));
+        std::vector<uint32_t> rgba(coverage.size());
+        for (size_t i = 0; i < coverage.size(); ++i) rgba[i] = PackRgba(255, 255, 255, coverage[i]);
+        glyph->page = static_cast<int>(pages.size()) - 1;
+        glyph->x = page->shelfX + 1;
+        glyph->y = page->shelfY + 1;
+        glyph->w = w;
+        glyph->h = h;
+        glyph->left = x0;
+        glyph->top = y0;
+        if (page->texture == batchTexture) Flush();
+        glBindTexture(GL_TEXTURE_2D, page->texture->id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, glyph->x, glyph->y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        page->shelfX += w + 2;
+        page->shelfHeight = std::max(page->shelfHeight, h + 2);
+    }
+    return glyphs.emplace(key, std::move(glyph)).first->second.get();
+}
+
+const TextLineLayout& GlPainter::TextLine(const std::string& text, const bool bold, const int pixelSize) {
+    return SetLine(text, bold, pixelSize, true);
+}
+
+const TextLineLayout& GlPainter::SetLine(const std::string& text, const bool bold, const int pixelSize,
+                                         const bool mayRetry) {
+    if (text.empty() || pixelSize <= 0) return noLine;
+    const auto key = std::make_tuple(text, bold, pixelSize);
+    if (const auto it = lines.find(key); it != lines.end()) return it->second;
+    Font* font = FontOf(bold);
+    if (!font) return noLine;
+    if (lines.size() >= MaxLayouts) lines.clear();
+    const float scale = stbtt_ScaleForMappingEmToPixels(&font->info, static_cast<float>(pixelSize));
+    const int ascent = static_cast<int>(std::ceil(static_cast<float>(font->ascent) * scale));
+    const int generation = atlasGeneration;
+    TextLineLayout layout;
+    layout.height = std::max(1, static_cast<int>(std::ceil(static_cast<float>(font->ascent - font->descent) * scale)));
+    float pen = 0;
+    uint32_t previous = 0;
+    for (size_t i = 0; i < text.size();) {
+        const uint32_t codepoint = NextCodepoint(text, i);
+        if (previous)
+            pen += static_cast<float>(stbtt_GetCodepointKernAdvance(&font->info, static_cast<int>(previous),
+                                                                     static_cast<int>(codepoint))) *
+                   scale;
+        const Glyph* glyph = GlyphOf(bold, pixelSize, codepoint);
+        if (!glyph) return noLine;
+        // The atlas was emptied to make room: the line starts again on the fresh pages, once (a
+        // line that alone fills the atlas is not drawn).
+        if (atlasGeneration != generation) return mayRetry ? SetLine(text, bold, pixelSize, false) : noLine;
+        if (glyph->page >= 0) {
+            const float x = std::round(pen) + static_cast<float>(glyph->left);
+            const float y = static_cast<float>(ascent + glyph->top);
+            const float side = static_cast<float>(PageSide);
+            layout.pieces.push_back({pages[static_cast<size_t>(glyph->page)]->texture, x, y,
+                                     x + static_cast<float>(glyph->w), y + static_cast<float>(glyph->h),
+                                     static_cast<float>(glyph->x) / side, static_cast<float>(glyph->y) / side,
+                                     static_cast<float>(glyph->x + glyph->w) / side,
+                                     static_cast<float>(glyph->y + glyph->h) / side});
+        }
+        pen += glyph->advance;
+        previous = codepoint;
+    }
+    layout.width = static_cast<int>(std::ceil(pen));
+    // A line of spaces still takes its place.
+    if (layout.pieces.empty()) layout.pieces.push_back({white, 0, 0, 0, 0, 0, 0, 0, 0});
+    return lines.emplace(key, std::move(layout)).first->second;
+}
+
+int GlPainter::Width(const std::string& text, const bool bold, const int pixelSize) {
+    Font* font = FontOf(bold);
+    if (!font || text.empty()) return 0;
+    const float scale = stbtt_ScaleForMappingEmToPixels(&font->info, static_cast<float>(pixelSize));
+    float pen = 0;
+    uint32_t previous = 0;
+    for (size_t i = 0; i < text.size();) {
+        const uint32_t codepoint = NextCodepoint(text, i);
+        int advance = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&font->info, static_cast<int>(codepoint), &advance, &bearing);
+        if (previous)
+            pen += static_cast<float>(stbtt_GetCodepointKernAdvance(&font->info, static_cast<int>(previous),
+                                                                     static_cast<int>(codepoint))) *
+                   scale;
+        pen += static_cast<float>(advance) * scale;
+        previous = codepoint;
+    }
+    return static_cast<int>(std::ceil(pen));
+}
+
+const std::vector<std::string>& GlPainter::Wrapped(const std::string& text, const bool bold, const int pixelSize,
+                                                   const int maxWidth) {
+    const auto key = std::make_tuple(text, bold, pixelSize, maxWidth);
+    if (const auto it = layouts.find(key); it != layouts.end()) return it->second;
+    if (layouts.size() >= MaxLayouts) layouts.clear();
+    std::vector<std::string>& wrapped = layouts[key];
+    wrapped = BreakLines(text, maxWidth, [&](const std::string& s) { return Width(s, bold, pixelSize); });
+    return wrapped;
+}
+
+}  // namespace foil
+#endif

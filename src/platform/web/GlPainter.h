@@ -1,0 +1,94 @@
+#pragma once
+// The browser's painter: WebGL (OpenGL ES 2) triangles in batches, pictures baked to PNG ahead
+// of time, text from the game's font through a glyph atlas.
+#ifdef __EMSCRIPTEN__
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/Painter.h"
+
+namespace foil {
+
+class GlPainter : public Painter {
+public:
+    // assetsDir holds the baked pictures and their "pictures.json"; fontsDir the two font files.
+    GlPainter(std::string assetsDir, const std::string& fontsDir, bool mipmaps);
+    ~GlPainter() override;
+    GlPainter(const GlPainter&) = delete;
+    GlPainter& operator=(const GlPainter&) = delete;
+
+    // False, with a reason, when the shaders cannot be built.
+    bool Ready(std::string* reason) const;
+    // Starts a frame on a drawing buffer of width x height pixels, cleared to black.
+    void Begin(int width, int height);
+    // Draws what is batched and releases what has gone unused for a while.
+    void End();
+
+    void Triangles(PaintTexture* texture, const PaintVertex* vertices, int vertexCount, const int* indices,
+                   int indexCount) override;
+    PaintTexture* Picture(const std::string& file, int width, int height) override;
+    Vec2 NativeSize(const std::string& file) override;
+    bool PicturePixels(const std::string& file, int width, int height, std::vector<uint32_t>& rgba) override;
+    PaintTexture* RoundedRect(int width, int height, int radius) override;
+    int LineSkip(bool bold, int pixelSize) override;
+    const TextLineLayout& TextLine(const std::string& text, bool bold, int pixelSize) override;
+    const std::vector<std::string>& Wrapped(const std::string& text, bool bold, int pixelSize, int maxWidth) override;
+    PaintTexture* Streaming(const void* owner, int width, int height, bool& fresh) override;
+    void Upload(PaintTexture* texture, int x, int y, int width, int height, const uint32_t* pixels, int pitch) override;
+    void Release(const void* owner) override;
+
+    size_t TextureCount() const { return textures.size(); }
+
+private:
+    struct Font;
+    struct Glyph;
+    struct Page;
+    struct Entry;
+
+    void Flush();
+    PaintTexture* MakeTexture(int width, int height, const void* rgba, bool mipmapped);
+    void DestroyTexture(PaintTexture* texture);
+    PaintTexture* Remember(int kind, const std::string& name, int w, int h, const void* owner, PaintTexture* texture,
+                           bool pinned);
+    PaintTexture* Lookup(int kind, const std::string& name, int w, int h, const void* owner);
+    std::string BakedFile(const std::string& file) const;
+    Font* FontOf(bool bold);
+    const Glyph* GlyphOf(bool bold, int pixelSize, uint32_t codepoint);
+    int Width(const std::string& text, bool bold, int pixelSize);
+    const TextLineLayout& SetLine(const std::string& text, bool bold, int pixelSize, bool mayRetry);
+    void ResetAtlas();
+    void LogOnce(const std::string& what);
+
+    std::string assetsDir;
+    bool mipmaps;
+    unsigned program = 0, buffer = 0, indexBuffer = 0;
+    int screenLocation = -1, textureLocation = -1;
+    int width = 0, height = 0;
+    uint64_t frame = 0;
+    PaintTexture* white = nullptr;
+
+    // The batch: one texture, many triangles.
+    PaintTexture* batchTexture = nullptr;
+    std::vector<uint8_t> vertexBytes;
+    std::vector<uint16_t> indexData;
+    int batchVertices = 0;
+
+    std::map<std::tuple<int, std::string, int, int, const void*>, std::unique_ptr<Entry>> textures;
+    std::map<std::string, Vec2> nativeSizes;
+    std::set<std::string> failed;
+
+    std::unique_ptr<Font> fonts[2];
+    std::vector<std::unique_ptr<Page>> pages;
+    int atlasGeneration = 0;  // counts the times the atlas was emptied
+    std::map<std::tuple<bool, int, uint32_t>, std::unique_ptr<Glyph>> glyphs;
+    std::map<std::tuple<std::string, bool, int>, TextLineLayout> lines;
+    std::map<std::tuple<std::string, bool, int, int>, std::vector<std::string>> layouts;
+    TextLineLayout noLine;
+};
+
+}  // namespace foil
+#endif

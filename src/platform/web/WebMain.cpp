@@ -1,0 +1,286 @@
+#ifdef __EMSCRIPTEN__
+// The browser front end: the game on a page's canvas. WebGL draws it, the first finger (or the
+// primary mouse button) plays it, the browser's animation frames pace it, and the page's local
+// storage keeps the progress.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Engine.h"
+#include "platform/Render.h"
+#include "platform/ScratchSurface.h"
+#include "platform/Ui.h"
+#include "platform/web/GlPainter.h"
+#include "platform/web/WebAudio.h"
+
+namespace foil {
+
+namespace {
+
+constexpr const char* CanvasElement = "#canvas";
+constexpr const char* AssetsDir = "/assets";
+constexpr const char* FontsDir = "/fonts";
+constexpr double MaxPixelRatio = 3;  // sharper than this costs fill rate a phone lacks
+
+// The page's inset at the bottom of the screen (env(safe-area-inset-bottom)), in CSS pixels.
+EM_JS(double, foil_safe_area_bottom, (), {
+    const probe = document.getElementById("safe-area-probe");
+    if (!probe) return 0;
+    const value = parseFloat(getComputedStyle(probe).paddingBottom);
+    return isFinite(value) ? value : 0;
+});
+
+// Says the page that the first frame is on screen (the shell hides its loading note).
+EM_JS(void, foil_first_frame, (), {
+    if (typeof window.foilFirstFrame === "function") window.foilFirstFrame();
+});
+
+EM_JS(void, foil_fail, (const char* text), {
+    if (typeof window.foilFail === "function") window.foilFail(UTF8ToString(text));
+});
+
+struct WebGame {
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<GlPainter> painter;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    double cssWidth = 1, cssHeight = 1;
+    double lastFrame = 0;
+    long long frames = 0;
+    bool fingerDown = false;
+    int finger = 0;
+};
+
+WebGame& Game() {
+    static WebGame game;
+    return game;
+}
+
+// Sizes the drawing buffer to the canvas's place on the page at the screen's pixel density.
+void FitCanvas(WebGame& game) {
+    double w = 0, h = 0;
+    emscripten_get_element_css_size(CanvasElement, &w, &h);
+    if (w <= 0 || h <= 0) return;
+    const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, MaxPixelRatio);
+    game.cssWidth = w;
+    game.cssHeight = h;
+    const int pw = std::max(1, static_cast<int>(std::lround(w * ratio)));
+    const int ph = std::max(1, static_cast<int>(std::lround(h * ratio)));
+    Screen& screen = game.engine->GetScreen();
+    if (pw != screen.width || ph != screen.height) {
+        emscripten_set_canvas_element_size(CanvasElement, pw, ph);
+        screen.width = pw;
+        screen.height = ph;
+    }
+    screen.safeAreaBottom = static_cast<float>(foil_safe_area_bottom() * static_cast<double>(ph) / h);
+}
+
+// CSS pixels from the canvas's upper left to screen pixels from its lower left.
+Vec2 ToScreen(const WebGame& game, const double x, const double y) {
+    const Screen& screen = game.engine->GetScreen();
+    const double sx = static_cast<double>(screen.width) / game.cssWidth;
+    const double sy = static_cast<double>(screen.height) / game.cssHeight;
+    return {static_cast<float>(x * sx), static_cast<float>(static_cast<double>(screen.height) - y * sy)};
+}
+
+// The first finger plays; others are ignored until it lifts. Every touch on the canvas is kept
+// from the page, so that scratching never scrolls or zooms it.
+EM_BOOL OnTouch(const int type, const EmscriptenTouchEvent* event, void*) {
+    WebGame& game = Game();
+    if (!game.engine) return EM_TRUE;
+    Input& input = game.engine->GetInput();
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART && !game.fingerDown) {
+        for (int i = 0; i < event->numTouches; ++i)
+            if (event->touches[i].isChanged) {
+                game.finger = static_cast<int>(event->touches[i].identifier);
+                game.fingerDown = true;
+                break;
+            }
+    }
+    if (!game.fingerDown) return EM_TRUE;
+    for (int i = 0; i < event->numTouches; ++i) {
+        const EmscriptenTouchPoint& touch = event->touches[i];
+        if (static_cast<int>(touch.identifier) != game.finger) continue;
+        input.touchPosition = ToScreen(game, static_cast<double>(touch.targetX), static_cast<double>(touch.targetY));
+        if ((type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) && touch.isChanged)
+            game.fingerDown = false;
+    }
+    input.touchCount = game.fingerDown ? 1 : 0;
+    return EM_TRUE;
+}
+
+EM_BOOL OnMouse(const int type, const EmscriptenMouseEvent* event, void*) {
+    WebGame& game = Game();
+    if (!game.engine) return EM_FALSE;
+    Input& input = game.engine->GetInput();
+    input.mousePosition = ToScreen(game, static_cast<double>(event->targetX), static_cast<double>(event->targetY));
+    if (event->button == 0) {
+        if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) input.mouseButton = true;
+        if (type == EMSCRIPTEN_EVENT_MOUSEUP) input.mouseButton = false;
+    }
+    return type == EMSCRIPTEN_EVENT_MOUSEMOVE ? EM_FALSE : EM_TRUE;
+}
+
+// A window mouse-up releases a press that left the canvas.
+EM_BOOL OnWindowMouseUp(const int, const EmscriptenMouseEvent* event, void*) {
+    WebGame& game = Game();
+    if (game.engine && event->button == 0) game.engine->GetInput().mouseButton = false;
+    return EM_FALSE;
+}
+
+void Frame() {
+    WebGame& game = Game();
+    const double now = emscripten_get_now();
+    const double elapsed = (now - game.lastFrame) / 1000;
+    // A display faster than the game's frame rate skips animation frames.
+    const int target = std::max(1, game.engine->GetScreen().targetFrameRate);
+    if (game.frames > 0 && elapsed < 0.8 / target) return;
+    game.lastFrame = now;
+    FitCanvas(game);
+    // After a stall (a hidden tab) the game steps at most a tenth of a second.
+    const float dt = game.frames == 0 ? 1.0f / static_cast<float>(target) : static_cast<float>(std::min(0.1, elapsed));
+    game.engine->RunFrame(dt);
+    const Screen& screen = game.engine->GetScreen();
+    game.painter->Begin(screen.width, screen.height);
+    DrawScene(game.engine->GetScene(), *game.painter, screen.width, screen.height);
+    game.painter->End();
+    if (game.frames++ == 0) foil_first_frame();
+}
+
+nlohmann::json CssRect(const WebGame& game, const SceneObject& object) {
+    Scene& scene = game.engine->GetScene();
+    const Rect r = ScreenBounds(object, MainCamera(scene));
+    const Screen& screen = game.engine->GetScreen();
+    const double sx = game.cssWidth / static_cast<double>(screen.width);
+    const double sy = game.cssHeight / static_cast<double>(screen.height);
+    return {r.x * sx, (static_cast<double>(screen.height) - r.y - r.h) * sy, r.w * sx, r.h * sy};
+}
+
+std::string& Reply() {
+    static std::string text;
+    return text;
+}
+
+}  // namespace
+
+}  // namespace foil
+
+// What the page may ask of the game, for tools and the browser test: plain JSON texts. Rects are
+// in CSS pixels of the canvas, origin at its upper left.
+extern "C" {
+
+// An object by name (active ones, scene-wide) or by path from a root ("Canvas/TopBar").
+EMSCRIPTEN_KEEPALIVE const char* foil_find(const char* nameOrPath) {
+    using namespace foil;
+    WebGame& game = Game();
+    nlohmann::json reply = {{"found", false}};
+    if (game.engine && nameOrPath) {
+        Scene& scene = game.engine->GetScene();
+        const std::string key(nameOrPath);
+        SceneObject* object = key.find('/') != std::string::npos ? scene.FindPath(key) : scene.Find(key);
+        if (object) {
+            reply = {{"found", true}, {"active", object->ActiveInHierarchy()}, {"rect", CssRect(game, *object)}};
+            nlohmann::json texts = nlohmann::json::array();
+            if (object->ActiveInHierarchy())
+                for (const Text* text : object->GetComponentsInChildren<Text>()) texts.push_back(text->text);
+            reply["texts"] = texts;
+            if (const Button* button = object->GetComponent<Button>()) reply["interactable"] = button->interactable;
+        }
+    }
+    Reply() = reply.dump();
+    return Reply().c_str();
+}
+
+// The scratch-off surfaces on screen: the rect each covers and its erased fraction.
+EMSCRIPTEN_KEEPALIVE const char* foil_surfaces() {
+    using namespace foil;
+    WebGame& game = Game();
+    nlohmann::json list = nlohmann::json::array();
+    if (game.engine)
+        for (const auto& root : game.engine->GetScene().Roots()) {
+            if (!root->ActiveInHierarchy()) continue;
+            for (const ScratchSurface* surface : root->GetComponentsInChildren<ScratchSurface>()) {
+                const SceneObject* covered = surface->surfaceImage.get();
+                if (!covered || !surface->Object().ActiveInHierarchy()) continue;
+                list.push_back({{"rect", CssRect(game, *covered)}, {"progress", surface->ErasedFraction()}});
+            }
+        }
+    Reply() = list.dump();
+    return Reply().c_str();
+}
+
+// A value of the key/integer store; null when it holds none.
+EMSCRIPTEN_KEEPALIVE const char* foil_store_get(const char* key) {
+    using namespace foil;
+    WebGame& game = Game();
+    nlohmann::json reply = nullptr;
+    if (game.engine && key)
+        if (const auto value = game.engine->Store().Find(key)) reply = *value;
+    Reply() = reply.dump();
+    return Reply().c_str();
+}
+
+}  // extern "C"
+
+int main() {
+    using namespace foil;
+    WebGame& game = Game();
+
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.alpha = EM_FALSE;
+    attributes.depth = EM_FALSE;
+    attributes.stencil = EM_FALSE;
+    attributes.antialias = EM_TRUE;
+    attributes.majorVersion = 2;
+    game.context = emscripten_webgl_create_context(CanvasElement, &attributes);
+    bool mipmaps = game.context > 0;
+    if (game.context <= 0) {
+        attributes.majorVersion = 1;
+        game.context = emscripten_webgl_create_context(CanvasElement, &attributes);
+    }
+    if (game.context <= 0) {
+        foil_fail("This browser cannot draw the game: WebGL is not available.");
+        return 1;
+    }
+    emscripten_webgl_make_context_current(game.context);
+
+    EngineConfig config;
+    config.assetsDir = AssetsDir;
+    config.storePath = DefaultStorePath();
+    game.engine = std::make_unique<Engine>(config);
+    FitCanvas(game);
+    game.painter = std::make_unique<GlPainter>(AssetsDir, FontsDir, mipmaps);
+    std::string reason;
+    if (!game.painter->Ready(&reason)) {
+        foil_fail(("This browser cannot draw the game: " + reason + ".").c_str());
+        return 1;
+    }
+    if (auto audio = MakeWebAudioOutput(AssetsDir)) game.engine->GetServices().Install<AudioOutput>(std::move(audio));
+    else game.engine->GetLog().Info("No audio device: the game plays without sound.");
+
+    if (!game.engine->GetResources().LoadScene(std::string(AssetsDir) + "/scene.json")) {
+        foil_fail("The game's scene could not be loaded.");
+        return 1;
+    }
+
+    emscripten_set_touchstart_callback(CanvasElement, nullptr, EM_FALSE, OnTouch);
+    emscripten_set_touchmove_callback(CanvasElement, nullptr, EM_FALSE, OnTouch);
+    emscripten_set_touchend_callback(CanvasElement, nullptr, EM_FALSE, OnTouch);
+    emscripten_set_touchcancel_callback(CanvasElement, nullptr, EM_FALSE, OnTouch);
+    emscripten_set_mousedown_callback(CanvasElement, nullptr, EM_FALSE, OnMouse);
+    emscripten_set_mousemove_callback(CanvasElement, nullptr, EM_FALSE, OnMouse);
+    emscripten_set_mouseup_callback(CanvasElement, nullptr, EM_FALSE, OnMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnWindowMouseUp);
+
+    game.lastFrame = emscripten_get_now();
+    emscripten_set_main_loop(Frame, 0, 0);
+    return 0;
+}
+#endif
