@@ -46,9 +46,70 @@ void SdlPainter::Begin(SDL_Renderer* target, const int targetHeight) {
 
 void SdlPainter::End() { cache.End(); }
 
+bool SdlPainter::Blit(PaintTexture* texture, const PaintVertex* vertices, const int vertexCount, const int* indices,
+                      const int indexCount) {
+    if (vertexCount != 4 || indexCount != 6 || !indices) return false;
+    for (int i = 0; i < 6; ++i)
+        if (indices[i] < 0 || indices[i] > 3) return false;
+    const Color colour = vertices[0].color;
+    float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+    for (int i = 1; i < 4; ++i) {
+        if (!(vertices[i].color == colour)) return false;
+        x0 = std::min(x0, vertices[i].position.x);
+        x1 = std::max(x1, vertices[i].position.x);
+        y0 = std::min(y0, vertices[i].position.y);
+        y1 = std::max(y1, vertices[i].position.y);
+    }
+    constexpr float eps = 0.01f;
+    auto near = [](const float a, const float b) { return std::fabs(a - b) <= eps; };
+    // Each corner of the box once, with texture coordinates that vary along one axis each.
+    float uLeft = 0, uRight = 0, vTop = 0, vBottom = 0;
+    int seen = 0;
+    for (int i = 0; i < 4; ++i) {
+        const PaintVertex& v = vertices[i];
+        const bool left = near(v.position.x, x0), right = near(v.position.x, x1);
+        const bool low = near(v.position.y, y0), high = near(v.position.y, y1);
+        if (left == right || low == high) return false;
+        const int corner = (left ? 0 : 1) + (low ? 0 : 2);
+        if (seen & (1 << corner)) return false;
+        seen |= 1 << corner;
+        if (corner == 0) { uLeft = v.uv.x; vBottom = v.uv.y; }
+        if (corner == 3) { uRight = v.uv.x; vTop = v.uv.y; }
+    }
+    for (int i = 0; i < 4; ++i) {
+        const PaintVertex& v = vertices[i];
+        const bool left = near(v.position.x, x0), low = near(v.position.y, y0);
+        if (!near(v.uv.x, left ? uLeft : uRight) || !near(v.uv.y, low ? vBottom : vTop)) return false;
+    }
+    const SDL_FRect dst{x0, height - y1, x1 - x0, y1 - y0};
+    const SDL_Color c = ToSdl(colour);
+    SDL_Texture* sdl = ToSdl(texture);
+    if (!sdl) {
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer, &dst);
+        return true;
+    }
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(sdl, nullptr, nullptr, &w, &h) != 0) return false;
+    const float su0 = std::min(uLeft, uRight), su1 = std::max(uLeft, uRight);
+    const float sv0 = std::min(vTop, vBottom), sv1 = std::max(vTop, vBottom);
+    const SDL_Rect src{static_cast<int>(std::lround(su0 * static_cast<float>(w))), static_cast<int>(std::lround(sv0 * static_cast<float>(h))),
+                       std::max(1, static_cast<int>(std::lround((su1 - su0) * static_cast<float>(w)))),
+                       std::max(1, static_cast<int>(std::lround((sv1 - sv0) * static_cast<float>(h))))};
+    const int flip = (uLeft > uRight ? SDL_FLIP_HORIZONTAL : 0) | (vTop > vBottom ? SDL_FLIP_VERTICAL : 0);
+    SDL_SetTextureColorMod(sdl, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(sdl, c.a);
+    SDL_RenderCopyExF(renderer, sdl, &src, &dst, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(sdl, 255, 255, 255);
+    SDL_SetTextureAlphaMod(sdl, 255);
+    return true;
+}
+
 void SdlPainter::Triangles(PaintTexture* texture, const PaintVertex* vertices, const int vertexCount,
                            const int* indices, const int indexCount) {
     if (!renderer || vertexCount <= 0) return;
+    if (Blit(texture, vertices, vertexCount, indices, indexCount)) return;
     thread_local std::vector<SDL_Vertex> converted;
     converted.resize(static_cast<size_t>(vertexCount));
     for (int i = 0; i < vertexCount; ++i) {

@@ -33,6 +33,9 @@ public:
     void Release(const void* owner) override;
 
 private:
+    // An upright rectangle with one colour: a blit, far cheaper than triangles in SDL's software
+    // renderer. False when the quad is anything else.
+    bool Blit(PaintTexture* texture, const PaintVertex* vertices, int vertexCount, const int* indices, int indexCount);
     TextureCache& cache;
     SDL_Renderer* renderer = nullptr;
     float height = 0;
