@@ -77,7 +77,8 @@ std::string Text(const DesignOdds& d) {
         for (const Outcome& o : b.outcomes) {
             const std::string label = b.type == 1 ? "multiplier " + std::to_string(o.value)
                                                   : "prize " + std::to_string(o.value);
-            out << Row("  " + label, OneIn(o.chance), "");
+            // A bonus panel's draw gets no boost: the same chance on both kinds.
+            out << Row("  " + label, OneIn(o.chance), OneIn(o.chance));
         }
     }
     out << Row("wins anything", OneIn(d.normal.hitRate), OneIn(d.lucky.hitRate));
@@ -108,6 +109,7 @@ int RunOdds(const OddsOptions& options) {
             std::cerr << "foil odds: " << DesignFile(name) << " does not load as a ticket design\n";
             return 1;
         }
+        odds->design = name;  // the machine name, whatever the root object is called
         all.push_back(std::move(*odds));
     }
 

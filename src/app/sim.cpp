@@ -77,9 +77,9 @@ std::string PlayedTicket::Describe() const {
                std::to_string(reading.basePrize) + ", bonus " + std::to_string(reading.bonusPrize) + ")";
     std::string faults = reading.Faults();
     while (!faults.empty() && faults.back() == '\n') faults.pop_back();
-    for (char& c : faults)
-        if (c == '\n') c = ';';
-    if (!faults.empty()) text += "; " + faults;
+    std::string joined;
+    for (const char c : faults) joined += c == '\n' ? std::string("; ") : std::string(1, c);
+    if (!joined.empty()) text += "; " + joined;
     for (const std::string& e : errors) text += "; the game logged: " + e;
     return text;
 }
