@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -23,6 +24,8 @@ int RunPlay(const PlayOptions& options) {
     WindowOptions window;
     window.width = options.width;
     window.height = options.height;
+    // FOIL_FRAME_TIMES=1 prints the average update and render time of a frame on exit.
+    window.printFrameTimes = std::getenv("FOIL_FRAME_TIMES") != nullptr;
     std::string error;
     if (RunWindow(game.GetEngine(), window, &error)) return 0;
 

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/CameraView.h"
 #include "platform/Engine.h"
+#include "platform/ScratchSurface.h"
 #include "platform/Ui.h"
 
 namespace foil {
@@ -65,6 +68,9 @@ struct DrawState {
     RenderContext& context;
     std::string assetsDir;
     float textPixelsPerUnit = 0;  // the canvas scale; 0 without a canvas
+    // Scratch covers drawn right after the subtree that holds what they cover (see DrawScene).
+    std::unordered_map<const SceneObject*, std::vector<Drawable*>> coversAfter;
+    std::unordered_set<const Drawable*> moved;
 };
 
 // A fan around the centre of a rectangle: the part of it swept clockwise from twelve o'clock.
@@ -201,11 +207,31 @@ void DrawTree(const DrawState& state, SceneObject& object) {
         Component* const c = component.get();
         if (const auto* image = dynamic_cast<const Image*>(c)) DrawImage(state, object, *image);
         else if (const auto* text = dynamic_cast<const Text*>(c)) DrawText(state, object, *text);
-        else if (auto* drawable = dynamic_cast<Drawable*>(c)) drawable->Draw(state.context);
+        else if (auto* drawable = dynamic_cast<Drawable*>(c); drawable && !state.moved.count(drawable))
+            drawable->Draw(state.context);
     }
     // Children after their parent, later ones in front; a drawable may change the child list.
     const auto children = object.Children();
     for (const auto& child : children) DrawTree(state, *child);
+    if (const auto it = state.coversAfter.find(&object); it != state.coversAfter.end())
+        for (Drawable* cover : it->second) cover->Draw(state.context);
+}
+
+// A scratch cover lies on what it covers: it is drawn right after the subtree (among the
+// siblings of its own container) that holds the covered object, so a ticket laid in front of
+// everything keeps its covers on top of it, and what is in front of the ticket stays in front.
+void PlaceCovers(Scene& scene, DrawState& state) {
+    for (ScratchSurface* surface : scene.FindAll<ScratchSurface>()) {
+        const SceneObject* covered = surface->surfaceImage.get();
+        const SceneObject* container = surface->Object().Parent();
+        const SceneObject* level = container ? container->Parent() : nullptr;
+        if (!covered || !level) continue;
+        const SceneObject* anchor = covered;
+        while (anchor && anchor->Parent() != level) anchor = anchor->Parent();
+        if (!anchor || anchor == container) continue;
+        state.coversAfter[anchor].push_back(surface);
+        state.moved.insert(surface);
+    }
 }
 
 }  // namespace
@@ -215,8 +241,9 @@ void DrawTree(const DrawState& state, SceneObject& object) {
 
 void DrawScene(Scene& scene, Painter& painter, const int width, const int height) {
     RenderContext context(painter, MainCamera(scene), width, height);
-    DrawState state{context, scene.GetEngine().GetResources().AssetsDir()};
+    DrawState state{context, scene.GetEngine().GetResources().AssetsDir(), 0, {}, {}};
     if (const Canvas* canvas = MainCanvas(scene)) state.textPixelsPerUnit = context.PixelsPerCanvasUnit(canvas->Object());
+    PlaceCovers(scene, state);
     const auto roots = scene.Roots();
     for (const auto& root : roots) DrawTree(state, *root);
 }

@@ -314,6 +314,9 @@ void ScratchSurface::RefreshPixels(const int x0, const int y0, const int x1, con
 void ScratchSurface::Draw(RenderContext& context) {
     const SceneObject* covered = surfaceImage.get();
     if (!initialised || !covered) return;
+    // The cover belongs to the covered image: once the check switches that image off to reveal
+    // the ticket, nothing of the cover stays.
+    if (const Image* image = covered->GetComponent<Image>(); image && !image->enabled) return;
     const Rect area = covered->LocalRect();
 
     // About one texel per screen pixel, at most a few per cell.
