@@ -166,9 +166,10 @@ public:
         }
 
         for (const TCPanel* panel : panels) CheckPanel(*panel, shares, composer);
-        const DesignOdds odds = ComputeOdds(design);
-        for (size_t j = 0; j < bonusPanels.size(); ++j)
-            CheckBonusPanel(*bonusPanels[j], j < odds.bonus.size() ? &odds.bonus[j] : nullptr);
+        for (const TCBonusPanel* panel : bonusPanels) {
+            const BonusOdds odds = ComputeBonusOdds(*panel, TopPrize(prizes));
+            CheckBonusPanel(*panel, &odds);
+        }
     }
 
 private:

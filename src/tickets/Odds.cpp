@@ -223,6 +223,27 @@ const std::vector<ScoreChance>& ScoreChances() {
     return chances;
 }
 
+BonusOdds ComputeBonusOdds(const TCBonusPanel& panel, const int topPrize) {
+    BonusOdds bonus;
+    bonus.panel = panel.Object().Name();
+    bonus.type = static_cast<int>(panel.panelType);
+    const TCPrizeList table = Present(panel.Prizes);
+    switch (panel.panelType) {
+        case BonusPanelType::YesOrNo:
+        case BonusPanelType::TreasureHunt:
+        case BonusPanelType::ExactSum:
+            bonus.outcomes = Sorted(Over(NormalChances(Intervals(table)),
+                                         [&](const float s) { return BonusTablePrize(table, s).prize; }));
+            break;
+        case BonusPanelType::Multiplier:
+            bonus.outcomes = Sorted(Over(NormalChances(Intervals(table)),
+                                         [&](const float s) { return ReachedMultiplier(table, s, topPrize); }));
+            break;
+        default: break;  // shows what came with the ticket; pays nothing by itself
+    }
+    return bonus;
+}
+
 DesignOdds ComputeOdds(const TCScratchCardDesign& design) {
     DesignOdds odds;
     odds.design = design.Object().Name();
@@ -240,30 +261,15 @@ DesignOdds ComputeOdds(const TCScratchCardDesign& design) {
     std::vector<const TCBonusPanel*> panels;
     CollectActive(design.Object(), panels);
     for (const TCBonusPanel* panel : panels) {
-        BonusOdds bonus;
-        bonus.panel = panel->Object().Name();
-        bonus.type = static_cast<int>(panel->panelType);
-        const TCPrizeList table = Present(panel->Prizes);
-        const IntervalChances chances = NormalChances(Intervals(table));
-        switch (panel->panelType) {
-            case BonusPanelType::YesOrNo:
-            case BonusPanelType::TreasureHunt:
-            case BonusPanelType::ExactSum: {
-                const Distribution d = Over(chances, [&](const float s) { return BonusTablePrize(table, s).prize; });
-                bonus.outcomes = Sorted(d);
-                tables = Convolve(tables, d);
-                break;
-            }
-            case BonusPanelType::Multiplier: {
-                const Distribution d =
-                    Over(chances, [&](const float s) { return ReachedMultiplier(table, s, odds.topPrize); });
-                bonus.outcomes = Sorted(d);
-                Distribution extra;
-                for (const auto& [m, chance] : d) extra[foil::WrapSub(m, 1)] += chance;
-                multiplied = Convolve(multiplied, extra);
-                break;
-            }
-            default: break;  // shows what came with the ticket; pays nothing by itself
+        BonusOdds bonus = ComputeBonusOdds(*panel, odds.topPrize);
+        Distribution d;
+        for (const Outcome& o : bonus.outcomes) d[o.value] += o.chance;
+        if (panel->panelType == BonusPanelType::Multiplier) {
+            Distribution extra;
+            for (const auto& [m, chance] : d) extra[foil::WrapSub(m, 1)] += chance;
+            multiplied = Convolve(multiplied, extra);
+        } else if (!d.empty()) {
+            tables = Convolve(tables, d);
         }
         odds.bonus.push_back(std::move(bonus));
     }

@@ -20,6 +20,7 @@ namespace foil {
 class Resources;
 class SceneObject;
 }  // namespace foil
+class TCBonusPanel;
 class TCScratchCardDesign;
 
 // A value (coins, or a multiplier) and the chance of it.
@@ -59,6 +60,9 @@ struct DesignOdds {
     KindOdds normal;
     KindOdds lucky;
 };
+
+// What one bonus panel can show and its chances; topPrize is its design's (a multiplier's cap).
+BonusOdds ComputeBonusOdds(const TCBonusPanel& panel, int topPrize);
 
 // The odds of a design from its data: an instance or a tree built without being created. Only
 // panels on objects active below the design's root count, as in the game.
