@@ -27,7 +27,7 @@ namespace foil {
 const char* const kSimHelp =
     "Each ticket is generated and filled through the game's own code (instantiated under a scene "
     "with a Player, its split picked and its panels filled as the loading step does; nothing is "
-    "drawn), read back with the ticket reader as a player would read it, held against what it "
+    "rendered), read back with the ticket reader as a player would read it, held against what it "
     "pays, and destroyed. A ticket whose reading differs is a mismatch, printed with the seed that "
     "plays it again (--replay). Every ticket has its own seed derived from --seed, the design, the "
     "kind and its number, so a seed gives the same figures with any number of threads. The return "
