@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 
@@ -28,9 +29,13 @@ constexpr const char* FontFolder = "/usr/share/fonts/truetype/dejavu";
 constexpr int MinSide = 64;
 constexpr int MaxSide = 4096;
 
+int written = 0;  // files made anew by this run
+
 bool UpToDate(const fs::path& source, const fs::path& output) {
     std::error_code ec;
-    return fs::exists(output, ec) && fs::last_write_time(output, ec) >= fs::last_write_time(source, ec);
+    const bool current = fs::exists(output, ec) && fs::last_write_time(output, ec) >= fs::last_write_time(source, ec);
+    if (!current) ++written;
+    return current;
 }
 
 bool Lower(const fs::path& file, const char* extension) {
@@ -140,7 +145,17 @@ int main(int argc, char** argv) {
             ++faults;
         }
     }
-    std::ofstream(out / "assets" / "pictures.json") << sizes.dump(1) << "\n";
+    // The pack is marked changed only when a file in it is, so that the page is packed again
+    // only then.
+    const fs::path manifest = out / "assets" / "pictures.json";
+    const std::string text = sizes.dump(1) + "\n";
+    std::ifstream previous(manifest);
+    const std::string old((std::istreambuf_iterator<char>(previous)), std::istreambuf_iterator<char>());
+    if (old != text) {
+        std::ofstream(manifest) << text;
+        ++written;
+    }
+    if (written > 0) std::ofstream(out / ".changed") << written << "\n";
     std::printf("bake: %d pictures, %d other files into %s\n", pictures, files, out.c_str());
     IMG_Quit();
     SDL_Quit();

@@ -55,6 +55,9 @@ struct WebGame {
     long long frames = 0;
     bool fingerDown = false;
     int finger = 0;
+    // A press and release quicker than a frame would go unseen: the release waits a frame.
+    bool pressSeen = false;
+    bool touchReleaseLater = false, mouseReleaseLater = false;
 };
 
 WebGame& Game() {
@@ -100,6 +103,7 @@ EM_BOOL OnTouch(const int type, const EmscriptenTouchEvent* event, void*) {
             if (event->touches[i].isChanged) {
                 game.finger = static_cast<int>(event->touches[i].identifier);
                 game.fingerDown = true;
+                game.pressSeen = false;
                 break;
             }
     }
@@ -111,7 +115,9 @@ EM_BOOL OnTouch(const int type, const EmscriptenTouchEvent* event, void*) {
         if ((type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) && touch.isChanged)
             game.fingerDown = false;
     }
-    input.touchCount = game.fingerDown ? 1 : 0;
+    if (game.fingerDown) input.touchCount = 1;
+    else if (game.pressSeen) input.touchCount = 0;
+    else game.touchReleaseLater = true;
     return EM_TRUE;
 }
 
@@ -121,8 +127,14 @@ EM_BOOL OnMouse(const int type, const EmscriptenMouseEvent* event, void*) {
     Input& input = game.engine->GetInput();
     input.mousePosition = ToScreen(game, static_cast<double>(event->targetX), static_cast<double>(event->targetY));
     if (event->button == 0) {
-        if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) input.mouseButton = true;
-        if (type == EMSCRIPTEN_EVENT_MOUSEUP) input.mouseButton = false;
+        if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+            input.mouseButton = true;
+            game.pressSeen = false;
+        }
+        if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
+            if (game.pressSeen) input.mouseButton = false;
+            else game.mouseReleaseLater = true;
+        }
     }
     return type == EMSCRIPTEN_EVENT_MOUSEMOVE ? EM_FALSE : EM_TRUE;
 }
@@ -130,7 +142,9 @@ EM_BOOL OnMouse(const int type, const EmscriptenMouseEvent* event, void*) {
 // A window mouse-up releases a press that left the canvas.
 EM_BOOL OnWindowMouseUp(const int, const EmscriptenMouseEvent* event, void*) {
     WebGame& game = Game();
-    if (game.engine && event->button == 0) game.engine->GetInput().mouseButton = false;
+    if (!game.engine || event->button != 0) return EM_FALSE;
+    if (game.pressSeen) game.engine->GetInput().mouseButton = false;
+    else game.mouseReleaseLater = true;
     return EM_FALSE;
 }
 
@@ -146,6 +160,11 @@ void Frame() {
     // After a stall (a hidden tab) the game steps at most a tenth of a second.
     const float dt = game.frames == 0 ? 1.0f / static_cast<float>(target) : static_cast<float>(std::min(0.1, elapsed));
     game.engine->RunFrame(dt);
+    Input& input = game.engine->GetInput();
+    game.pressSeen = input.Pressed();
+    if (game.touchReleaseLater) input.touchCount = 0;
+    if (game.mouseReleaseLater) input.mouseButton = false;
+    game.touchReleaseLater = game.mouseReleaseLater = false;
     const Screen& screen = game.engine->GetScreen();
     game.painter->Begin(screen.width, screen.height);
     DrawScene(game.engine->GetScene(), *game.painter, screen.width, screen.height);
