@@ -155,6 +155,15 @@ try {
   check(expAfter !== null, `lifting the finger off a scratched ticket checks it (experience ${expAtStart} -> ${expAfter})`);
   await page.waitForTimeout(2500);
   await page.screenshot({ path: path.join(shots, "checked.png") });
+  // The scratching and the result were heard: their sounds were decoded and started on voices.
+  const heard = await page.evaluate(() => {
+    const audio = window.Module.foilAudio;
+    if (!audio) return null;
+    const decoded = [...audio.buffers.values()].filter((b) => b.buffer).length;
+    return { state: audio.context.state, voices: audio.voices.size, decoded };
+  });
+  check(heard && heard.voices > 0 && heard.decoded > 0,
+    `sounds play through Web Audio (${heard ? `${heard.voices} voices, ${heard.decoded} sounds decoded, ${heard.state}` : "none"})`);
   const coinsBeforeReload = await page.evaluate(() => window.foil.storeGet("PlayerCoins"));
 
   // The save outlives the page.
@@ -170,6 +179,16 @@ try {
   const counted = await page.evaluate(() => window.foil.find("CoinCountText").texts[0]);
   check(String(counted).replace(/[^0-9-]/g, "") === String(coinsAfterReload), `the counter shows them (${shown} -> ${counted})`);
   await page.screenshot({ path: path.join(shots, "reloaded.png") });
+
+  // A damaged save (a value that is no number, one beyond 32 bits) neither stops the page nor
+  // reads as a value; the rest of the save stays.
+  await page.evaluate(() => {
+    localStorage.setItem("foil/PlayerCharms", "lots");
+    localStorage.setItem("foil/PlayerExp", "99999999999");
+  });
+  await firstFrame(page, url);
+  const damaged = await page.evaluate(() => ({ coins: window.foil.storeGet("PlayerCoins") }));
+  check(damaged.coins === coinsAfterReload, `a damaged save still loads the rest of it (coins ${damaged.coins})`);
   check(pageErrors.length === 0, `no script errors${pageErrors.length ? ": " + pageErrors.join("; ") : ""}`);
 } catch (e) {
   check(false, String(e && e.stack || e));

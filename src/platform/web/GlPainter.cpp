@@ -325,7 +325,9 @@ void GlPainter::Triangles(PaintTexture* texture, const PaintVertex* vertices, co
 // Textures
 
 PaintTexture* GlPainter::MakeTexture(const int w, const int h, const void* rgba, const bool mipmapped) {
-    auto* texture = new PaintTexture{0, w, h};
+    auto owned = std::make_unique<PaintTexture>(PaintTexture{0, w, h});
+    PaintTexture* texture = owned.get();
+    ownedTextures.emplace(texture, std::move(owned));
     glGenTextures(1, &texture->id);
     glBindTexture(GL_TEXTURE_2D, texture->id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -348,7 +350,7 @@ void GlPainter::DestroyTexture(PaintTexture* texture) {
     if (texture == batchTexture) Flush();
     if (texture == batchTexture) batchTexture = nullptr;
     glDeleteTextures(1, &texture->id);
-    delete texture;
+    ownedTextures.erase(texture);
 }
 
 PaintTexture* GlPainter::Remember(const int kind, const std::string& name, const int w, const int h, const void* owner,

@@ -77,6 +77,8 @@ private:
     std::vector<uint16_t> indexData;
     int batchVertices = 0;
 
+    // Every texture the painter has made; the maps below hold them by what they show.
+    std::map<PaintTexture*, std::unique_ptr<PaintTexture>> ownedTextures;
     std::map<std::tuple<int, std::string, int, int, const void*>, std::unique_ptr<Entry>> textures;
     std::map<std::string, Vec2> nativeSizes;
     std::set<std::string> failed;
