@@ -24,21 +24,21 @@ void LearnLength(AudioClip& clip, const std::string& assetsDir) {
     (void)assetsDir;
 #else
     const std::string file = clip.path.front() == '/' ? clip.path : assetsDir + "/" + clip.path;
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &bytes)) {
+    if (!SDL_LoadWAV(file.c_str(), &format, &buffer, &bytes)) {
         // Without a length the clip would end at once; say so once per file.
         thread_local std::set<std::string> reported;
         if (reported.insert(file).second)
             if (Engine* engine = Engine::CurrentOrNull()) engine->GetLog().Error("cannot read the length of sound " + file);
         return;
     }
-    const int frameBytes = (SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-    if (frameBytes > 0 && spec.freq > 0) {
+    const int frameBytes = (SDL_AUDIO_BITSIZE(format.format) / 8) * format.channels;
+    if (frameBytes > 0 && format.freq > 0) {
         clip.samples = static_cast<int>(bytes / static_cast<Uint32>(frameBytes));
-        clip.channels = spec.channels;
-        clip.frequency = spec.freq;
+        clip.channels = format.channels;
+        clip.frequency = format.freq;
     }
     SDL_FreeWAV(buffer);
 #endif
