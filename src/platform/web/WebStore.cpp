@@ -12,25 +12,6 @@
 
 namespace foil {
 
-// ---------------------------------------------------------------------------------------------
-// MemoryStore (the native build has it beside its save file)
-
-int32_t MemoryStore::Get(std::string_view key, int32_t defaultValue) const {
-    const auto it = values.find(key);
-    return it == values.end() ? defaultValue : it->second;
-}
-
-std::optional<int32_t> MemoryStore::Find(std::string_view key) const {
-    const auto it = values.find(key);
-    if (it == values.end()) return std::nullopt;
-    return it->second;
-}
-
-void MemoryStore::Set(std::string_view key, int32_t value) {
-    const auto it = values.find(key);
-    if (it != values.end()) it->second = value;
-    else values.emplace(std::string(key), value);
-}
 
 namespace {
 
