@@ -127,8 +127,15 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
 
+    // A click or tap shorter than a frame would be lost between two frames: its release is
+    // held back one frame, so the frame sees the press.
+    bool mouseUpPending = false, fingerUpPending = false;
     while (running) {
         SDL_GetRendererOutputSize(renderer, &screen.width, &screen.height);
+        if (mouseUpPending) input.mouseButton = false;
+        if (fingerUpPending) input.touchCount = 0;
+        mouseUpPending = fingerUpPending = false;
+        bool mouseDownNow = false, fingerDownNow = false;
         SDL_Event event;
         while (SDL_PollEvent(&event)) {
             switch (event.type) {
@@ -140,7 +147,14 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
                     if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-                    input.mouseButton = event.type == SDL_MOUSEBUTTONDOWN;
+                    if (event.type == SDL_MOUSEBUTTONDOWN) {
+                        input.mouseButton = true;
+                        mouseDownNow = true;
+                    } else if (mouseDownNow) {
+                        mouseUpPending = true;
+                    } else {
+                        input.mouseButton = false;
+                    }
                     input.mousePosition = windowToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
                     break;
                 case SDL_MOUSEMOTION:
@@ -158,7 +172,9 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
                     input.touchPosition = {event.tfinger.x * static_cast<float>(screen.width),
                                            (1 - event.tfinger.y) * static_cast<float>(screen.height)};
                     if (event.type == SDL_FINGERUP) fingerDown = false;
-                    input.touchCount = fingerDown ? 1 : 0;
+                    if (event.type == SDL_FINGERDOWN) fingerDownNow = true;
+                    if (!fingerDown && fingerDownNow) fingerUpPending = true;
+                    else input.touchCount = fingerDown ? 1 : 0;
                     break;
                 }
                 default: break;
