@@ -27,8 +27,11 @@ json State(Engine& engine) {
                   {"lucky", player->IsLucky()},
                   {"checked", player->isChecked},
                   {"scratched", player->isScratched},
+                  // The counters as shown, under both the plural and the singular name.
                   {"counters", {{"coins", TextOf(player->CoinCountText)},
                                 {"charms", TextOf(player->CharmCountText)},
+                                {"coin", TextOf(player->CoinCountText)},
+                                {"charm", TextOf(player->CharmCountText)},
                                 {"level", TextOf(player->LevelText)}}}};
     SceneObject* card = Player::ActiveCard.get();
     TCScratchCardDesign* design = card && !card->IsDestroyed() ? card->GetComponent<TCScratchCardDesign>() : nullptr;
