@@ -1,29 +1,16 @@
-#include <filesystem>
 #include <iostream>
 #include <string>
 
-#include "app/Commands.h"
 #include "app/DriveSession.h"
-#include "platform/Headless.h"
+#include "app/GameSetup.h"
 
 namespace foil {
 
 // The game headless, one JSON command a line on standard input and one reply a line on standard
 // output (flushed after each). Log lines go to standard error, never into the replies.
 int RunDrive(const DriveOptions& options) {
-    HeadlessOptions headless;
-    headless.storePath = options.storePath;
-    headless.seed = options.seed;
-    headless.safeArea = options.safeArea;
-    headless.scene = options.scene;
-    // A scene kept beside its own resources (a test scene) brings its own assets folder.
-    if (!options.scene.empty()) {
-        const std::filesystem::path dir = std::filesystem::path(options.scene).parent_path();
-        std::error_code ec;
-        if (std::filesystem::is_directory(dir / "resources", ec)) headless.assetsDir = dir.empty() ? "." : dir.string();
-    }
-    headless.width = 540;
-    headless.height = 960;
+    // Screenshots and protocol coordinates are those of a 540 x 960 screen.
+    const HeadlessOptions headless = HeadlessOptionsFor(options, 540, 960);
     Headless game(headless);
     if (!game.LoadScene())
         game.GetEngine().GetLog().Error("Cannot load the scene " + ResolveScenePath(headless) + "; the session goes on without it.");

@@ -2,20 +2,13 @@
 #include <iostream>
 #include <string>
 
-#include "app/Commands.h"
-#include "platform/Headless.h"
+#include "app/GameSetup.h"
 #include "platform/Window.h"
 
 namespace foil {
 
 int RunPlay(const PlayOptions& options) {
-    HeadlessOptions headless;
-    headless.storePath = options.storePath;
-    headless.seed = options.seed;
-    headless.safeArea = options.safeArea;
-    headless.width = options.width;
-    headless.height = options.height;
-    headless.scene = options.scene;
+    const HeadlessOptions headless = HeadlessOptionsFor(options, options.width, options.height);
     Headless game(headless);
     if (!game.LoadScene()) {
         std::cerr << "foil: cannot load the scene " << ResolveScenePath(headless) << "\n";
