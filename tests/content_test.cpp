@@ -175,7 +175,7 @@ TEST(ShippedScene, HoldsEveryObjectThatIsFoundByName) {
                              "LevelText", "ProgressBarImage", "bonus-coins-panel", "CollectButton", "Bottom", "Sounds"})
         EXPECT_NE(scene.Find(name), nullptr) << name;
     // Hidden at start, found by path.
-    for (const char* path : {"Canvas/Popup", "Canvas/PreviewCardPopup", "Canvas/LevelUpPopup", "Canvas/PopupMask",
+    for (const char* path : {"Canvas/Popup", "Canvas/PreviewCardPopup", "Canvas/levelUpPopup", "Canvas/PopupMask",
                              "Canvas/ShortMessage", "Canvas/Confetti", "Canvas/Lucky", "Canvas/Bottom/BuyCardButton",
                              "Canvas/Bottom/BuyLuckyCardButton", "Canvas/Bottom/CheckCardButton",
                              "Canvas/Bottom/MoreCardsButton"})
