@@ -78,6 +78,12 @@ const char* Name(const Op op) {
     return "?";
 }
 
+// A statistic as the running game reads it (0 when absent).
+long long Stored(DriveProcess& game, const char* key) {
+    const json reply = game.Send({{"op", "store_get"}, {"key", key}});
+    return reply.is_object() && reply["value"].is_number() ? reply["value"].get<long long>() : 0;
+}
+
 bool LevelBonus(const long long d) { return d == 0 || (d % 50 == 0 && d >= 50 && d <= 50 * 24 - 50); }
 
 // What one operation may pay beyond the ticket books, when it is cut short.
@@ -207,10 +213,8 @@ TEST_F(CrashTest, KilledAtRandomMomentsTheBooksStillBalance) {
         // Settle the books of the operation the last kill cut short.
         json state = game.Send({{"op", "state"}});
         ASSERT_TRUE(state.is_object() && state.value("ok", false)) << "the game did not start after kill " << killed << ": " << state.dump();
-        const long long spent = game.Send({{"op", "store_get"}, {"key", "PlayerCoinsSpent"}})["value"].is_null()
-                                    ? 0 : game.Send({{"op", "store_get"}, {"key", "PlayerCoinsSpent"}})["value"].get<long long>();
-        const json wonReply = game.Send({{"op", "store_get"}, {"key", "PlayerTotalAmountWon"}});
-        const long long won = wonReply["value"].is_null() ? 0 : wonReply["value"].get<long long>();
+        const long long spent = Stored(game, "PlayerCoinsSpent");
+        const long long won = Stored(game, "PlayerTotalAmountWon");
         const long long beyond = state["coins"].get<long long>() - (250 - spent + won + extras);
         if (pending) {
             ASSERT_TRUE(PossiblePayment(interrupted, beyond))
@@ -233,8 +237,8 @@ TEST_F(CrashTest, KilledAtRandomMomentsTheBooksStillBalance) {
             const size_t killAt = std::uniform_int_distribution<size_t>(0, commands.size() - 1)(rng);
             const json before = game.Send({{"op", "state"}});
             ASSERT_TRUE(before.is_object()) << "the game died (seed " << seed << ")";
-            const json spentBefore = game.Send({{"op", "store_get"}, {"key", "PlayerCoinsSpent"}});
-            const json wonBefore = game.Send({{"op", "store_get"}, {"key", "PlayerTotalAmountWon"}});
+            const long long spentBefore = Stored(game, "PlayerCoinsSpent");
+            const long long wonBefore = Stored(game, "PlayerTotalAmountWon");
             for (size_t k = 0; k < commands.size(); ++k) {
                 const json command = Resolve(game, commands[k]);
                 if (kill && k == killAt) {
@@ -254,9 +258,8 @@ TEST_F(CrashTest, KilledAtRandomMomentsTheBooksStillBalance) {
             }
             const json after = game.Send({{"op", "state"}});
             ASSERT_TRUE(after.is_object()) << "the game died during a " << Name(op) << " (seed " << seed << ")";
-            const auto num = [](const json& j) { return j["value"].is_null() ? 0LL : j["value"].get<long long>(); };
-            const long long dSpent = num(game.Send({{"op", "store_get"}, {"key", "PlayerCoinsSpent"}})) - num(spentBefore);
-            const long long dWon = num(game.Send({{"op", "store_get"}, {"key", "PlayerTotalAmountWon"}})) - num(wonBefore);
+            const long long dSpent = Stored(game, "PlayerCoinsSpent") - spentBefore;
+            const long long dWon = Stored(game, "PlayerTotalAmountWon") - wonBefore;
             const long long paid = after["coins"].get<long long>() - before["coins"].get<long long>() - dWon + dSpent;
             ASSERT_TRUE(PossiblePayment(op, paid)) << "a completed " << Name(op) << " paid " << paid << " (seed " << seed << ")";
             extras += paid;
