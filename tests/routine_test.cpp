@@ -114,4 +114,25 @@ TEST(RandomTest, FormsAndBounds) {
     EXPECT_EQ(x, y);
 }
 
+// Recorded tickets are rebuilt from a stored state, so the stream of a state must never change:
+// these words were worked out by hand from the generator's definition.
+TEST(RandomTest, TheStreamOfASeedAndOfAStoredState) {
+    Random random(42);
+    EXPECT_EQ(random.State(), 0xbdd732262feb6e95ull);
+    const uint64_t start = random.State();
+    const uint32_t expected[] = {0xc754f975u, 0x69702243u, 0xee7b157fu, 0x2c4fdd99u};
+    for (const uint32_t word : expected) EXPECT_EQ(random.Next(), word);
+    EXPECT_EQ(random.State(), 0x0430330aa22f8799ull);
+
+    // Restoring a state replays every form from there, whatever the seed that led to it.
+    Random replay(7);
+    replay.SetState(start);
+    Random original(42);
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(replay.Range(0, 9999), original.Range(0, 9999)) << i;
+        ASSERT_EQ(replay.Value(), original.Value()) << i;
+    }
+    EXPECT_NE(Random(1).State(), Random(2).State());
+}
+
 }  // namespace

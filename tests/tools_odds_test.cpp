@@ -60,11 +60,11 @@ std::map<int, long double> ChanceOf(const std::vector<Outcome>& outcomes) {
 }
 
 TEST(Odds, UniformOfBitsIsTheGeneratorsOwnValue) {
-    // The generator's own engine, seeded the same way, gives the bits the odds assume.
+    // A copy of the generator hands out the same 32-bit words; their top 24 bits are what the
+    // odds assume the plain value is made of.
     foil::Random random(1234);
-    std::seed_seq sequence{1234u, 0u};
-    std::mt19937 twin(sequence);
-    for (int i = 0; i < 20000; ++i) ASSERT_EQ(random.Value(), UniformOfBits(static_cast<uint32_t>(twin()) >> 8)) << i;
+    foil::Random twin = random;
+    for (int i = 0; i < 20000; ++i) ASSERT_EQ(random.Value(), UniformOfBits(twin.Next() >> 8)) << i;
     EXPECT_EQ(UniformOfBits(0), 0.0f);
     EXPECT_EQ(UniformOfBits(kDraws - 1), 1.0f);
 }

@@ -2,14 +2,21 @@
 
 namespace foil {
 
-Random::Random(const uint64_t seed) { Seed(seed); }
+namespace {
 
-void Random::Seed(const uint64_t seed) {
-    std::seed_seq sequence{static_cast<uint32_t>(seed), static_cast<uint32_t>(seed >> 32)};
-    engine.seed(sequence);
+// One step of a 64-bit mixing function: every seed bit reaches every state bit.
+uint64_t MixSeed(uint64_t seed) {
+    seed += 0x9e3779b97f4a7c15ULL;
+    seed = (seed ^ (seed >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    seed = (seed ^ (seed >> 27)) * 0x94d049bb133111ebULL;
+    return seed ^ (seed >> 31);
 }
 
-uint32_t Random::Next() { return static_cast<uint32_t>(engine()); }
+}  // namespace
+
+Random::Random(const uint64_t seed) { Seed(seed); }
+
+void Random::Seed(const uint64_t seed) { state = MixSeed(seed); }
 
 int Random::Range(const int low, const int high) {
     if (high <= low) return low;

@@ -1,7 +1,10 @@
 #pragma once
 // The shared random generator, in the three forms the game draws with.
+//
+// The bit source is a 32-bit permuted congruential generator: its whole state is one 64-bit
+// word, so seeding is a few multiplications and a ticket's generator can be stored and
+// restored as a single integer (State / SetState).
 #include <cstdint>
-#include <random>
 #include <utility>
 #include <vector>
 
@@ -10,7 +13,12 @@ namespace foil {
 class Random {
 public:
     explicit Random(uint64_t seed = 0x5eed);
+    // Mixes the seed into the state, so that neighbouring seeds give unrelated streams.
     void Seed(uint64_t seed);
+    // The generator's whole state: SetState(State()) continues exactly where it was.
+    uint64_t State() const { return state; }
+    void SetState(uint64_t value) { state = value; }
+
     // [low, high): the upper bound excluded; equal (or crossed) bounds give low.
     int Range(int low, int high);
     // [low, high], both bounds included.
@@ -28,9 +36,19 @@ public:
         }
     }
 
+    // 32 uniform bits; every form above is built on this.
+    uint32_t Next() {
+        const uint64_t old = state;
+        state = old * kMultiplier + kIncrement;
+        const uint32_t xorShifted = static_cast<uint32_t>(((old >> 18) ^ old) >> 27);
+        const uint32_t rotation = static_cast<uint32_t>(old >> 59);
+        return (xorShifted >> rotation) | (xorShifted << ((32 - rotation) & 31));
+    }
+
 private:
-    uint32_t Next();
-    std::mt19937 engine;
+    static constexpr uint64_t kMultiplier = 6364136223846793005ULL;
+    static constexpr uint64_t kIncrement = 1442695040888963407ULL;
+    uint64_t state = 0;
 };
 
 }  // namespace foil
