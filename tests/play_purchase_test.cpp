@@ -81,6 +81,26 @@ TEST(CardList, ALevelUpUnlocksEntriesWhenTheListIsShownAgain) {
     EXPECT_TRUE(Player::ActiveEraseProgress.empty());
 }
 
+// A red envelope's tickets are checked over the list, which is never recreated: the list that
+// comes back must still drop the locks of the level they reached.
+TEST(CardList, ALevelReachedOverTheListUnlocksItsEntriesWhenItComesBack) {
+    PlaySession session(WithStore({{"PlayerExp", 539}, {"PlayerLevel", 2}}));
+    ASSERT_FALSE(Interactable(session, "Canvas/Cards/win99"));
+    session.GetPlayer().LoadCard("Cards/blank", true, 0, 0);
+    session.Seconds(0.5f);
+    session.Tap("CheckCardButton");
+    ASSERT_EQ(session.Store().Get("PlayerLevel", 0), 3);
+    const foil::SceneObject* list = session.Find("Cards");
+    session.GetPlayer().ShowCardList();
+    session.Frames(1);
+    ASSERT_EQ(session.Find("Cards"), list);  // the same list, brought back rather than made anew
+    EXPECT_TRUE(Interactable(session, "Canvas/Cards/win99"));
+    EXPECT_TRUE(Interactable(session, "Canvas/Cards/win99/Button"));
+    EXPECT_FALSE(session.IsActive("Canvas/Cards/win99/LevelLock"));
+    session.Tap("Canvas/Cards/win99");
+    EXPECT_TRUE(session.IsActive("PreviewCardPopup"));
+}
+
 TEST(Purchase, ExactlyThePriceBuysAndLeavesNothing) {
     PlaySession session(WithStore({{"PlayerCoins", 30}}));
     BuyFromList(session, "win100");  // the entry asks 30 coins

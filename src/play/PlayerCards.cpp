@@ -6,6 +6,7 @@
 #include "platform/Scene.h"
 #include "platform/ScratchSurface.h"
 #include "platform/Ui.h"
+#include "play/Cards.h"
 #include "play/Player.h"
 #include "play/PlayerStats.h"
 #include "play/PurchasableTicket.h"
@@ -57,6 +58,9 @@ void Player::ShowCardList() {
     if (foil::SceneObject* shown = scene.Find("Cards")) {
         shown->SetAsLastSibling();
         Deactivate(PopupMask);
+        // The list stayed under single-use tickets, whose checks may have raised the level:
+        // its locks must be those of the level now, not of the level it was created at.
+        if (Cards* list = shown->GetComponent<Cards>()) list->CheckLevels();
     } else {
         foil::SceneObject* list = engine.GetResources().Instantiate(engine.GetResources().Load("Cards"), canvas.get());
         if (ActiveCard) scene.Destroy(ActiveCard.get());
