@@ -1,6 +1,7 @@
-// The designer tools' work: tickets per second that the simulator plays through the game's own
-// code for each shipped design, on one core and on all of them, and the exact odds of every
-// design. Without shipped designs the tools' own fixture designs stand in.
+// The designer tools' work for each shipped design: tickets per second of the simulator's
+// draws-only path and of its full path on one core, the draws-only path's scaling over 1, 2, 4,
+// 8 and all cores, and the exact odds of every design. Without shipped designs the tools' own
+// fixture designs stand in.
 #include <algorithm>
 #include <string>
 #include <thread>
@@ -32,8 +33,24 @@ const Content& Designs() {
     return content;
 }
 
-// One ticket after another on one engine: generate, fill, read, destroy.
-void OneCore(benchmark::State& state, const std::string& design, const bool lucky) {
+int AllThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
+// The simulator's own loop with no ticket on the full path: seed, draw, count.
+void DrawsOnly(benchmark::State& state, const std::string& design, const bool lucky) {
+    const int threads = static_cast<int>(state.range(0));
+    const long long batch = 2000000LL * threads;
+    uint64_t seed = 1;
+    for (auto _ : state) {
+        const foil::SimFigures f =
+            foil::Simulate({Designs().assets, design, lucky, batch, seed++, threads, 0, nullptr});
+        benchmark::DoNotOptimize(f.prizes.size());
+    }
+    state.SetItemsProcessed(state.iterations() * batch);
+    state.counters["threads"] = threads;
+}
+
+// The full path, one ticket after another on one engine: generate, fill, read, destroy.
+void FullPath(benchmark::State& state, const std::string& design, const bool lucky) {
     foil::TicketTable table(Designs().assets);
     uint64_t seed = 1;
     for (auto _ : state) {
@@ -43,28 +60,13 @@ void OneCore(benchmark::State& state, const std::string& design, const bool luck
     state.SetItemsProcessed(state.iterations());
 }
 
-// The simulator's whole run over every core: a batch of tickets per iteration.
-void AllCores(benchmark::State& state, const std::string& design) {
-    const int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    constexpr long long kBatch = 20000;
-    uint64_t seed = 1;
-    for (auto _ : state) {
-        const foil::SimFigures f = foil::Simulate({Designs().assets, design, false, kBatch, seed++, threads, nullptr});
-        benchmark::DoNotOptimize(f.mismatches);
-    }
-    state.SetItemsProcessed(state.iterations() * kBatch);
-    state.counters["threads"] = threads;
-}
-
-// Every design's exact odds, normal and lucky, as foil odds works them out (the score table is
-// built once per process, before the first iteration).
+// Every design's exact odds, normal and lucky, as foil odds works them out.
 void OddsOfAllDesigns(benchmark::State& state) {
     foil::EngineConfig config;
     config.assetsDir = Designs().assets;
     config.logToStandardError = false;
     config.seed = 1;
     foil::Engine engine(config);
-    benchmark::DoNotOptimize(ScoreChances().size());
     for (auto _ : state)
         for (const std::string& name : Designs().designs)
             benchmark::DoNotOptimize(ComputeOdds(engine.GetResources(), "Cards/" + name));
@@ -73,12 +75,20 @@ void OddsOfAllDesigns(benchmark::State& state) {
 
 const bool registered = [] {
     for (const std::string& name : Designs().designs) {
-        benchmark::RegisterBenchmark(("SimOneCore/" + name).c_str(), OneCore, name, false);
-        benchmark::RegisterBenchmark(("SimOneCoreLucky/" + name).c_str(), OneCore, name, true);
-        benchmark::RegisterBenchmark(("SimAllCores/" + name).c_str(), AllCores, name)
-            ->UseRealTime()
-            ->Unit(benchmark::kMillisecond);
+        for (const bool lucky : {false, true}) {
+            const std::string kind = lucky ? "Lucky/" : "/";
+            benchmark::RegisterBenchmark(("SimDrawsOnly" + kind + name).c_str(), DrawsOnly, name, lucky)
+                ->Arg(1)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+            benchmark::RegisterBenchmark(("SimFullPath" + kind + name).c_str(), FullPath, name, lucky);
+        }
     }
+    // Scaling: the same work per thread, so a linear speed-up keeps the time per iteration.
+    const std::string first = Designs().designs.front();
+    auto* scaling = benchmark::RegisterBenchmark(("SimDrawsOnlyScaling/" + first).c_str(), DrawsOnly, first, false);
+    for (const int threads : {1, 2, 4, 8}) scaling->Arg(threads);
+    scaling->Arg(AllThreads())->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("OddsOfAllDesigns", OddsOfAllDesigns)->Unit(benchmark::kMillisecond);
     return true;
 }();

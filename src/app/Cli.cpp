@@ -1,5 +1,6 @@
 #include "app/Cli.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,14 @@ bool ParseWindowSize(const std::string& text, int& width, int& height) {
     } catch (const std::exception&) {
         return false;
     }
+}
+
+// A count of tickets: digits only, from 0 to 2,000,000,000.
+std::optional<long long> ParseCount(const std::string& text) {
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    const long long n = std::stoll(text);
+    if (n > 2000000000) return std::nullopt;
+    return n;
 }
 
 void AddGameOptions(CLI::App& command, GameOptions& options, uint64_t& seed) {
@@ -78,6 +87,13 @@ int RunCommandLine(const int argc, const char* const* argv) {
     simCommand->add_option("--svg", sim.svg, "writes a chart of the prize distribution, normal and lucky side by side "
                                              "(both kinds are simulated)");
     simCommand->add_option("--assets", sim.assetsDir, "assets folder to take the designs from (default: the game's)");
+    std::string verify;
+    simCommand->add_option("--verify", verify,
+                           "tickets that also take the full path and are read back: a number, or all (default: "
+                           "every ticket of a run of up to 100,000, else 100,000 spread over the run)")
+        ->check([](const std::string& text) -> std::string {
+            return text == "all" || ParseCount(text) ? "" : "\"" + text + "\" is neither a number of tickets nor all";
+        });
     uint64_t replaySeed = 0;
     CLI::Option* const replayOption =
         simCommand->add_option("--replay", replaySeed, "plays the one ticket of this seed (as a mismatch names it) "
@@ -113,6 +129,7 @@ int RunCommandLine(const int argc, const char* const* argv) {
     if (driveCommand->count("--seed")) drive.seed = driveSeed;
     if (simCommand->count("--seed")) sim.seed = simSeed;
     if (replayOption->count()) sim.replay = replaySeed;
+    if (!verify.empty()) sim.verify = verify == "all" ? -1 : *ParseCount(verify);
 
     if (*driveCommand) return RunDrive(drive);
     if (*simCommand) return RunSim(sim);

@@ -33,6 +33,7 @@ struct SimOptions {
     std::string svg;                 // a chart of the prize distributions; empty for none
     std::string assetsDir;           // empty for the game's own assets
     std::optional<uint64_t> replay;  // plays the one ticket of this seed
+    long long verify = 100000;       // tickets that also take the full path; -1 for every one
 };
 
 struct OddsOptions {

@@ -11,6 +11,7 @@
 #include "tickets/TCScratchCardDesign.h"
 #include "tickets/TicketDraws.h"
 #include "tickets/TicketLayout.h"
+#include "tickets/TicketPrize.h"
 
 FOIL_COMPONENT(TCBonusPanel);
 
@@ -61,26 +62,12 @@ void TCBonusPanel::CalculateScore() { score = DrawScore(GetEngine().Rand()); }
 int TCBonusPanel::CalculatePrize() {
     DropEmptyEntries();
     card = Object().GetComponentInParent<TCScratchCardDesign>();
-    int result = 0;
-    switch (panelType) {
-        case BonusPanelType::YesOrNo:
-        case BonusPanelType::TreasureHunt:
-        case BonusPanelType::ExactSum: {
-            const TablePrize reached = BonusTablePrize(Prizes, score);
-            // A panel that once reached a tier stays a winner.
-            if (reached.winner) winner = true;
-            result = reached.prize;
-            break;
-        }
-        case BonusPanelType::Multiplier: {
-            multiplier = ReachedMultiplier(Prizes, score, card ? card->GetTopPrize() : 0);
-            const int basePrize = card ? card->GetBasePrize() : 0;
-            // The ticket then pays the base prize times the multiplier in all.
-            result = foil::WrapMul(basePrize, multiplier - 1);
-            break;
-        }
-        default: result = 0; break;
-    }
+    const BonusPrize reached = BonusPanelPrize(panelType, Prizes, score, card ? card->GetBasePrize() : 0,
+                                               card ? card->GetTopPrize() : 0);
+    // A panel that once reached a tier stays a winner.
+    if (reached.winner) winner = true;
+    if (panelType == BonusPanelType::Multiplier) multiplier = reached.multiplier;
+    const int result = reached.prize;
     prize = result;
     return result;
 }

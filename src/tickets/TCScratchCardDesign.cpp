@@ -1,5 +1,6 @@
 #include "tickets/TCScratchCardDesign.h"
 
+#include <array>
 #include <cstdio>
 
 #include "platform/Engine.h"
@@ -11,6 +12,7 @@
 #include "play/PlayerStats.h"
 #include "tickets/TCBonusPanel.h"
 #include "tickets/TCPanel.h"
+#include "tickets/TicketPrize.h"
 
 FOIL_COMPONENT(TCScratchCardDesign);
 
@@ -63,10 +65,7 @@ void TCScratchCardDesign::GenerateTicket() {
 }
 
 void TCScratchCardDesign::CalculateScore() {
-    foil::Random& random = GetEngine().Rand();
-    score = DrawScore(random);
-    if (!player || !player->IsLucky()) return;
-    score = BoostedScore(score, DrawHalvings(random));
+    score = DrawTicketScore(GetEngine().Rand(), player && player->IsLucky());
 }
 
 void TCScratchCardDesign::CalculateBasePrize() { basePrize = PrizeForScore(Prizes, score); }
@@ -94,12 +93,9 @@ int TCScratchCardDesign::CalculateBonusPrize() {
 
 void TCScratchCardDesign::GenerateGameNumber() {
     if (!GameNumberText) return;
-    foil::Random& random = GetEngine().Rand();
+    const std::array<int, 3> groups = DrawGameNumber(GetEngine().Rand());
     char number[32];
-    const int a = random.Range(0, 9999);
-    const int b = random.Range(0, 9999);
-    const int c = random.Range(0, 9999);
-    std::snprintf(number, sizeof number, "%04d-%04d-%04d", a, b, c);
+    std::snprintf(number, sizeof number, "%04d-%04d-%04d", groups[0], groups[1], groups[2]);
     GameNumberText->text = number;
 }
 
