@@ -7,8 +7,9 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/Headless.h"
+#include "platform/headless/Headless.h"
 #include "platform/Render.h"
+#include "platform/sdl/SdlPainter.h"
 #include "platform/ScratchSurface.h"
 #include "platform/Ui.h"
 #include "play/Player.h"

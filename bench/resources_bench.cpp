@@ -30,7 +30,10 @@ public:
     }
     void Poke() { ++pokes; }
 };
-FOIL_COMPONENT(BenchRowLabel, [](auto& m) { m.Method("Poke", &BenchRowLabel::Poke); });
+// The label of these benchmarks, beside the engine's own components.
+void RegisterProbes(foil::Registry& registry) {
+    registry.Add<BenchRowLabel>("BenchRowLabel", [](auto& m) { m.Method("Poke", &BenchRowLabel::Poke); });
+}
 
 // A root and 9 rows of 10 symbols: 100 objects. Every symbol carries an image and a text; every
 // row refers to the ticket and to its own first image.
@@ -57,6 +60,7 @@ std::string HundredObjects() {
 }
 
 void InstantiateHundredObjects(benchmark::State& state) {
+    RegisterProbes(foil::Registry::Get());
     std::string pattern = (std::filesystem::temp_directory_path() / "foil-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         state.SkipWithError("no temporary folder");

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/Log.h"
-#include "platform/Store.h"
+#include "platform/sdl/SqliteStore.h"
 
 namespace {
 

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "app/DriveSession.h"
+#include "app/GameComponents.h"
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 
 namespace {
 
@@ -12,6 +14,7 @@ struct World {
     std::unique_ptr<foil::Engine> engine;
     std::unique_ptr<foil::DriveSession> session;
     World() {
+        foil::RegisterGameComponents(foil::Registry::Get());
         foil::EngineConfig config;
         config.assetsDir = std::string(FOIL_FIXTURES_DIR) + "/play";
         config.seed = 1;

@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "app/GameComponents.h"
 #include "platform/Engine.h"
+#include "platform/Registry.h"
 
 namespace {
 
@@ -15,6 +17,7 @@ struct World {
     World() {
         dir = (std::filesystem::temp_directory_path() / ("foil-fuzz-" + std::to_string(::getpid()))).string();
         std::filesystem::create_directories(dir + "/resources");
+        foil::RegisterGameComponents(foil::Registry::Get());
         foil::EngineConfig config;
         config.assetsDir = dir;
         config.seed = 1;
@@ -32,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, const size_t size) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
-    foil::Resources resources(world.dir);
+    foil::Resources resources(world.dir, world.engine->GetScene());
     const foil::Template tmpl = resources.Load("Fuzz");
     if (tmpl.Valid()) {
         foil::SceneObject* object = resources.Instantiate(tmpl);

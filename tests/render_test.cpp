@@ -11,8 +11,9 @@
 
 #include "app/Cli.h"
 #include "platform/Engine.h"
-#include "platform/Headless.h"
+#include "platform/headless/Headless.h"
 #include "platform/Render.h"
+#include "platform/sdl/SdlPainter.h"
 #include "platform/Ui.h"
 #include "support/TestSupport.h"
 

@@ -51,10 +51,6 @@ public:
     void Add(int n) { total += n; }
     void Pick(SceneObject* o) { picked = o ? o->Name() : "(none)"; }
 };
-FOIL_COMPONENT(ProbeLabel, [](auto& m) {
-    m.Method("Add", &ProbeLabel::Add);
-    m.Method("Pick", &ProbeLabel::Pick);
-});
 
 class ResourceProbe : public Component {
 public:
@@ -117,7 +113,6 @@ public:
     void OnFirstActive() override { steps.push_back("first " + Object().Name()); }
     void Named(std::string text) { named = std::move(text); }
 };
-FOIL_COMPONENT(ResourceProbe, [](auto& m) { m.Method("Named", &ResourceProbe::Named); });
 
 // A component that reads its node directly, as some do; what that throws must stay inside.
 class ProbeRaw : public Component {
@@ -125,7 +120,15 @@ public:
     int count = 0;
     void Describe(Fields& f) override { count = f.Node().value("Count", 0); }
 };
-FOIL_COMPONENT(ProbeRaw);
+// The probes of these tests, beside the engine's own components.
+void RegisterProbes(Registry& registry) {
+    registry.Add<ProbeLabel>("ProbeLabel", [](auto& m) {
+        m.Method("Add", &ProbeLabel::Add);
+        m.Method("Pick", &ProbeLabel::Pick);
+    });
+    registry.Add<ResourceProbe>("ResourceProbe", [](auto& m) { m.Method("Named", &ResourceProbe::Named); });
+    registry.Add<ProbeRaw>("ProbeRaw");
+}
 
 std::vector<std::string> ErrorLines(Log& log) {
     std::vector<std::string> out;
@@ -155,7 +158,10 @@ public:
 
 class ResourcesTest : public ::testing::Test {
 protected:
-    void SetUp() override { steps.clear(); }
+    void SetUp() override {
+        RegisterProbes(Registry::Get());
+        steps.clear();
+    }
     Engine engine{test::QuietConfig(FOIL_FIXTURES_DIR "/resources")};
     Resources& resources = engine.GetResources();
 };
@@ -346,6 +352,7 @@ TEST_F(ResourcesTest, AMissingOrMalformedSceneFileLoadsNothing) {
 // Every malformed input: one error line that names the file and the JSON location, and the
 // loader goes on with what it could read.
 TEST(ResourceErrors, EachFaultLogsOneLineWithFileAndLocation) {
+    RegisterProbes(Registry::Get());
     std::string deep = "{}", deepAt;
     for (int i = 0; i < 201; ++i) deep = R"({"children": [)" + deep + "]}";
     for (int i = 0; i < 200; ++i) deepAt += "/children/0";
@@ -416,6 +423,7 @@ TEST(ResourceErrors, EachFaultLogsOneLineWithFileAndLocation) {
 }
 
 TEST(ResourceErrors, TheLoaderKeepsWhatItCouldRead) {
+    RegisterProbes(Registry::Get());
     TempAssets assets;
     assets.Write("resources/Bad.json", R"({"children": [
         {"name": "a", "components": [{"type": "Nope"}, {"type": "ProbeLabel", "Text": "kept"}]},

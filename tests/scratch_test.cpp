@@ -10,6 +10,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Render.h"
+#include "platform/sdl/SdlPainter.h"
 #include "platform/ScratchSurface.h"
 #include "platform/Ui.h"
 #include "support/TestSupport.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/Log.h"
-#include "platform/Store.h"
+#include "platform/sdl/SqliteStore.h"
 
 namespace foil {
 namespace {

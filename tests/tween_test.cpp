@@ -27,14 +27,14 @@ public:
     void DepleteBarAmount(const float value) { fills.push_back(value); }
 };
 
-}  // namespace
-
-FOIL_COMPONENT(TweenProbe, [](auto& m) { m.Method("DepleteBarAmount", &TweenProbe::DepleteBarAmount); });
-
-namespace {
+// The probe of these tests, beside the engine's own components.
+void RegisterProbes(Registry& registry) {
+    registry.Add<TweenProbe>("TweenProbe", [](auto& m) { m.Method("DepleteBarAmount", &TweenProbe::DepleteBarAmount); });
+}
 
 class TweenTest : public ::testing::Test {
 protected:
+    TweenTest() { RegisterProbes(Registry::Get()); }
     Engine engine{test::QuietConfig()};
     Scene& scene = engine.GetScene();
 };

@@ -25,15 +25,19 @@ public:
     void Note(const std::string& what) { calls.push_back(what); }
     void Flag(bool on) { calls.push_back(on ? "on" : "off"); }
 };
-FOIL_COMPONENT(CallLog, [](auto& m) {
-    m.Method("Note", &CallLog::Note);
-    m.Method("Flag", &CallLog::Flag);
-});
+// The probe of these tests, beside the engine's own components.
+void RegisterProbes(Registry& registry) {
+    registry.Add<CallLog>("CallLog", [](auto& m) {
+        m.Method("Note", &CallLog::Note);
+        m.Method("Flag", &CallLog::Flag);
+    });
+}
 
 // A 1080 x 1920 screen, so one canvas unit is one pixel and the canvas origin is at (540, 960).
 class UiTest : public ::testing::Test {
 protected:
     UiTest() {
+        RegisterProbes(Registry::Get());
         SceneObject& cameraObject = scene.CreateObject("Main Camera");
         cameraObject.SetLocalPosition({0, 0, -10});
         camera = &cameraObject.AddComponent<Camera>();

@@ -8,7 +8,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/Commands.h"
-#include "platform/Store.h"
+#include "platform/sdl/SqliteStore.h"
 
 namespace foil {
 

@@ -7,6 +7,7 @@
 #include "platform/Audio.h"
 #include "platform/Engine.h"
 #include "platform/Render.h"
+#include "platform/sdl/SdlPainter.h"
 #include "platform/ScratchSurface.h"
 #include "platform/Ui.h"
 

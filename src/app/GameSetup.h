@@ -1,7 +1,7 @@
 #pragma once
 // What every game-running command (play, drive) sets up the same way.
 #include "app/Commands.h"
-#include "platform/Headless.h"
+#include "platform/headless/Headless.h"
 
 namespace foil {
 

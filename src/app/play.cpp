@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/GameSetup.h"
-#include "platform/Window.h"
+#include "platform/sdl/Window.h"
 
 namespace foil {
 

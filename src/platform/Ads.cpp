@@ -6,7 +6,6 @@
 
 #include "platform/CodeUi.h"
 #include "platform/Engine.h"
-#include "platform/Registry.h"
 
 namespace foil {
 
@@ -187,7 +186,5 @@ void BannerView::Destroy() {
     Hide();
     loaded = false;
 }
-
-FOIL_COMPONENT(AdPlaceholder, [](auto& m) { m.Method("Close", &AdPlaceholder::Close); });
 
 }  // namespace foil

@@ -39,4 +39,8 @@ struct AudioClip {
     static std::shared_ptr<AudioClip> Create(std::string name, int samples, int channels, int frequency, bool stream);
 };
 
+// Reads a clip's length from a RIFF/WAVE file's "fmt " and "data" chunks, without a sound
+// device; false when the file is not a readable WAV file.
+bool ReadWavLength(const std::string& file, AudioClip& clip);
+
 }  // namespace foil

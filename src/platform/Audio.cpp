@@ -3,13 +3,8 @@
 #include <set>
 #include <string>
 
-#ifndef __EMSCRIPTEN__
-#include <SDL.h>
-#endif
-
 #include "platform/Engine.h"
 #include "platform/Fields.h"
-#include "platform/Registry.h"
 
 namespace foil {
 
@@ -19,29 +14,13 @@ namespace {
 // header gives it without a sound device.
 void LearnLength(AudioClip& clip, const std::string& assetsDir) {
     if (clip.samples > 0 || clip.path.empty()) return;
-#ifdef __EMSCRIPTEN__
-    // The browser decodes its sounds itself; their lengths come from the files' headers on load.
-    (void)assetsDir;
-#else
     const std::string file = clip.path.front() == '/' ? clip.path : assetsDir + "/" + clip.path;
-    SDL_AudioSpec format;
-    Uint8* buffer = nullptr;
-    Uint32 bytes = 0;
-    if (!SDL_LoadWAV(file.c_str(), &format, &buffer, &bytes)) {
+    if (!ReadWavLength(file, clip)) {
         // Without a length the clip would end at once; say so once per file.
         thread_local std::set<std::string> reported;
         if (reported.insert(file).second)
             if (Engine* engine = Engine::CurrentOrNull()) engine->GetLog().Error("cannot read the length of sound " + file);
-        return;
     }
-    const int frameBytes = (SDL_AUDIO_BITSIZE(format.format) / 8) * format.channels;
-    if (frameBytes > 0 && format.freq > 0) {
-        clip.samples = static_cast<int>(bytes / static_cast<Uint32>(frameBytes));
-        clip.channels = format.channels;
-        clip.frequency = format.freq;
-    }
-    SDL_FreeWAV(buffer);
-#endif
 }
 
 }  // namespace
@@ -77,7 +56,5 @@ bool AudioSource::IsPlaying() const {
     if (loop) return true;
     return GetEngine().GetScene().Time() - startedAt < static_cast<double>(clip->Length());
 }
-
-FOIL_COMPONENT(AudioSource);
 
 }  // namespace foil

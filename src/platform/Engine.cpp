@@ -8,7 +8,15 @@ namespace foil {
 
 namespace {
 thread_local Engine* current = nullptr;
+
+std::unique_ptr<KeyValueStore> OpenEngineStore(const EngineConfig& config, Log& log) {
+    if (config.openStore) return config.openStore(config.storePath, log);
+    if (config.storePath != ":memory:")
+        log.Error("This build keeps no save at " + config.storePath + "; progress will not be kept.");
+    return std::make_unique<MemoryStore>();
 }
+
+}  // namespace
 
 Engine::Engine(EngineConfig engineConfig) : config(std::move(engineConfig)), previous(current) {
     current = this;
@@ -18,9 +26,9 @@ Engine::Engine(EngineConfig engineConfig) : config(std::move(engineConfig)), pre
     screen.width = config.width;
     screen.height = config.height;
     screen.safeAreaBottom = config.safeArea;
-    store = OpenStore(config.storePath, log);
-    resources = std::make_unique<Resources>(config.assetsDir);
+    store = OpenEngineStore(config, log);
     scene = std::make_unique<Scene>(*this);
+    resources = std::make_unique<Resources>(config.assetsDir, *scene);
     ui = std::make_unique<UiEvents>();
 }
 

@@ -28,6 +28,8 @@ struct EngineConfig {
     int width = 1080;
     int height = 1920;
     bool logToStandardError = true;
+    // Opens the store at storePath; without one the engine keeps everything in memory.
+    StoreOpener openStore = nullptr;
 };
 
 class Engine {

@@ -6,7 +6,6 @@
 
 #include "platform/Engine.h"
 #include "platform/Fields.h"
-#include "platform/Registry.h"
 #include "platform/Ui.h"
 
 namespace foil {
@@ -108,7 +107,5 @@ void ParticleEffect::Draw(RenderContext& context) {
         context.Quad(nullptr, corners, c);
     }
 }
-
-FOIL_COMPONENT(ParticleEffect);
 
 }  // namespace foil

@@ -5,7 +5,6 @@
 #include "platform/CodeUi.h"
 #include "platform/Engine.h"
 #include "platform/Fields.h"
-#include "platform/Registry.h"
 
 namespace foil {
 
@@ -217,7 +216,5 @@ std::string PurchaseService::PressAndConfirm(const std::string_view productId) {
     Buy();
     return "";
 }
-
-FOIL_COMPONENT(PurchaseButton, [](auto& m) { m.Method("Press", &PurchaseButton::Press); });
 
 }  // namespace foil

@@ -7,6 +7,8 @@ Registry& Registry::Get() {
     return registry;
 }
 
+bool Registry::FirstRegistration(const std::string_view group) { return groups.emplace(group).second; }
+
 void Registry::AddType(std::string name, const std::type_index type, Factory factory) {
     names[type] = name;
     factories[std::move(name)] = std::move(factory);

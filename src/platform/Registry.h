@@ -1,14 +1,16 @@
 #pragma once
 // Component types by name, and the methods that content can bind (button clicks, toggle
-// changes, value-tween handlers). Each component's .cpp registers itself:
+// changes, value-tween handlers). Each folder lists its components in one function,
+// Register<Folder>Components, that every program calls before it loads content:
 //
-//     FOIL_COMPONENT(ButtonActions, [](auto& m) {
+//     registry.Add<ButtonActions>("ButtonActions", [](auto& m) {
 //         m.Method("CheckCard", &ButtonActions::CheckCard);
 //         m.Method("BuyCard", &ButtonActions::BuyCard);      // takes a component argument
 //     });
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -36,12 +38,24 @@ struct MethodArg {
     static MethodArg Object(SceneObject* o) { MethodArg a; a.kind = Kind::Object; a.object = o; return a; }
 };
 
+template <class T>
+class MethodTable;
+
 class Registry {
 public:
     using Factory = std::function<std::shared_ptr<Component>()>;
     using Invoker = std::function<void(Component&, const MethodArg&)>;
 
     static Registry& Get();
+
+    // A component type under its content name, with the methods that content may bind.
+    template <class T>
+    void Add(std::string name);
+    template <class T, class Methods>
+    void Add(std::string name, Methods methods);
+    // True the first time a group of components is registered, so that a folder's
+    // registration can be called again at no cost.
+    bool FirstRegistration(std::string_view group);
 
     void AddType(std::string name, std::type_index type, Factory factory);
     std::shared_ptr<Component> Create(std::string_view name) const;
@@ -58,12 +72,13 @@ private:
     std::map<std::string, Factory, std::less<>> factories;
     std::map<std::type_index, std::string> names;
     std::map<std::string, std::map<std::string, Invoker, std::less<>>, std::less<>> methods;
+    std::set<std::string, std::less<>> groups;
 };
 
 template <class T>
 class MethodTable {
 public:
-    explicit MethodTable(std::string typeName) : type(std::move(typeName)) {}
+    MethodTable(Registry& owner, std::string typeName) : registry(owner), type(std::move(typeName)) {}
 
     template <class R>
     void Method(std::string name, R (T::*fn)()) {
@@ -76,7 +91,7 @@ public:
 
 private:
     void Add(std::string name, std::function<void(T&, const MethodArg&)> f) {
-        Registry::Get().AddMethod(type, std::move(name), [f](Component& c, const MethodArg& arg) {
+        registry.AddMethod(type, std::move(name), [f](Component& c, const MethodArg& arg) {
             if (auto* t = dynamic_cast<T*>(&c)) f(*t, arg);
         });
     }
@@ -96,21 +111,20 @@ private:
             static_assert(std::is_same_v<Plain, void>, "unsupported bound-method argument");
         }
     }
+    Registry& registry;
     std::string type;
 };
 
 template <class T>
-struct Registration {
-    template <class F>
-    Registration(const char* name, F methods) {
-        Registry::Get().AddType(name, typeid(T), [] { return std::make_shared<T>(); });
-        MethodTable<T> table(name);
-        methods(table);
-    }
-    explicit Registration(const char* name) : Registration(name, [](MethodTable<T>&) {}) {}
-};
+void Registry::Add(std::string name) {
+    Add<T>(std::move(name), [](MethodTable<T>&) {});
+}
 
-#define FOIL_COMPONENT(Type, ...) \
-    static const ::foil::Registration<Type> foilRegistration_##Type(#Type __VA_OPT__(, ) __VA_ARGS__)
+template <class T, class Methods>
+void Registry::Add(std::string name, Methods methods) {
+    AddType(name, typeid(T), [] { return std::make_shared<T>(); });
+    MethodTable<T> table(*this, std::move(name));
+    methods(table);
+}
 
 }  // namespace foil

@@ -9,15 +9,11 @@
 #include "platform/Math.h"
 #include "platform/Painter.h"
 
-struct SDL_Renderer;
-
 namespace foil {
 
 class Scene;
 class SceneObject;
 class Camera;
-class TextureCache;
-class SdlPainter;
 
 // What a drawable component draws with.
 class RenderContext {
@@ -54,22 +50,5 @@ public:
 // Draws every active object of a scene through a painter, parents before their children and
 // later children in front; the painter's target is cleared by its back end beforehand.
 void DrawScene(Scene& scene, Painter& painter, int width, int height);
-
-// Draws a scene onto an SDL renderer (a window's, or a software one over a surface).
-class SceneRenderer {
-public:
-    SceneRenderer();
-    ~SceneRenderer();
-    void Draw(Scene& scene, SDL_Renderer* renderer, int width, int height);
-    TextureCache& Cache() { return *cache; }
-
-private:
-    std::unique_ptr<TextureCache> cache;
-    std::unique_ptr<SdlPainter> painter;
-};
-
-// Renders the scene with SDL's software renderer into an off-screen surface and saves it as a
-// PNG. Returns false, with a reason, when the picture cannot be made or written.
-bool SaveScreenshot(Scene& scene, int width, int height, const std::string& path, std::string* error);
 
 }  // namespace foil

@@ -21,11 +21,6 @@ using nlohmann::json;
 
 namespace {
 
-void LogError(const std::string& line) {
-    if (Engine* engine = Engine::CurrentOrNull()) engine->GetLog().Error(line);
-    else Log::ToStandardError({LogLevel::Error, line});
-}
-
 // Content names files below assets/; a path that climbs out of it or starts at the top of the
 // file system is refused rather than followed.
 bool SafeRelativePath(const std::string_view path) {
@@ -88,44 +83,6 @@ std::shared_ptr<const json> ParseFile(const std::string& file, const std::string
         error = label + ": " + ParseReason(e.what());
     }
     return nullptr;
-}
-
-// Reads the length of a RIFF/WAVE file from its "fmt " and "data" chunks.
-bool ReadWavHeader(const std::string& file, AudioClip& clip) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    auto u32 = [](const unsigned char* p) {
-        return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-               static_cast<uint32_t>(p[3]) << 24;
-    };
-    auto u16 = [](const unsigned char* p) { return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8; };
-    unsigned char riff[12];
-    if (!in.read(reinterpret_cast<char*>(riff), 12) || std::string_view(reinterpret_cast<char*>(riff), 4) != "RIFF" ||
-        std::string_view(reinterpret_cast<char*>(riff) + 8, 4) != "WAVE")
-        return false;
-    uint32_t channels = 0, frequency = 0, blockAlign = 0;
-    unsigned char chunk[8];
-    while (in.read(reinterpret_cast<char*>(chunk), 8)) {
-        const std::string_view id(reinterpret_cast<char*>(chunk), 4);
-        const uint32_t size = u32(chunk + 4);
-        if (id == "fmt ") {
-            unsigned char fmt[16];
-            if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) return false;
-            channels = u16(fmt + 2);
-            frequency = u32(fmt + 4);
-            blockAlign = u16(fmt + 12);
-            in.seekg(static_cast<std::streamoff>(size - 16 + (size & 1)), std::ios::cur);
-        } else if (id == "data") {
-            if (channels == 0 || frequency == 0 || blockAlign == 0 || frequency > 1000000) return false;
-            clip.channels = static_cast<int>(channels);
-            clip.frequency = static_cast<int>(frequency);
-            clip.samples = static_cast<int>(std::min<uint32_t>(size / blockAlign, INT32_MAX));
-            return true;
-        } else {
-            in.seekg(static_cast<std::streamoff>(size) + (size & 1), std::ios::cur);
-        }
-    }
-    return false;
 }
 
 const char* const kNodeKeys[] = {"name", "active", "rect", "components", "children"};
@@ -275,19 +232,19 @@ std::shared_ptr<SceneObject> BuildTree(Resources& resources, const Template& tmp
 
 }  // namespace
 
-Resources::Resources(std::string dir) : assetsDir(std::move(dir)) {}
+Resources::Resources(std::string dir, Scene& target) : assetsDir(std::move(dir)), scene(target) {}
 
 std::shared_ptr<const json> Resources::ReadJson(const std::string& file, const std::string& label) {
     std::string error;
     auto doc = ParseFile(file, label, error);
-    if (!doc) LogError(error);
+    if (!doc) scene.GetEngine().GetLog().Error(error);
     return doc;
 }
 
 Template Resources::Load(const std::string_view path) {
     std::string error;
     Template tmpl = TryLoad(path, error);
-    if (!tmpl.Valid()) LogError(error);
+    if (!tmpl.Valid()) scene.GetEngine().GetLog().Error(error);
     return tmpl;
 }
 
@@ -309,18 +266,14 @@ Template Resources::TryLoad(const std::string_view path, std::string& error) {
     return tmpl;
 }
 
-std::shared_ptr<SceneObject> Resources::Build(const Template& tmpl) {
-    Engine* engine = Engine::CurrentOrNull();
-    return engine ? BuildTree(*this, tmpl, engine->GetScene()) : nullptr;
-}
+std::shared_ptr<SceneObject> Resources::Build(const Template& tmpl) { return BuildTree(*this, tmpl, scene); }
 
 SceneObject* Resources::Instantiate(const Template& tmpl, SceneObject* parent, const bool keepWorld) {
-    Engine* engine = Engine::CurrentOrNull();
-    if (!tmpl.Valid() || (!parent && !engine)) return nullptr;
-    Scene& scene = parent ? parent->GetScene() : engine->GetScene();
-    auto tree = BuildTree(*this, tmpl, scene);
+    if (!tmpl.Valid()) return nullptr;
+    Scene& target = parent ? parent->GetScene() : scene;
+    auto tree = BuildTree(*this, tmpl, target);
     if (!tree) return nullptr;
-    scene.Attach(tree, parent, keepWorld);
+    target.Attach(tree, parent, keepWorld);
     return tree.get();
 }
 
@@ -329,8 +282,6 @@ SceneObject* Resources::Instantiate(const std::string_view path, SceneObject* pa
 }
 
 bool Resources::LoadScene(const std::string& file) {
-    Engine* engine = Engine::CurrentOrNull();
-    if (!engine) return false;
     std::error_code ec;
     const std::string path =
         std::filesystem::exists(file, ec) || !SafeRelativePath(file) ? file : assetsDir + "/" + file;
@@ -343,8 +294,7 @@ bool Resources::LoadScene(const std::string& file) {
         tmpl = {doc, file, doc, "", ""};
         if (doc->is_object()) cache.emplace(key, tmpl);
     }
-    Scene& scene = engine->GetScene();
-    LoadContext context(*this, engine->GetLog(), tmpl, true);
+    LoadContext context(*this, scene.GetEngine().GetLog(), tmpl, true);
     const json& top = *tmpl.node;
     if (!top.is_object()) {
         context.Error("", "expected an object (the scene's top node)");
@@ -396,7 +346,7 @@ std::shared_ptr<AudioClip> Resources::LoadClip(const std::string_view path, std:
     std::string extension(path.substr(std::min(path.size(), path.find_last_of('.'))));
     std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
     // Other formats keep a length of 0: only the back end that plays them decodes them.
-    if (extension == ".wav" && !ReadWavHeader(file, *clip)) {
+    if (extension == ".wav" && !ReadWavLength(file, *clip)) {
         error = "\"" + std::string(path) + "\" is not a readable WAV file";
         return nullptr;
     }

@@ -17,7 +17,8 @@ class Scene;
 
 class Resources {
 public:
-    explicit Resources(std::string assetsDir);
+    // Builds into that scene (an object's own scene when a parent is given).
+    Resources(std::string assetsDir, Scene& scene);
 
     const std::string& AssetsDir() const { return assetsDir; }
     // The template of a resource path; invalid (and one error logged) when it cannot be loaded.
@@ -46,6 +47,7 @@ public:
 
 private:
     std::string assetsDir;
+    Scene& scene;
     std::map<std::string, Template, std::less<>> cache;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
 };

@@ -8,14 +8,10 @@
 #include "platform/CameraView.h"
 #include "platform/Engine.h"
 #include "platform/Fields.h"
-#include "platform/Registry.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
 
 namespace foil {
-
-FOIL_COMPONENT(EraseProgress);
-FOIL_COMPONENT(ScratchSurface);
 
 namespace {
 

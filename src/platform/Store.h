@@ -37,11 +37,8 @@ private:
     std::map<std::string, int32_t, std::less<>> values;
 };
 
-// Opens the save at path (":memory:" keeps nothing). A file that is not a valid save is moved
-// aside (never deleted or overwritten) and a new save started; a place that cannot be written
-// gives a MemoryStore. Each case logs one error line.
-std::unique_ptr<KeyValueStore> OpenStore(const std::string& path, Log& log);
-// $XDG_DATA_HOME/foil/save.db, else ~/.local/share/foil/save.db.
-std::string DefaultStorePath();
+// Opens the store that a path names; each back end that keeps saves has one (the engine keeps
+// everything in memory without one).
+using StoreOpener = std::unique_ptr<KeyValueStore> (*)(const std::string& path, Log& log);
 
 }  // namespace foil

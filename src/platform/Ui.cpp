@@ -327,12 +327,4 @@ void UiEvents::Process(Scene& scene, const Input& input) {
 
 // ---------------------------------------------------------------------------------------------
 
-FOIL_COMPONENT(Camera);
-FOIL_COMPONENT(Canvas);
-FOIL_COMPONENT(Text);
-FOIL_COMPONENT(Image);
-FOIL_COMPONENT(Button);
-FOIL_COMPONENT(Toggle);
-FOIL_COMPONENT(LayoutGroup);
-
 }  // namespace foil

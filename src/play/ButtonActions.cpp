@@ -1,7 +1,6 @@
 #include "play/ButtonActions.h"
 
 #include "platform/Engine.h"
-#include "platform/Registry.h"
 #include "platform/Scene.h"
 #include "play/Player.h"
 #include "play/PurchasableTicket.h"
@@ -36,11 +35,3 @@ void ButtonActions::ShowCardPreview(PurchasableTicket* card) {
     if (player) player->ShowCardPreview(card);
 }
 
-FOIL_COMPONENT(ButtonActions, [](auto& m) {
-    m.Method("LoadCard", &ButtonActions::LoadCard);
-    m.Method("CheckCard", &ButtonActions::CheckCard);
-    m.Method("BuyCard", &ButtonActions::BuyCard);
-    m.Method("BuyLuckyCard", &ButtonActions::BuyLuckyCard);
-    m.Method("CollectCoins", &ButtonActions::CollectCoins);
-    m.Method("ShowCardPreview", &ButtonActions::ShowCardPreview);
-});

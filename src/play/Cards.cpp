@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/Registry.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
 #include "play/Player.h"
@@ -43,4 +42,3 @@ void Cards::CheckLevels() {
     }
 }
 
-FOIL_COMPONENT(Cards);

@@ -10,7 +10,6 @@
 #include "platform/Engine.h"
 #include "platform/Fields.h"
 #include "platform/Math.h"
-#include "platform/Registry.h"
 #include "platform/Scene.h"
 #include "platform/ScratchSurface.h"
 #include "platform/Ui.h"
@@ -319,18 +318,3 @@ foil::Routine Player::CountUpCharms() {
     startCharms = charms;
 }
 
-FOIL_COMPONENT(Player, [](auto& m) {
-    m.Method("ShowCardList", &Player::ShowCardList);
-    m.Method("CheckCard", &Player::CheckCard);
-    m.Method("ClearCommentary", &Player::ClearCommentary);
-    m.Method("HidePopupsIfExist", &Player::HidePopupsIfExist);
-    m.Method("SetTopButtonsInteractable", &Player::SetTopButtonsInteractable);
-    m.Method("ShowCardPreview", &Player::ShowCardPreview);
-    m.Method("UpdateCoinCount", &Player::UpdateCoinCount);
-    m.Method("UpdateCharmCount", &Player::UpdateCharmCount);
-    m.Method("CollectCoins", &Player::CollectCoins);
-    m.Method("SetSettingScratchingSounds", &Player::SetSettingScratchingSounds);
-    m.Method("SetSettingMusic", &Player::SetSettingMusic);
-    m.Method("SetSettingScratchNearlyCompleteCards", &Player::SetSettingScratchNearlyCompleteCards);
-    m.Method("Commentary", static_cast<void (Player::*)(const std::string&)>(&Player::Commentary));
-});

@@ -1,7 +1,6 @@
 #include "play/PurchasableTicket.h"
 
 #include "platform/Fields.h"
-#include "platform/Registry.h"
 
 void PurchasableTicket::Describe(foil::Fields& f) {
     f.Field("Name", Name);
@@ -13,4 +12,3 @@ void PurchasableTicket::Describe(foil::Fields& f) {
     f.Field("MinimumLevel", MinimumLevel);
 }
 
-FOIL_COMPONENT(PurchasableTicket);

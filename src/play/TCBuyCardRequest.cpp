@@ -1,11 +1,9 @@
 #include "play/TCBuyCardRequest.h"
 
 #include "platform/Fields.h"
-#include "platform/Registry.h"
 
 void TCBuyCardRequest::Describe(foil::Fields& f) {
     f.Field("CardResource", CardResource);
     f.Field("Price", Price);
 }
 
-FOIL_COMPONENT(TCBuyCardRequest);

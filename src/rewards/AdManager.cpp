@@ -2,7 +2,6 @@
 
 #include "platform/Ads.h"
 #include "platform/Engine.h"
-#include "platform/Registry.h"
 #include "play/Player.h"
 
 void AdManager::OnCreate() {
@@ -18,4 +17,3 @@ void AdManager::showAd() {
     if (foil::Engine* engine = foil::Engine::CurrentOrNull()) foil::AdService::Of(*engine).Show("video");
 }
 
-FOIL_COMPONENT(AdManager);

@@ -1,7 +1,6 @@
 #include "rewards/BillboardScript.h"
 
 #include "platform/Engine.h"
-#include "platform/Registry.h"
 
 void BillboardScript::OnFirstActive() {
     RequestBanner(true);
@@ -53,4 +52,3 @@ void BillboardScript::HandleAdLeftApplication(foil::BannerView*, const foil::AdE
     GetEngine().GetLog().Info("HandleAdLeftApplication event received");
 }
 
-FOIL_COMPONENT(BillboardScript, [](auto& m) { m.Method("RequestBanner", &BillboardScript::RequestBanner); });

@@ -5,7 +5,6 @@
 #include "platform/Engine.h"
 #include "platform/Fields.h"
 #include "platform/Math.h"
-#include "platform/Registry.h"
 #include "platform/Tween.h"
 #include "platform/Ui.h"
 #include "rewards/Epoch.h"
@@ -92,8 +91,3 @@ void BonusCoinPanel::DepleteBarAmount(const float value) {
     if (foil::Image* bar = bonusCoinsBarImage.get()) bar->fillAmount = value;
 }
 
-FOIL_COMPONENT(BonusCoinPanel, [](auto& m) {
-    m.Method("DepleteBarAmount", &BonusCoinPanel::DepleteBarAmount);
-    m.Method("SetStartingFillAmount", &BonusCoinPanel::SetStartingFillAmount);
-    m.Method("SetEndingFillAmount", &BonusCoinPanel::SetEndingFillAmount);
-});

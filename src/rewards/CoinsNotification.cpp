@@ -2,7 +2,6 @@
 
 #include "platform/Engine.h"
 #include "platform/Math.h"
-#include "platform/Registry.h"
 #include "platform/Ui.h"
 #include "rewards/Epoch.h"
 
@@ -35,4 +34,3 @@ foil::Routine CoinsNotification::CoinsCoroutine() {
     }
 }
 
-FOIL_COMPONENT(CoinsNotification, [](auto& m) { m.Method("UpdateVisibility", &CoinsNotification::UpdateVisibility); });

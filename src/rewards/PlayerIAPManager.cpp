@@ -2,7 +2,6 @@
 
 #include "platform/Engine.h"
 #include "platform/Fields.h"
-#include "platform/Registry.h"
 #include "play/Player.h"
 #include "ui/CloseButton.h"
 
@@ -97,13 +96,3 @@ void PlayerIAPManager::OnPurchaseClicked(const std::string& productId) {
     if (controller) controller->InitiatePurchase(productId);
 }
 
-FOIL_COMPONENT(PlayerIAPManager, [](auto& m) {
-    m.Method("IAP5000CoinsSuccess", &PlayerIAPManager::IAP5000CoinsSuccess);
-    m.Method("IAP12000CoinsSuccess", &PlayerIAPManager::IAP12000CoinsSuccess);
-    m.Method("IAP20CharmsSuccess", &PlayerIAPManager::IAP20CharmsSuccess);
-    m.Method("IAP50CharmsSuccess", &PlayerIAPManager::IAP50CharmsSuccess);
-    m.Method("IAPMysteryCoinsSuccess", &PlayerIAPManager::IAPMysteryCoinsSuccess);
-    m.Method("IAPMysteryCharmsSuccess", &PlayerIAPManager::IAPMysteryCharmsSuccess);
-    m.Method("LoadRedEnvelope", &PlayerIAPManager::LoadRedEnvelope);
-    m.Method("OnPurchaseClicked", &PlayerIAPManager::OnPurchaseClicked);
-});

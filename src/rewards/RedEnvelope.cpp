@@ -3,7 +3,6 @@
 #include "platform/Engine.h"
 #include "platform/Fields.h"
 #include "platform/Particles.h"
-#include "platform/Registry.h"
 #include "platform/Tween.h"
 #include "platform/Ui.h"
 #include "play/Player.h"
@@ -176,8 +175,3 @@ foil::Routine RedEnvelope::CloseCoroutine() {
     Object().GetScene().Destroy(&Object());
 }
 
-FOIL_COMPONENT(RedEnvelope, [](auto& m) {
-    m.Method("Flip", &RedEnvelope::Flip);
-    m.Method("Open", &RedEnvelope::Open);
-    m.Method("Close", &RedEnvelope::Close);
-});

@@ -2,7 +2,6 @@
 
 #include "platform/Engine.h"
 #include "platform/Fields.h"
-#include "platform/Registry.h"
 #include "platform/Tween.h"
 #include "play/Player.h"
 
@@ -35,4 +34,3 @@ foil::Routine RedEnvelopeItem::LoadCardCoroutine(std::string card) {
     Object().GetScene().Destroy(&Object());
 }
 
-FOIL_COMPONENT(RedEnvelopeItem, [](auto& m) { m.Method("LoadCard", &RedEnvelopeItem::LoadCard); });

@@ -1,11 +1,8 @@
 #include "tickets/GeneratedSymbol.h"
 
 #include "platform/Fields.h"
-#include "platform/Registry.h"
 #include "platform/Tween.h"
 #include "platform/Ui.h"
-
-FOIL_COMPONENT(GeneratedSymbol);
 
 void GeneratedSymbol::Describe(foil::Fields& f) { f.Field("IsWinner", IsWinner); }
 

@@ -5,15 +5,12 @@
 
 #include "platform/Engine.h"
 #include "platform/Fields.h"
-#include "platform/Registry.h"
 #include "platform/Ui.h"
 #include "tickets/GeneratedSymbol.h"
 #include "tickets/TCScratchCardDesign.h"
 #include "tickets/TicketDraws.h"
 #include "tickets/TicketLayout.h"
 #include "tickets/TicketPrize.h"
-
-FOIL_COMPONENT(TCBonusPanel);
 
 namespace {
 

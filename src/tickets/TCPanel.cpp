@@ -5,13 +5,10 @@
 
 #include "platform/Engine.h"
 #include "platform/Fields.h"
-#include "platform/Registry.h"
 #include "tickets/GeneratedSymbol.h"
 #include "tickets/TCScratchCardDesign.h"
 #include "tickets/TCSubPanel.h"
 #include "tickets/TicketLayout.h"
-
-FOIL_COMPONENT(TCPanel);
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 #include "platform/Engine.h"
 #include "platform/Fields.h"
-#include "platform/Registry.h"
 #include "platform/Tween.h"
 #include "platform/Ui.h"
 #include "play/Player.h"
@@ -13,8 +12,6 @@
 #include "tickets/TCBonusPanel.h"
 #include "tickets/TCPanel.h"
 #include "tickets/TicketPrize.h"
-
-FOIL_COMPONENT(TCScratchCardDesign);
 
 void TCScratchCardDesign::Describe(foil::Fields& f) {
     f.Field("Name", Name);

@@ -1,9 +1,6 @@
 #include "tickets/TCSubPanel.h"
 
 #include "platform/Fields.h"
-#include "platform/Registry.h"
-
-FOIL_COMPONENT(TCSubPanel);
 
 void TCSubPanel::Describe(foil::Fields& f) {
     f.Field("symbolContainer", symbolContainer);

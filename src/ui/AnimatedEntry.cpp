@@ -1,6 +1,5 @@
 #include "ui/AnimatedEntry.h"
 
-#include "platform/Registry.h"
 #include "platform/Tween.h"
 
 void AnimatedEntry::OnFirstActive() {
@@ -9,4 +8,3 @@ void AnimatedEntry::OnFirstActive() {
     foil::Tween::MoveFrom(element, {.x = 10}, {.duration = 0.3f, .delay = delay, .ease = foil::Ease::OutSine});
 }
 
-FOIL_COMPONENT(AnimatedEntry);

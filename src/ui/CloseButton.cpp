@@ -1,13 +1,10 @@
 #include "ui/CloseButton.h"
 
 #include "platform/Fields.h"
-#include "platform/Registry.h"
 #include "platform/Scene.h"
 #include "play/Player.h"
 
 using namespace foil;
-
-FOIL_COMPONENT(CloseButton, [](auto& m) { m.Method("CloseParent", &CloseButton::CloseParent); });
 
 namespace {
 

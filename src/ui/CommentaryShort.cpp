@@ -1,15 +1,12 @@
 #include "ui/CommentaryShort.h"
 
 #include "platform/Engine.h"
-#include "platform/Registry.h"
 #include "platform/Scene.h"
 #include "platform/Tween.h"
 #include "platform/Ui.h"
 #include "play/Player.h"
 
 using namespace foil;
-
-FOIL_COMPONENT(CommentaryShort, [](auto& m) { m.Method("CommentaryAnimation", &CommentaryShort::CommentaryAnimation); });
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "ui/DebugTest.h"
 
-#include "platform/Registry.h"
 #include "platform/Scene.h"
 #include "play/Player.h"
 
@@ -9,4 +8,3 @@ void DebugTest::OnFirstActive() {
     if (Player* p = player.get()) p->AddPlayerCharms(1000);
 }
 
-FOIL_COMPONENT(DebugTest);

@@ -4,14 +4,11 @@
 
 #include "platform/Engine.h"
 #include "platform/Fields.h"
-#include "platform/Registry.h"
 #include "platform/Tween.h"
 #include "platform/Ui.h"
 #include "play/Player.h"
 
 using namespace foil;
-
-FOIL_COMPONENT(LevelUpPopup);
 
 namespace {
 

@@ -1,6 +1,5 @@
 #include "ui/Oscillate.h"
 
-#include "platform/Registry.h"
 #include "platform/Tween.h"
 
 void Oscillate::OnFirstActive() {
@@ -8,4 +7,3 @@ void Oscillate::OnFirstActive() {
                          {.duration = 0.3f, .ease = foil::Ease::InOutQuad, .loop = foil::Loop::PingPong});
 }
 
-FOIL_COMPONENT(Oscillate);

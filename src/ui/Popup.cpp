@@ -1,16 +1,10 @@
 #include "ui/Popup.h"
 
-#include "platform/Registry.h"
 #include "platform/Scene.h"
 #include "platform/Tween.h"
 #include "platform/Ui.h"
 
 using namespace foil;
-
-FOIL_COMPONENT(Popup, [](auto& m) {
-    m.Method("HidePopup", &Popup::HidePopup);
-    m.Method("PopupAnimationColor", &Popup::PopupAnimationColor);
-});
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/Engine.h"
-#include "platform/Registry.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
 #include "play/Player.h"
@@ -15,11 +14,6 @@
 #include "tickets/Odds.h"
 
 using namespace foil;
-
-FOIL_COMPONENT(PreviewPopup, [](auto& m) {
-    m.Method("BuyNormalCard", &PreviewPopup::BuyNormalCard);
-    m.Method("BuyLuckyCard", &PreviewPopup::BuyLuckyCard);
-});
 
 namespace {
 

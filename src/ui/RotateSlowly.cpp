@@ -1,6 +1,5 @@
 #include "ui/RotateSlowly.h"
 
-#include "platform/Registry.h"
 #include "platform/Tween.h"
 
 void RotateSlowly::OnFirstActive() {
@@ -8,4 +7,3 @@ void RotateSlowly::OnFirstActive() {
     foil::Tween::RotateBy(Object(), {.z = -1}, {.duration = 12, .ease = foil::Ease::Linear, .loop = foil::Loop::Loop});
 }
 
-FOIL_COMPONENT(RotateSlowly);

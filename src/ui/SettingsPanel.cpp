@@ -1,7 +1,6 @@
 #include "ui/SettingsPanel.h"
 
 #include "platform/Fields.h"
-#include "platform/Registry.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
 #include "play/Player.h"
@@ -49,8 +48,3 @@ void SettingsPanel::ScratchNearlyCompleteCardsToggleValueChanged(foil::Toggle* t
     if (player && toggle) player->SetSettingScratchNearlyCompleteCards(toggle->isOn ? 1 : 0);
 }
 
-FOIL_COMPONENT(SettingsPanel, [](auto& m) {
-    m.Method("ScratchingSoundsToggleValueChanged", &SettingsPanel::ScratchingSoundsToggleValueChanged);
-    m.Method("MusicToggleValueChanged", &SettingsPanel::MusicToggleValueChanged);
-    m.Method("ScratchNearlyCompleteCardsToggleValueChanged", &SettingsPanel::ScratchNearlyCompleteCardsToggleValueChanged);
-});

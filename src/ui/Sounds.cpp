@@ -3,19 +3,8 @@
 #include "platform/Audio.h"
 #include "platform/Engine.h"
 #include "platform/Fields.h"
-#include "platform/Registry.h"
 
 using namespace foil;
-
-FOIL_COMPONENT(Sounds, [](auto& m) {
-    m.Method("PlayScratchSound", &Sounds::PlayScratchSound);
-    m.Method("StopScratchSound", &Sounds::StopScratchSound);
-    m.Method("PlayWooshSound", &Sounds::PlayWooshSound);
-    m.Method("PlayDrumrollSound", &Sounds::PlayDrumrollSound);
-    m.Method("PlayTadaSound", &Sounds::PlayTadaSound);
-    m.Method("PlayWinSound", &Sounds::PlayWinSound);
-    m.Method("PlayLevelUpSound", &Sounds::PlayLevelUpSound);
-});
 
 namespace {
 
@@ -26,8 +15,6 @@ AudioSource* SourceOn(const SceneObject& sounds, const char* child) {
     SceneObject* object = sounds.Find(child);
     return object ? object->GetComponent<AudioSource>() : nullptr;
 }
-
-
 
 void PlayOn(AudioSource* source, std::shared_ptr<AudioClip> clip) {
     if (!source) return;

@@ -1,6 +1,5 @@
 #include "ui/StatisticsPanel.h"
 
-#include "platform/Registry.h"
 #include "platform/Ui.h"
 #include "play/PlayerStats.h"
 
@@ -16,4 +15,3 @@ void StatisticsPanel::OnFirstActive() {
     }
 }
 
-FOIL_COMPONENT(StatisticsPanel);

@@ -1,7 +1,6 @@
 #include "ui/TopMenu.h"
 
 #include "platform/Engine.h"
-#include "platform/Registry.h"
 
 namespace {
 
@@ -59,14 +58,3 @@ void TopMenu::ShowPanel(const std::string& panelName) {
     HideTopMenu();
 }
 
-FOIL_COMPONENT(TopMenu, [](auto& m) {
-    m.Method("ShowTopMenu", &TopMenu::ShowTopMenu);
-    m.Method("HideTopMenu", &TopMenu::HideTopMenu);
-    m.Method("ShowPanel", &TopMenu::ShowPanel);
-    m.Method("ShowStats", &TopMenu::ShowStats);
-    m.Method("ShowSettings", &TopMenu::ShowSettings);
-    m.Method("ShowCredits", &TopMenu::ShowCredits);
-    m.Method("ShowHelp", &TopMenu::ShowHelp);
-    m.Method("ShowMoreCoins", &TopMenu::ShowMoreCoins);
-    m.Method("ShowMoreCharms", &TopMenu::ShowMoreCharms);
-});

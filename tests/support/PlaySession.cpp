@@ -7,6 +7,7 @@
 #include "platform/Tween.h"
 #include "platform/ScratchSurface.h"
 #include "platform/Ui.h"
+#include "platform/sdl/SqliteStore.h"
 #include "play/Player.h"
 #include "support/TestSupport.h"
 
@@ -19,6 +20,7 @@ constexpr float frame = 1.0f / 60.0f;
 PlaySession::PlaySession(PlayOptions options) {
     EngineConfig config = QuietConfig(FOIL_FIXTURES_DIR "/play", options.seed);
     config.storePath = options.storePath;
+    config.openStore = OpenStore;
     config.safeArea = options.safeArea;
     engine = std::make_unique<Engine>(config);
     if (options.beforeLoad) options.beforeLoad(*engine);

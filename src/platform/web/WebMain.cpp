@@ -14,11 +14,18 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Engine.h"
+#include "platform/PlatformComponents.h"
+#include "platform/Registry.h"
 #include "platform/Render.h"
 #include "platform/ScratchSurface.h"
 #include "platform/Ui.h"
 #include "platform/web/GlPainter.h"
 #include "platform/web/WebAudio.h"
+#include "platform/web/WebStore.h"
+#include "play/PlayComponents.h"
+#include "rewards/RewardsComponents.h"
+#include "tickets/TicketsComponents.h"
+#include "ui/UiComponents.h"
 
 namespace foil {
 
@@ -270,9 +277,17 @@ int main() {
     }
     emscripten_webgl_make_context_current(game.context);
 
+    Registry& registry = Registry::Get();
+    RegisterPlatformComponents(registry);
+    RegisterTicketsComponents(registry);
+    RegisterPlayComponents(registry);
+    RegisterUiComponents(registry);
+    RegisterRewardsComponents(registry);
+
     EngineConfig config;
     config.assetsDir = AssetsDir;
     config.storePath = DefaultStorePath();
+    config.openStore = OpenStore;
     game.engine = std::make_unique<Engine>(config);
     FitCanvas(game);
     game.painter = std::make_unique<GlPainter>(AssetsDir, FontsDir, mipmaps);

@@ -8,7 +8,7 @@
 #include <set>
 
 #include "platform/Log.h"
-#include "platform/Store.h"
+#include "platform/web/WebStore.h"
 
 namespace foil {
 
@@ -121,7 +121,6 @@ private:
 
 }  // namespace
 
-// In the browser a store path names the prefix of its items in local storage.
 std::unique_ptr<KeyValueStore> OpenStore(const std::string& path, Log& log) {
     if (path == ":memory:") return std::make_unique<MemoryStore>();
     return std::make_unique<LocalStorageStore>((path.empty() ? DefaultStorePath() : path) + "/", log);

@@ -1,9 +1,10 @@
-#include "platform/Headless.h"
+#include "platform/headless/Headless.h"
 
 #include <cmath>
 #include <filesystem>
 
-#include "platform/Render.h"
+#include "platform/sdl/SdlPainter.h"
+#include "platform/sdl/SqliteStore.h"
 
 namespace foil {
 
@@ -16,6 +17,7 @@ std::unique_ptr<Engine> BuildHeadlessEngine(const HeadlessOptions& options) {
     config.width = options.width;
     config.height = options.height;
     config.logToStandardError = options.logToStandardError;
+    config.openStore = OpenStore;
     return std::make_unique<Engine>(config);
 }
 

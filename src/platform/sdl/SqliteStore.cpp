@@ -1,4 +1,4 @@
-#include "platform/Store.h"
+#include "platform/sdl/SqliteStore.h"
 
 #include <sqlite3.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/SdlPainter.h"
+#include "platform/sdl/SdlPainter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 
 #include "platform/Render.h"
 #include "platform/Scene.h"
-#include "platform/TextureCache.h"
+#include "platform/sdl/TextureCache.h"
 
 namespace foil {
 

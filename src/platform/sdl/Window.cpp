@@ -1,4 +1,4 @@
-#include "platform/Window.h"
+#include "platform/sdl/Window.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -13,6 +13,7 @@
 #include "platform/Audio.h"
 #include "platform/Engine.h"
 #include "platform/Render.h"
+#include "platform/sdl/SdlPainter.h"
 
 namespace foil {
 

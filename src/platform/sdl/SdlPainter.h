@@ -1,5 +1,6 @@
 #pragma once
 // The painter of an SDL renderer: SDL_RenderGeometry over the textures of a TextureCache.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@ struct SDL_Renderer;
 
 namespace foil {
 
+class Scene;
 class TextureCache;
 
 class SdlPainter : public Painter {
@@ -41,5 +43,22 @@ private:
     float height = 0;
     TextLineLayout line;
 };
+
+// Draws a scene onto an SDL renderer (a window's, or a software one over a surface).
+class SceneRenderer {
+public:
+    SceneRenderer();
+    ~SceneRenderer();
+    void Draw(Scene& scene, SDL_Renderer* renderer, int width, int height);
+    TextureCache& Cache() { return *cache; }
+
+private:
+    std::unique_ptr<TextureCache> cache;
+    std::unique_ptr<SdlPainter> painter;
+};
+
+// Renders the scene with SDL's software renderer into an off-screen surface and saves it as a
+// PNG. Returns false, with a reason, when the picture cannot be made or written.
+bool SaveScreenshot(Scene& scene, int width, int height, const std::string& path, std::string* error);
 
 }  // namespace foil
