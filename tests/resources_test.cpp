@@ -12,6 +12,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Fields.h"
+#include "platform/PlatformComponents.h"
 #include "platform/Registry.h"
 #include "platform/Resources.h"
 #include "platform/Ui.h"
@@ -264,6 +265,28 @@ TEST_F(ResourcesTest, InstantiatingTwiceBuildsSeparateTreesFromOneParse) {
     a->Prizes[0]->Value = 1;
     EXPECT_EQ(b->Prizes[0]->Value, 500);
     EXPECT_EQ(engine.GetScene().Roots().size(), 2u);
+}
+
+TEST_F(ResourcesTest, AnEnginesResourcesBuildIntoItsOwnSceneWhicheverEngineIsCurrent) {
+    Engine other{test::QuietConfig(FOIL_FIXTURES_DIR "/resources")};  // the current engine now
+    ASSERT_EQ(&Engine::Current(), &other);
+    SceneObject* design = resources.Instantiate("Design");
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(&design->GetScene(), &engine.GetScene());
+    EXPECT_TRUE(other.GetScene().Roots().empty());
+    EXPECT_NE(resources.Build(resources.Load("Design")), nullptr);
+    EXPECT_TRUE(other.GetScene().Roots().empty());
+}
+
+TEST_F(ResourcesTest, RegisteringAFolderAgainKeepsItsComponentsAndMethods) {
+    RegisterPlatformComponents(Registry::Get());
+    RegisterPlatformComponents(Registry::Get());
+    RegisterProbes(Registry::Get());
+    EXPECT_NE(Registry::Get().Create("Text"), nullptr);
+    EXPECT_NE(Registry::Get().FindMethod("AdPlaceholder", "Close"), nullptr);
+    SceneObject* design = resources.Instantiate("Design");
+    ASSERT_NE(design, nullptr);
+    EXPECT_NE(design->GetComponent<ResourceProbe>(), nullptr);
 }
 
 TEST_F(ResourcesTest, TemplateFieldsNameOtherResourcesAndNodesOfTheSameFile) {
