@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -349,6 +350,21 @@ TEST(ShippedShops, EveryPackGrantsWhatItSays) {
         EXPECT_EQ(game.Find("ShoppPanel"), nullptr);
         EXPECT_EQ(Errors(game.GetEngine().GetLog()), std::vector<std::string>{}) << pack.product;
     }
+}
+
+// The SVG rasteriser reads memory it never set when it dashes a stroke: the first dashed picture
+// drawn after a launch came out with solid bars (the first ticket's bonus cover). Dashes are drawn
+// as separate strokes instead.
+TEST(ShippedResources, NoPictureDashesAStroke) {
+    int pictures = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(Assets))
+        if (entry.is_regular_file() && entry.path().extension() == ".svg") {
+            ++pictures;
+            std::ifstream in(entry.path());
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(text.find("stroke-dasharray"), std::string::npos) << fs::relative(entry.path(), Assets).string();
+        }
+    EXPECT_GT(pictures, 0);
 }
 
 TEST(ShippedEnvelope, ItemsLoadTheirTicketsAndTheLuckyOnesShowTheirAmount) {

@@ -6,7 +6,7 @@ import math
 import re
 
 import glyphs
-from icons import INK, lin, rad, star_points
+from icons import INK, dashed_circle, dashed_rect, lin, rad, star_points
 
 
 class Piece:
@@ -105,8 +105,8 @@ def plate(w, h, fill1, fill2, stroke, radius=24, stroke_width=6, inner=None):
     sw = stroke_width
     body = f'<rect x="{sw / 2}" y="{sw / 2}" width="{w - sw}" height="{h - sw}" rx="{radius}" fill="url(#pl)" stroke="{stroke}" stroke-width="{sw}"/>'
     if inner:
-        body += (f'<rect x="{sw + 8}" y="{sw + 8}" width="{w - 2 * sw - 16}" height="{h - 2 * sw - 16}" '
-                 f'rx="{max(radius - 8, 4)}" fill="none" stroke="{inner}" stroke-width="2" stroke-dasharray="10 8"/>')
+        body += dashed_rect(sw + 8, sw + 8, w - 2 * sw - 16, h - 2 * sw - 16, max(radius - 8, 4), 10, 8,
+                            f'stroke="{inner}" stroke-width="2"')
     return Piece(w, h, defs, body)
 
 
@@ -130,8 +130,8 @@ def cover(t, w, h, label, sub=None, motif=None):
             d, b = embed(motif, f"cm{k}", x, h / 2, size, -12 if k % 2 else 12, 0.22)
             defs += d
             body.append(b)
-    body.append(f'<rect x="6" y="6" width="{w - 12}" height="{h - 12}" rx="14" fill="none" '
-                f'stroke="{t["foil_ink"]}" stroke-opacity="0.45" stroke-width="4" stroke-dasharray="18 10"/>')
+    body.append(dashed_rect(6, 6, w - 12, h - 12, 14, 18, 10,
+                            f'stroke="{t["foil_ink"]}" stroke-opacity="0.45" stroke-width="4"'))
     size = min(h * 0.22, 54)
     if sub:
         body.append(glyphs.centred(label, w / 2, h / 2 - size * 0.1, size, max_width=w * 0.86,
@@ -166,8 +166,8 @@ def badge(t):
     defs = rad("bd", t["badge1"], t["badge2"], 100, 80, 120)
     pts = star_points(100, 100, 96, 84, 18)
     return Piece(200, 200, defs,
-                 f'<polygon points="{pts}" fill="url(#bd)" stroke="{t["badge_ring"]}" stroke-width="5"/>'
-                 f'<circle cx="100" cy="100" r="70" fill="none" stroke="{t["badge_ring"]}" stroke-width="3" stroke-dasharray="6 5"/>')
+                 f'<polygon points="{pts}" fill="url(#bd)" stroke="{t["badge_ring"]}" stroke-width="5"/>' +
+                 dashed_circle(100, 100, 70, 6, 5, f'stroke="{t["badge_ring"]}" stroke-width="3"'))
 
 
 def title(text, t, size=120, font=glyphs.BOLD, spacing=0.02):

@@ -33,6 +33,72 @@ def star_points(cx, cy, r1, r2, n=5, rot=-90):
     return " ".join(pts)
 
 
+# --- dashes -------------------------------------------------------------------------------
+# Dashed lines are drawn as separate strokes, never with stroke-dasharray: the game's SVG
+# rasteriser reads memory it never set when it dashes a stroke, so the first dashed picture it
+# draws after a launch comes out with stray solid bars.
+
+def dashes(outline, dash, gap, closed=True):
+    """The path data of the dashes along a polyline [(x, y), ...], each dash dash long and gap apart."""
+    import math
+    pts = list(outline) + ([outline[0]] if closed else [])
+    period, pos, on = dash + gap, 0.0, []
+    parts = []
+    for (x0, y0), (x1, y1) in zip(pts, pts[1:]):
+        length = math.hypot(x1 - x0, y1 - y0)
+        t = 0.0
+        while t < length:
+            phase = pos % period
+            drawing = phase < dash
+            run = min((dash - phase) if drawing else (period - phase), length - t)
+            if drawing:
+                a = (x0 + (x1 - x0) * t / length, y0 + (y1 - y0) * t / length)
+                b = (x0 + (x1 - x0) * (t + run) / length, y0 + (y1 - y0) * (t + run) / length)
+                if not on:
+                    on.append(a)
+                on.append(b)
+            elif on:
+                parts.append(on)
+                on = []
+            t += run
+            pos += run
+    if on:
+        parts.append(on)
+    return " ".join("M" + " L".join(f"{x:.1f} {y:.1f}" for x, y in part) for part in parts)
+
+
+def round_rect_outline(x, y, w, h, r, step=4):
+    """The outline of a rounded rectangle, clockwise from the top edge."""
+    import math
+    r = max(0.0, min(r, w / 2, h / 2))
+    n = max(2, int(math.pi * r / 2 / step))
+    pts = []
+    for cx, cy, start in ((x + w - r, y + r, -90), (x + w - r, y + h - r, 0), (x + r, y + h - r, 90), (x + r, y + r, 180)):
+        for i in range(n + 1):
+            a = math.radians(start + 90 * i / n)
+            pts.append((cx + r * math.cos(a), cy + r * math.sin(a)))
+    return pts
+
+
+def circle_outline(cx, cy, r, step=3):
+    import math
+    n = max(12, int(2 * math.pi * r / step))
+    return [(cx + r * math.cos(2 * math.pi * i / n), cy + r * math.sin(2 * math.pi * i / n)) for i in range(n)]
+
+
+def quad_outline(p0, p1, p2, n=24):
+    return [((1 - t) ** 2 * p0[0] + 2 * (1 - t) * t * p1[0] + t * t * p2[0],
+             (1 - t) ** 2 * p0[1] + 2 * (1 - t) * t * p1[1] + t * t * p2[1]) for t in (i / n for i in range(n + 1))]
+
+
+def dashed_rect(x, y, w, h, r, dash, gap, attrs):
+    return f'<path d="{dashes(round_rect_outline(x, y, w, h, r), dash, gap)}" fill="none" {attrs}/>'
+
+
+def dashed_circle(cx, cy, r, dash, gap, attrs):
+    return f'<path d="{dashes(circle_outline(cx, cy, r), dash, gap)}" fill="none" {attrs}/>'
+
+
 # --- pirate cove --------------------------------------------------------------------------
 
 def skull():
@@ -174,8 +240,8 @@ def snowflake():
 # --- clovers ------------------------------------------------------------------------------
 
 def coin(c1="#fff2a8", c2="#d49a1c"):
-    return svg(f'<circle cx="100" cy="100" r="88" fill="url(#c)" {S(7)}/>'
-               f'<circle cx="100" cy="100" r="70" fill="none" stroke="#b07810" stroke-width="5" stroke-dasharray="8 8"/>',
+    return svg(f'<circle cx="100" cy="100" r="88" fill="url(#c)" {S(7)}/>' +
+               dashed_circle(100, 100, 70, 8, 8, 'stroke="#b07810" stroke-width="5"'),
                defs=rad("c", c1, c2, 80, 70, 130))
 
 
@@ -304,10 +370,10 @@ def lollipop():
 
 
 def candycane():
+    cane = [(120, 184)] + quad_outline((120, 70), (120, 26), (86, 26)) + quad_outline((86, 26), (52, 26), (52, 64))[1:]
     return svg(f'<path d="M120 184 L120 70 Q120 26 86 26 Q52 26 52 64" fill="none" stroke="{INK}" stroke-width="34" stroke-linecap="round"/>'
                f'<path d="M120 184 L120 70 Q120 26 86 26 Q52 26 52 64" fill="none" stroke="#ffffff" stroke-width="22" stroke-linecap="round"/>'
-               f'<path d="M120 184 L120 70 Q120 26 86 26 Q52 26 52 64" fill="none" stroke="#e53935" stroke-width="22" '
-               f'stroke-dasharray="14 14"/>')
+               f'<path d="{dashes(cane, 14, 14, closed=False)}" fill="none" stroke="#e53935" stroke-width="22"/>')
 
 
 def wrapped(c1="#8e44ff", c2="#c39bff"):
@@ -381,7 +447,7 @@ def chip(c1, c2, edge="#ffffff"):
     notches = "".join(f'<rect transform="rotate({a} 100 100)" x="92" y="14" width="16" height="26" fill="{edge}"/>'
                       for a in range(0, 360, 45))
     return svg(f'<circle cx="100" cy="100" r="86" fill="url(#c)" {S(6)}/>' + notches +
-               f'<circle cx="100" cy="100" r="58" fill="{c2}" stroke="{edge}" stroke-width="5" stroke-dasharray="10 6"/>',
+               f'<circle cx="100" cy="100" r="58" fill="{c2}"/>' + dashed_circle(100, 100, 58, 10, 6, f'stroke="{edge}" stroke-width="5"'),
                defs=rad("c", c1, c2, 80, 70, 140))
 
 
