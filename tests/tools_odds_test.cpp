@@ -140,6 +140,34 @@ TEST(Odds, LuckyBoostWithItsHalvings) {
     EXPECT_GT(atEdge, 0.99999L);
 }
 
+// The odds count the draws of each interval between tiers by searching for its edges; a plain
+// count over all 2^24 draws and every number of halvings must give exactly the same chances,
+// for tiers placed where the boost's rounding is tight.
+TEST(Odds, LuckyBasePrizeMatchesACountOverEveryDrawAndHalving) {
+    const TCPrizeList prizes = {Tier(0.3f, 1),      Tier(0.95f, 2),     Tier(0.975f, 3), Tier(0.990001f, 4),
+                                Tier(0.9990234f, 5), Tier(0.9999995f, 6), Tier(1.0f, 7)};
+    DesignBuilder b(prizes, 20);
+    const DesignOdds odds = b.Odds();
+
+    uint64_t below = 0;  // plain values under 0.5: the chance that the boost stops
+    for (uint32_t n = 0; n < kDraws; ++n) below += UniformOfBits(n) < 0.5f;
+    const long double stop = below / static_cast<long double>(kDraws);
+    std::map<int, long double> expected;
+    long double reach = 1;
+    for (int h = 0; h <= 5; ++h) {
+        const long double weight = (h < 5 ? reach * stop : reach) / kDraws;
+        reach *= 1 - stop;
+        std::map<int, uint64_t> counts;
+        for (uint32_t n = 0; n < kDraws; ++n)
+            ++counts[PrizeForScore(prizes, BoostedScore(RoundScore(UniformOfBits(n)), h))];
+        for (const auto& [value, count] : counts) expected[value] += count * weight;
+    }
+    std::map<int, long double> tiers = ChanceOf(odds.lucky.tiers);
+    std::erase_if(tiers, [](const auto& t) { return t.second == 0; });
+    if (odds.lucky.noBasePrize > 0) tiers[0] = odds.lucky.noBasePrize;
+    EXPECT_EQ(tiers, expected);
+}
+
 TEST(Odds, MultiplierFollowsTableOrderAndTheTopPrizeCap) {
     // A base prize of 4 on every ticket and a top prize of 10 (a tier never reached).
     const TCPrizeList prizes = {Tier(-1.0f, 4), Tier(2.0f, 10)};

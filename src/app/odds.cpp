@@ -14,8 +14,9 @@ namespace foil {
 const char* const kOddsHelp =
     "How the odds are worked out: exactly, from the design's data and the way the game draws, "
     "never by sampling. A score comes from the shared generator's uniform value, 24 random bits "
-    "over 2^24 - 1 steps; every one of the 2^24 values is taken, rounded to millionths with ties to "
-    "even in single precision as a ticket does, and counted, which gives the chance of each score. "
+    "over 2^24 - 1 steps, rounded to millionths with ties to even in single precision as a ticket "
+    "does; the score grows with the bits, so the bits that give each interval of scores are a run "
+    "whose ends a binary search finds, and their count gives the interval's chance exactly. "
     "A lucky score is that score doubled up to 0.5, mapped to (s + 9) / 10 and halved towards 1 "
     "0 to 5 times, each number of halvings with its own chance (1/2, 1/4, 1/8, 1/16, 1/32, 1/32), "
     "all in single precision. A tier is reached when the score is strictly above its MinScore, and "

@@ -58,14 +58,62 @@ const std::vector<ScoreCount>& ScoreCounts() {
     return table;
 }
 
+// The draw is monotone in the 24 bits: more bits never give a lower score, and the score is a
+// whole number of millionths. So the bits that give scores of at most k millionths are the ones
+// below the first that gives more, and a binary search finds that boundary. Every count below is
+// such a difference of boundaries: exact, without visiting all 2^24 values.
+constexpr int kMillionths = 1000000;
+
+int MillionthsOfBits(const uint32_t bits) {
+    return static_cast<int>(std::nearbyint(FloatRangeOfBits(0.0f, 1.0f, bits) * 1e6f));
+}
+
+float ScoreOfMillionths(const int k) { return static_cast<float>(k) / 1e6f; }
+
+// The first value of the bits whose score is at least k millionths (2^24 when none is).
+uint32_t FirstBitsReaching(const int k) {
+    uint32_t low = 0, high = kDraws;
+    while (low < high) {
+        const uint32_t mid = low + (high - low) / 2;
+        if (MillionthsOfBits(mid) >= k) high = mid;
+        else low = mid + 1;
+    }
+    return low;
+}
+
+// The values of the bits whose score lies from k0 to k1 millionths, both included.
+uint64_t BitsForMillionths(const int k0, const int k1) {
+    if (k1 < k0) return 0;
+    return FirstBitsReaching(k1 + 1) - FirstBitsReaching(k0);
+}
+
+// The largest k in [k0, k1] with f(k) <= t for a non-decreasing f; k0 - 1 when there is none.
+template <class F>
+int LastAtMost(int k0, int k1, const float t, F f) {
+    int found = k0 - 1;
+    while (k0 <= k1) {
+        const int mid = k0 + (k1 - k0) / 2;
+        if (f(mid) <= t) {
+            found = mid;
+            k0 = mid + 1;
+        } else {
+            k1 = mid - 1;
+        }
+    }
+    return found;
+}
+
 // The chance of each number of halvings of the lucky boost: the first plain value below 0.5 ends
 // it at 0; after each halving a value below 0.5 ends it, and the fifth ends it whatever follows.
 const std::array<long double, kMaxHalvings + 1>& HalvingChances() {
     static const std::array<long double, kMaxHalvings + 1> chances = [] {
-        uint32_t below = 0;
-        for (uint32_t n = 0; n < kDraws; ++n)
-            if (UniformOfBits(n) < 0.5f) ++below;
-        const long double stop = below * kDrawChance;
+        uint32_t low = 0, high = kDraws;  // the first bits of a value of at least 0.5
+        while (low < high) {
+            const uint32_t mid = low + (high - low) / 2;
+            if (UniformOfBits(mid) >= 0.5f) high = mid;
+            else low = mid + 1;
+        }
+        const long double stop = low * kDrawChance;
         const long double goOn = 1.0L - stop;
         std::array<long double, kMaxHalvings + 1> c{};
         long double reach = 1.0L;  // chance of reaching this many halvings
@@ -79,6 +127,43 @@ const std::array<long double, kMaxHalvings + 1>& HalvingChances() {
     return chances;
 }
 
+// The boost doubles a score up to 0.5 before it maps and halves it, so it is non-decreasing over
+// each run of scores that take the same number of doublings. The runs, as ranges of millionths:
+// 0 alone (taken as 0.5), then from the scores that need the most doublings to those that need
+// none.
+struct MillionthsRange {
+    int first = 0, last = 0;
+};
+const std::vector<MillionthsRange>& DoublingRuns() {
+    static const std::vector<MillionthsRange> runs = [] {
+        const auto doublings = [](const int k) {
+            float s = ScoreOfMillionths(k);
+            int d = 0;
+            while (s < 0.5f) {
+                s = s + s;
+                ++d;
+            }
+            return d;
+        };
+        std::vector<MillionthsRange> out{{0, 0}};
+        int first = 1;
+        while (first <= kMillionths) {
+            const int d = doublings(first);
+            // The last score with as many doublings: the doublings only fall as the score grows.
+            int low = first, high = kMillionths;
+            while (low < high) {
+                const int mid = low + (high - low + 1) / 2;
+                if (doublings(mid) >= d) low = mid;
+                else high = mid - 1;
+            }
+            out.push_back({first, low});
+            first = low + 1;
+        }
+        return out;
+    }();
+    return runs;
+}
+
 // A prize table pays the same for every score with the same set of tiers strictly below it: the
 // intervals between its distinct MinScore values.
 class Intervals {
@@ -89,9 +174,11 @@ public:
         thresholds.erase(std::unique(thresholds.begin(), thresholds.end()), thresholds.end());
     }
     size_t Count() const { return thresholds.size() + 1; }
-    size_t Of(const float score) const {
-        return static_cast<size_t>(std::lower_bound(thresholds.begin(), thresholds.end(), score) - thresholds.begin());
-    }
+    // Interval i holds the scores above its lower bound and at most its upper bound.
+    bool HasLower(const size_t i) const { return i > 0; }
+    bool HasUpper(const size_t i) const { return i < thresholds.size(); }
+    float Lower(const size_t i) const { return thresholds[i - 1]; }
+    float Upper(const size_t i) const { return thresholds[i]; }
 
 private:
     std::vector<float> thresholds;
@@ -103,15 +190,28 @@ struct IntervalChances {
     std::vector<float> sample;
 };
 
+// Over one run of millionths on which score(k) is non-decreasing: the values of the bits whose
+// score lands in each interval, and a score that does.
+template <class Score>
+void CountRun(const Intervals& intervals, const MillionthsRange run, Score score, std::vector<uint64_t>& counts,
+              std::vector<float>& sample) {
+    int below = run.first - 1;  // the last millionth at or below the interval's lower bound
+    for (size_t i = 0; i < intervals.Count(); ++i) {
+        const int last = intervals.HasUpper(i) ? LastAtMost(below + 1, run.last, intervals.Upper(i), score) : run.last;
+        const uint64_t n = BitsForMillionths(below + 1, last);
+        if (n > 0) {
+            counts[i] += n;
+            if (std::isnan(sample[i])) sample[i] = score(below + 1);
+        }
+        below = last;
+    }
+}
+
 IntervalChances NormalChances(const Intervals& intervals) {
     std::vector<uint64_t> counts(intervals.Count(), 0);
     IntervalChances out{std::vector<long double>(intervals.Count(), 0.0L),
                         std::vector<float>(intervals.Count(), std::numeric_limits<float>::quiet_NaN())};
-    for (const ScoreCount& s : ScoreCounts()) {
-        const size_t i = intervals.Of(s.score);
-        if (counts[i] == 0) out.sample[i] = s.score;
-        counts[i] += s.count;
-    }
+    CountRun(intervals, {0, kMillionths}, ScoreOfMillionths, counts, out.sample);
     for (size_t i = 0; i < counts.size(); ++i) out.chance[i] = counts[i] * kDrawChance;
     return out;
 }
@@ -119,19 +219,11 @@ IntervalChances NormalChances(const Intervals& intervals) {
 IntervalChances LuckyChances(const Intervals& intervals) {
     IntervalChances out{std::vector<long double>(intervals.Count(), 0.0L),
                         std::vector<float>(intervals.Count(), std::numeric_limits<float>::quiet_NaN())};
-    std::vector<bool> seen(intervals.Count(), false);
     for (int h = 0; h <= kMaxHalvings; ++h) {
         // Whole counts per number of halvings, so that each sum stays exact.
         std::vector<uint64_t> counts(intervals.Count(), 0);
-        for (const ScoreCount& s : ScoreCounts()) {
-            const float boosted = BoostedScore(s.score, h);
-            const size_t i = intervals.Of(boosted);
-            if (!seen[i]) {
-                seen[i] = true;
-                out.sample[i] = boosted;
-            }
-            counts[i] += s.count;
-        }
+        const auto boosted = [h](const int k) { return BoostedScore(ScoreOfMillionths(k), h); };
+        for (const MillionthsRange& run : DoublingRuns()) CountRun(intervals, run, boosted, counts, out.sample);
         const long double weight = HalvingChances()[static_cast<size_t>(h)] * kDrawChance;
         for (size_t i = 0; i < counts.size(); ++i) out.chance[i] += counts[i] * weight;
     }

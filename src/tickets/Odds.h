@@ -3,14 +3,16 @@
 // game draws, without generating a single ticket.
 //
 // Every draw the outcome depends on comes from the shared generator's plain uniform value: 24
-// random bits n over 2^24 - 1 steps, so each of the 2^24 values of n is equally likely. Going
-// through all of them and rounding each to millionths as a ticket does gives the chance of every
-// score exactly. A lucky ticket's score is that score boosted with 0 to 5 halvings, whose chances
-// follow from the chance of a draw below 0.5 (counted the same way). A prize table pays the same
-// for every score between two neighbouring MinScore values, so the game's own table functions are
-// asked once per such interval and the chances of the scores in it are added up. Bonus panels
-// draw their own scores independently of the base draw, so the whole ticket's distribution is the
-// product of the base prize's distribution and each bonus panel's.
+// random bits n over 2^24 - 1 steps, so each of the 2^24 values of n is equally likely. The score
+// grows with n and is a whole number of millionths, so the values of n that give the scores of an
+// interval are a run whose ends a binary search finds: the chance of any interval of scores is
+// exact without visiting every value. A lucky ticket's score is that score boosted with 0 to 5
+// halvings, whose chances follow from the chance of a draw below 0.5 (found the same way); the
+// boost only rises with the score between the points where the number of doublings changes, so
+// each such run is searched on its own. A prize table pays the same for every score between two
+// neighbouring MinScore values, so the game's own table functions are asked once per such
+// interval. Bonus panels draw their own scores independently of the base draw, so the whole
+// ticket's distribution is the product of the base prize's distribution and each bonus panel's.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,7 +76,8 @@ std::optional<DesignOdds> ComputeOdds(foil::Resources& resources, std::string_vi
 // "1 in 3.2", "1 in 1250", or "never".
 std::string OneIn(long double chance);
 
-// The chance of each score an ordinary draw can give, ascending; the chances add up to 1.
+// The chance of each score an ordinary draw can give, ascending; the chances add up to 1. Counted
+// over all 2^24 draws on first use (about a tenth of a second): the odds above do not need it.
 struct ScoreChance {
     float score = 0;
     long double chance = 0;
