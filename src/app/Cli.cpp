@@ -111,6 +111,16 @@ int RunCommandLine(const int argc, const char* const* argv) {
     checkCommand->add_option("--assets", check.assetsDir, "assets folder to check (default: the game's)");
     checkCommand->footer(kCheckHelp);
 
+    ReplayOptions replay;
+    int64_t replayId = 0;
+    CLI::App* const replayCommand =
+        app.add_subcommand("replay", "rebuilds the tickets on a save's record; exit 1 if one pays differently");
+    replayCommand->add_option("--store", replay.storePath, "the save (default: the game's own)");
+    CLI::Option* const idOption = replayCommand->add_option("--id", replayId, "replays only the ticket of this id");
+    replayCommand->add_flag("--json", replay.json, "one JSON document on standard output");
+    replayCommand->add_option("--assets", replay.assetsDir, "assets folder to take the designs from (default: the game's)");
+    replayCommand->footer(kReplayHelp);
+
     // "foil" alone or "foil --store x" plays: the subcommand is put in front of the options.
     std::vector<std::string> args;
     for (int i = argc - 1; i >= 1; --i) args.emplace_back(argv[i]);
@@ -135,6 +145,11 @@ int RunCommandLine(const int argc, const char* const* argv) {
     if (*simCommand) return RunSim(sim);
     if (*oddsCommand) return RunOdds(odds);
     if (*checkCommand) return RunCheck(check);
+    if (*replayCommand) {
+        replay.storePath = replay.storePath.empty() ? DefaultStorePath() : replay.storePath;
+        if (idOption->count()) replay.id = replayId;
+        return RunReplay(replay);
+    }
     ParseWindowSize(window, play.width, play.height);
     return RunPlay(play);
 }

@@ -47,15 +47,24 @@ struct CheckOptions {
     std::string assetsDir;  // empty for the game's own assets
 };
 
+struct ReplayOptions {
+    std::string storePath;          // the save to read; never written
+    std::optional<int64_t> id;      // the one ticket to replay; all when absent
+    bool json = false;
+    std::string assetsDir;          // empty for the game's own assets
+};
+
 // What --help says below the options of the designer tools: how each works out its figures.
 extern const char* const kSimHelp;
 extern const char* const kOddsHelp;
 extern const char* const kCheckHelp;
+extern const char* const kReplayHelp;
 
 int RunPlay(const PlayOptions& options);
 int RunDrive(const DriveOptions& options);
 int RunSim(const SimOptions& options);
 int RunOdds(const OddsOptions& options);
 int RunCheck(const CheckOptions& options);
+int RunReplay(const ReplayOptions& options);
 
 }  // namespace foil

@@ -1,3 +1,4 @@
+#include <iterator>
 #include <string>
 
 #include "platform/Store.h"
@@ -23,6 +24,23 @@ void MemoryStore::Set(std::string_view key, int32_t value) {
     } else {
         values.emplace(std::string(key), value);
     }
+}
+
+std::vector<HistoryRow> MemoryStore::History() const {
+    return {history.Rows().begin(), history.Rows().end()};
+}
+
+int64_t HistoryLog::Add(HistoryRow row) {
+    row.id = nextId++;
+    rows.push_back(std::move(row));
+    while (rows.size() > kHistoryKept) rows.pop_front();
+    return rows.back().id;
+}
+
+void HistoryLog::Load(std::vector<HistoryRow> loaded) {
+    rows.assign(std::make_move_iterator(loaded.begin()), std::make_move_iterator(loaded.end()));
+    while (rows.size() > kHistoryKept) rows.pop_front();
+    nextId = rows.empty() ? 1 : rows.back().id + 1;
 }
 
 }  // namespace foil

@@ -3,15 +3,54 @@
 // since the last commit durable as one transaction (the engine commits at the end of each frame
 // and on exit), so a crash never keeps half of an operation.
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace foil {
 
 class Log;
+
+// One ticket dealt, as the save keeps it beside the key/integer values: what was bought and paid,
+// and everything that rebuilds the ticket exactly.
+struct HistoryRow {
+    int64_t id = 0;        // given by the store, rising with every ticket
+    int32_t time = 0;      // the wall clock's epoch when the ticket was dealt
+    std::string design;    // machine name
+    std::string kind;      // "normal", "lucky" or "envelope"
+    int32_t price = 0;     // coins for a normal ticket, charms for a lucky one, 0 from an envelope
+    int32_t prize = 0;     // coins the ticket pays
+    uint64_t generatorState = 0;  // the shared generator before the ticket's first draw
+    bool lucky = false;
+    bool singleUse = false;
+    int32_t riggedCoins = 0;
+    int32_t riggedCharms = 0;
+    std::string designHash;  // of the design's content when it was dealt
+
+    bool operator==(const HistoryRow&) const = default;
+};
+
+// The save keeps the most recent tickets only.
+constexpr size_t kHistoryKept = 1000;
+
+// The newest kHistoryKept rows, oldest first, with the ids that follow on. Every store keeps its
+// history through one of these.
+class HistoryLog {
+public:
+    // Gives the row the next id and keeps it; returns the id.
+    int64_t Add(HistoryRow row);
+    // Takes rows read back from a save (in rising id order) as they are.
+    void Load(std::vector<HistoryRow> rows);
+    const std::deque<HistoryRow>& Rows() const { return rows; }
+
+private:
+    std::deque<HistoryRow> rows;
+    int64_t nextId = 1;
+};
 
 class KeyValueStore {
 public:
@@ -22,6 +61,12 @@ public:
     virtual void Commit() = 0;
     // Where progress is kept, for messages: a file path, or ":memory:".
     virtual std::string Location() const = 0;
+
+    // The record of tickets dealt. A row added is written with the frame's other writes, in the
+    // same commit, so a payment never stands without its row nor a row without its payment.
+    virtual int64_t AddHistory(HistoryRow row) = 0;
+    // The newest kHistoryKept rows, oldest first, the ones not committed yet included.
+    virtual std::vector<HistoryRow> History() const = 0;
 };
 
 // Keeps everything in memory: tests, and a save that cannot be written.
@@ -32,9 +77,12 @@ public:
     void Set(std::string_view key, int32_t value) override;
     void Commit() override {}
     std::string Location() const override { return ":memory:"; }
+    int64_t AddHistory(HistoryRow row) override { return history.Add(std::move(row)); }
+    std::vector<HistoryRow> History() const override;
 
 private:
     std::map<std::string, int32_t, std::less<>> values;
+    HistoryLog history;
 };
 
 // Opens the store that a path names; each back end that keeps saves has one (the engine keeps

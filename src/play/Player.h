@@ -4,6 +4,7 @@
 // Other components find it once by that object's name and keep the reference.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -159,5 +160,9 @@ private:
     bool CardResourceExists(const std::string& cardResource);
     // Lays a scratch-off surface over a panel and records it with its tracker.
     foil::SceneObject* AddScratchSurface(foil::SceneObject& panelObject, const foil::Sprite& cover);
+    // Writes the history row of a ticket just dealt.
+    void RecordDeal(const std::string& cardResource, const TCScratchCardDesign& design, uint64_t generatorState);
     foil::RoutineHandle stopFanfareRoutine;
+    // What the purchase under way pays for the ticket it loads, in its currency.
+    std::optional<int32_t> dealPrice;
 };

@@ -10,9 +10,11 @@
 #include "play/Player.h"
 #include "play/PlayerStats.h"
 #include "play/PurchasableTicket.h"
+#include "play/TicketHistory.h"
 #include "tickets/TCBonusPanel.h"
 #include "tickets/TCPanel.h"
 #include "tickets/TCScratchCardDesign.h"
+#include "tickets/TicketFill.h"
 #include "ui/LevelUpPopup.h"
 #include "ui/Popup.h"
 #include "ui/PreviewPopup.h"
@@ -125,7 +127,9 @@ void Player::BuyCard(const std::string& cardResource, const int32_t price) {
     SubtractPlayerCoins(price);
     UpdateExpBar();
     UpdateCoinCount();
+    dealPrice = price;
     LoadCard(cardResource, false, 0, 0);
+    dealPrice.reset();
     PlayerStats::IncrementStat("PlayerCardsScratched");
     PlayerStats::IncrementStat("PlayerCoinsSpent", price);
     SetTopButtonsInteractable(false);
@@ -149,7 +153,9 @@ void Player::BuyCard(const std::string& cardResource, const int32_t price, const
     PlayerStats::IncrementStat("PlayerCharmsSpent", luckyPrice);
     UpdateCharmCount();
     UpdateExpBar();
+    dealPrice = luckyPrice;
     LoadCard(cardResource, false, 0, 0);
+    dealPrice.reset();
     SetTopButtonsInteractable(false);
 }
 
@@ -198,7 +204,8 @@ void Player::LoadCard(const std::string& cardResource, const bool singleUse, con
     ActivePanels.clear();
     ClearCommentary();
 
-    // Creating the ticket generates its outcome.
+    // Creating the ticket generates its outcome; its first draw is made from this state.
+    const uint64_t generatorState = engine.Rand().State();
     foil::SceneObject* card = engine.GetResources().Instantiate(engine.GetResources().Load(cardResource), canvas.get());
     if (!card) {
         engine.GetLog().Error("The ticket \"" + cardResource + "\" cannot be loaded.");
@@ -240,32 +247,41 @@ void Player::LoadCard(const std::string& cardResource, const bool singleUse, con
         if (self) self->BuyCard(cardResource, price, true);
     });
 
-    const std::vector<int> split = design->GetBasePrizeSplitAmongPanels();
     isScratched = false;
     isChecked = false;
     ActiveEraseProgress.clear();
 
-    const std::vector<TCPanel*> panels = card->GetComponentsInChildren<TCPanel>();
-    for (size_t i = 0; i < panels.size(); ++i) {
-        TCPanel* panel = panels[i];
-        // The panel is filled before its surface exists.
-        panel->Fill(i < split.size() ? split[i] : 0);
+    // The fill is the one a rebuilt ticket of the history goes through, so that the same
+    // generator state lays out the same ticket. Each panel is filled before its surface exists.
+    FillTicket(*design);
+    for (TCPanel* panel : card->GetComponentsInChildren<TCPanel>())
         AddScratchSurface(panel->Object(), panel->ScratchableImage);
-    }
-    const std::vector<TCBonusPanel*> bonusPanels = card->GetComponentsInChildren<TCBonusPanel>();
-    for (size_t j = 0; j < bonusPanels.size(); ++j) {
-        TCBonusPanel* bonus = bonusPanels[j];
-        if (j == 0) {
-            if (riggedCoins > 0) bonus->SetPrize(riggedCoins);
-            if (riggedCharms > 0) bonus->SetPrizeCharms(riggedCharms);
-        }
-        bonus->Fill();
+    for (TCBonusPanel* bonus : card->GetComponentsInChildren<TCBonusPanel>())
         AddScratchSurface(bonus->Object(), bonus->ScratchableImage);
-    }
 
     if (Bottom) Bottom->SetAsLastSibling();
-    // The whole prize is banked now; the counter shows it when the ticket is checked.
+    // The whole prize is banked now; the counter shows it when the ticket is checked. The row
+    // goes into the same commit as the coins.
     AddPlayerCoins(design->GetPrize());
+    RecordDeal(cardResource, *design, generatorState);
+}
+
+void Player::RecordDeal(const std::string& cardResource, const TCScratchCardDesign& design, const uint64_t generatorState) {
+    foil::Engine& engine = GetEngine();
+    foil::HistoryRow row;
+    row.time = engine.Clock().Now();
+    row.design = DesignOfResource(cardResource);
+    row.kind = DealKind(design.GetSingleUse(), isLucky);
+    // Only a purchase pays; a ticket loaded any other way is on the record at no price.
+    row.price = design.GetSingleUse() ? 0 : dealPrice.value_or(0);
+    row.prize = design.GetPrize();
+    row.generatorState = generatorState;
+    row.lucky = isLucky;
+    row.singleUse = design.GetSingleUse();
+    row.riggedCoins = design.GetRiggedCoins();
+    row.riggedCharms = design.GetRiggedCharms();
+    row.designHash = DesignContentHash(engine.GetResources(), cardResource);
+    engine.Store().AddHistory(std::move(row));
 }
 
 void Player::ShowPopup(const std::string& title, const std::string& description, const std::string& button) {

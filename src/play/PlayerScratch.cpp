@@ -10,6 +10,7 @@
 #include "platform/Ui.h"
 #include "play/Player.h"
 #include "play/PlayerStats.h"
+#include "play/TicketHistory.h"
 #include "rewards/RedEnvelope.h"
 #include "rewards/RedEnvelopeItem.h"
 #include "tickets/GeneratedSymbol.h"
@@ -105,12 +106,7 @@ void Player::CheckCard() {
     const float proportion = WinProportion(prize, design->GetTopPrize());
 
     // Reveal: the panels' own covers go, and the winning symbols light up.
-    for (TCPanel* panel : card.GetComponentsInChildren<TCPanel>())
-        if (auto* image = panel->Object().GetComponent<foil::Image>()) image->enabled = false;
-    for (GeneratedSymbol* symbol : card.GetComponentsInChildren<GeneratedSymbol>())
-        if (symbol->IsWinner) symbol->Highlight();
-    for (TCBonusPanel* bonus : card.GetComponentsInChildren<TCBonusPanel>())
-        if (auto* image = bonus->Object().GetComponent<foil::Image>()) image->enabled = false;
+    RevealTicket(card);
 
     if (prize >= 1) {
         // The jingle follows the music setting, not the scratching-sounds one.

@@ -50,6 +50,7 @@ void TCScratchCardDesign::GenerateTicket() {
     ShowPrice();
 
     // The statistics count the ticket when it is generated, not when it is scratched.
+    if (rebuild) return;
     const int won = foil::WrapAdd(basePrize, bonusPrize);
     if (basePrize > 0 || bonusPrize > 0) {
         PlayerStats::IncrementStat("PlayerCurrentWinningStreak");
@@ -62,7 +63,8 @@ void TCScratchCardDesign::GenerateTicket() {
 }
 
 void TCScratchCardDesign::CalculateScore() {
-    score = DrawTicketScore(GetEngine().Rand(), player && player->IsLucky());
+    const bool lucky = rebuild ? rebuild->lucky : player && player->IsLucky();
+    score = DrawTicketScore(GetEngine().Rand(), lucky);
 }
 
 void TCScratchCardDesign::CalculateBasePrize() { basePrize = PrizeForScore(Prizes, score); }

@@ -3,6 +3,7 @@
 // prize, the candidate splits among the main panels, the bonus panels' prizes, the game number,
 // the price label and the win statistics. The loading step then picks a split and fills the
 // panels; nothing that follows changes what the ticket pays.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,14 @@ public:
     int riggedCharms = 0;
     int riggedCoins = 0;
     foil::Ref<Player> player;
+
+    // Set before the instance is created to rebuild a recorded ticket: it is generated with the
+    // recorded lucky flag instead of the player's, and counted in no statistic, so showing a
+    // ticket again changes nothing that the first dealing did not.
+    struct Rebuild {
+        bool lucky = false;
+    };
+    std::optional<Rebuild> rebuild;
 
     void Describe(foil::Fields& f) override;
     void OnCreate() override;

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/Log.h"
+#include "platform/sdl/HistoryTable.h"
 
 namespace foil {
 
@@ -77,12 +78,15 @@ using Values = std::map<std::string, int32_t, std::less<>>;
 // not a transaction with its file locks.
 class SqliteStore final : public KeyValueStore {
 public:
-    SqliteStore(Database database, Statement upsert, Values rows, std::string path, Log& log)
+    SqliteStore(Database database, Statement upsert, Values rows, std::vector<HistoryRow> historyRows,
+                std::string path, Log& log)
         : db(std::move(database)),
           upsertValue(std::move(upsert)),
           committed(std::move(rows)),
           path(std::move(path)),
-          log(log) {}
+          log(log) {
+        history.Load(std::move(historyRows));
+    }
 
     ~SqliteStore() override {
         // The engine commits on exit; this catches any other owner, so a write is never dropped
@@ -102,11 +106,19 @@ public:
 
     void Set(std::string_view key, int32_t value) override { Put(pending, key, value); }
 
+    int64_t AddHistory(HistoryRow row) override {
+        const int64_t id = history.Add(std::move(row));
+        pendingHistory.push_back(history.Rows().back());
+        return id;
+    }
+
+    std::vector<HistoryRow> History() const override { return {history.Rows().begin(), history.Rows().end()}; }
+
     void Commit() override {
-        if (pending.empty()) return;
+        if (pending.empty() && pendingHistory.empty()) return;
         std::string failure;
         if (!Execute("BEGIN IMMEDIATE", failure) || !WritePending(failure) ||
-            !Execute("COMMIT", failure)) {
+            !historytable::Write(db.get(), pendingHistory, failure) || !Execute("COMMIT", failure)) {
             if (!sqlite3_get_autocommit(db.get())) {
                 std::string ignored;
                 Execute("ROLLBACK", ignored);
@@ -122,6 +134,7 @@ public:
         }
         for (const auto& [key, value] : pending) Put(committed, key, value);
         pending.clear();
+        pendingHistory.clear();
         if (failing) log.Info("The save " + path + " is written again.");
         failing = false;
     }
@@ -164,6 +177,8 @@ private:
     Statement upsertValue;
     Values committed;  // what the file holds
     Values pending;    // written since the last commit; read first
+    HistoryLog history;                     // the kept rows, the uncommitted ones included
+    std::vector<HistoryRow> pendingHistory;  // added since the last commit
     std::string path;
     Log& log;
     bool failing = false;
@@ -209,11 +224,12 @@ int PragmaText(sqlite3* db, const char* sql, std::string& result) {
     return code == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
 }
 
-// Counts schema objects that are neither SQLite's own nor the kv table (and its index).
+// Counts schema objects that are neither SQLite's own nor the game's tables (kv and history, with
+// their indexes).
 int CountForeignObjects(sqlite3* db, int& count) {
     const Statement statement = Prepare(
         db, "SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-            "AND tbl_name <> 'kv'");
+            "AND tbl_name NOT IN ('kv', 'history')");
     if (!statement) return sqlite3_errcode(db);
     const int code = sqlite3_step(statement.get());
     if (code != SQLITE_ROW) return sqlite3_errcode(db);
@@ -318,6 +334,9 @@ Attempt TryOpen(const std::string& path, Log& log) {
         if (std::string fault = KvTableFault(db.get()); !fault.empty()) {
             return Fail(Outcome::Damaged, "its kv table is not usable: " + fault);
         }
+        if (std::string fault = historytable::Fault(db.get()); !fault.empty()) {
+            return Fail(Outcome::Damaged, "its history table is not usable: " + fault);
+        }
     }
 
     if (sqlite3_db_readonly(db.get(), "main") == 1) {
@@ -343,6 +362,7 @@ Attempt TryOpen(const std::string& path, Log& log) {
     const bool written =
         sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
         sqlite3_exec(db.get(), kCreateTable, nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db.get(), historytable::kCreate, nullptr, nullptr, nullptr) == SQLITE_OK &&
         sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!written) {
         const int code = sqlite3_extended_errcode(db.get());
@@ -359,11 +379,15 @@ Attempt TryOpen(const std::string& path, Log& log) {
         return Fail(Outcome::Damaged, "its kv table is not usable: " + ErrorText(db.get()));
     }
     Values rows = ReadAll(db.get());
+    std::vector<HistoryRow> historyRows;
+    if (std::string failure; !historytable::Read(db.get(), historyRows, failure)) {
+        return Fail(Outcome::Damaged, "its history table is not usable: " + failure);
+    }
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     Attempt attempt;
     attempt.outcome = Outcome::Opened;
-    attempt.store = std::make_unique<SqliteStore>(std::move(db), std::move(upsert),
-                                                  std::move(rows), path, log);
+    attempt.store = std::make_unique<SqliteStore>(std::move(db), std::move(upsert), std::move(rows),
+                                                  std::move(historyRows), path, log);
     return attempt;
 }
 

@@ -5,7 +5,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "platform/Log.h"
 #include "platform/web/WebStore.h"
@@ -40,9 +42,9 @@ EM_JS(char*, foil_storage_read, (const char* prefixText), {
 });
 
 // 1 when the item was written; 0 when the browser refused it (storage full or disabled).
-EM_JS(int, foil_storage_write, (const char* keyText, int value), {
+EM_JS(int, foil_storage_write, (const char* keyText, const char* valueText), {
     try {
-        window.localStorage.setItem(UTF8ToString(keyText), String(value));
+        window.localStorage.setItem(UTF8ToString(keyText), UTF8ToString(valueText));
         return 1;
     } catch (e) {
         return 0;
@@ -58,6 +60,63 @@ std::optional<int32_t> ParseValue(const std::string& text) {
     if (errno != 0 || end != text.c_str() + text.size()) return std::nullopt;
     if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
     return static_cast<int32_t>(value);
+}
+
+EM_JS(void, foil_storage_remove, (const char* keyText), {
+    try {
+        window.localStorage.removeItem(UTF8ToString(keyText));
+    } catch (e) {
+    }
+});
+
+// The history keeps one item a ticket under a prefix of its own, so that the key/integer items
+// stay plain numbers: "<id>" -> the row's fields joined by "|".
+std::string HistoryText(const HistoryRow& row) {
+    const auto field = [](std::string text) {
+        for (char& c : text)
+            if (c == '|' || c == '\t' || c == '\n') c = ' ';
+        return text;
+    };
+    return std::to_string(row.time) + '|' + field(row.design) + '|' + field(row.kind) + '|' +
+           std::to_string(row.price) + '|' + std::to_string(row.prize) + '|' + std::to_string(row.generatorState) +
+           '|' + (row.lucky ? "1" : "0") + '|' + (row.singleUse ? "1" : "0") + '|' +
+           std::to_string(row.riggedCoins) + '|' + std::to_string(row.riggedCharms) + '|' + field(row.designHash);
+}
+
+std::optional<HistoryRow> ParseHistory(const std::string& key, const std::string& text) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (;;) {
+        const size_t tab = text.find('|', start);
+        fields.push_back(text.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+        if (tab == std::string::npos) break;
+        start = tab + 1;
+    }
+    if (fields.size() != 11) return std::nullopt;
+    char* end = nullptr;
+    HistoryRow row;
+    errno = 0;
+    row.id = std::strtoll(key.c_str(), &end, 10);
+    if (errno != 0 || key.empty() || *end != '\0' || row.id <= 0) return std::nullopt;
+    const auto integer = [](const std::string& t, int32_t& out) {
+        if (const auto v = ParseValue(t)) {
+            out = *v;
+            return true;
+        }
+        return false;
+    };
+    errno = 0;
+    row.generatorState = std::strtoull(fields[5].c_str(), &end, 10);
+    if (errno != 0 || fields[5].empty() || *end != '\0') return std::nullopt;
+    if (!integer(fields[0], row.time) || !integer(fields[3], row.price) || !integer(fields[4], row.prize) ||
+        !integer(fields[8], row.riggedCoins) || !integer(fields[9], row.riggedCharms))
+        return std::nullopt;
+    row.design = fields[1];
+    row.kind = fields[2];
+    row.lucky = fields[6] == "1";
+    row.singleUse = fields[7] == "1";
+    row.designHash = fields[10];
+    return row;
 }
 
 class LocalStorageStore : public KeyValueStore {
@@ -83,6 +142,7 @@ public:
             // A damaged item reads as absent and stays as it is until the game writes that key.
             else log.Error("Ignored a saved value that is not a whole number: " + key);
         }
+        ReadHistory();
     }
 
     int32_t Get(std::string_view key, const int32_t defaultValue) const override { return memory.Get(key, defaultValue); }
@@ -91,11 +151,19 @@ public:
         memory.Set(key, value);
         changed.emplace(key);
     }
+    int64_t AddHistory(HistoryRow row) override {
+        const int64_t id = history.Add(std::move(row));
+        pendingHistory.push_back(history.Rows().back());
+        return id;
+    }
+    std::vector<HistoryRow> History() const override { return {history.Rows().begin(), history.Rows().end()}; }
+
     void Commit() override {
-        if (!available || changed.empty()) return;
+        if (!available || (changed.empty() && pendingHistory.empty())) return;
         bool refused = false;
+        CommitHistory(refused);
         for (auto it = changed.begin(); it != changed.end();) {
-            if (foil_storage_write((prefix + *it).c_str(), memory.Get(*it, 0))) {
+            if (foil_storage_write((prefix + *it).c_str(), std::to_string(memory.Get(*it, 0)).c_str())) {
                 it = changed.erase(it);
             } else {
                 refused = true;
@@ -111,8 +179,57 @@ public:
     std::string Location() const override { return "the browser's local storage (" + prefix + "*)"; }
 
 private:
+    std::string HistoryPrefix() const { return prefix.substr(0, prefix.size() - 1) + ".history/"; }
+
+    void ReadHistory() {
+        char* text = foil_storage_read(HistoryPrefix().c_str());
+        if (!text) return;
+        const std::string all(text);
+        std::free(text);
+        std::vector<HistoryRow> rows;
+        size_t start = 0;
+        while (start < all.size()) {
+            const size_t end = all.find('\n', start);
+            const std::string line = all.substr(start, end - start);
+            start = end == std::string::npos ? all.size() : end + 1;
+            const size_t tab = line.find('\t');
+            if (tab == std::string::npos) continue;
+            if (auto row = ParseHistory(line.substr(0, tab), line.substr(tab + 1))) rows.push_back(std::move(*row));
+        }
+        std::sort(rows.begin(), rows.end(), [](const HistoryRow& a, const HistoryRow& b) { return a.id < b.id; });
+        // Rows beyond the kept ones (a commit cut short before it removed them) go now.
+        while (rows.size() > kHistoryKept) {
+            foil_storage_remove((HistoryPrefix() + std::to_string(rows.front().id)).c_str());
+            rows.erase(rows.begin());
+        }
+        if (!rows.empty()) removedBelow = rows.front().id;
+        history.Load(std::move(rows));
+    }
+
+    // The rows added since the last commit, then the removal of those no longer kept. Local storage
+    // has no transactions: a row is written before the frame's coins are (the caller writes the
+    // keys after), so a page closed in between leaves a row whose payment is missing rather than
+    // a payment without its row.
+    void CommitHistory(bool& refused) {
+        const std::string rowPrefix = HistoryPrefix();
+        for (auto it = pendingHistory.begin(); it != pendingHistory.end();) {
+            if (foil_storage_write((rowPrefix + std::to_string(it->id)).c_str(), HistoryText(*it).c_str())) {
+                it = pendingHistory.erase(it);
+            } else {
+                refused = true;
+                ++it;
+            }
+        }
+        const int64_t oldestKept = history.Rows().empty() ? 0 : history.Rows().front().id;
+        for (; removedBelow < oldestKept; ++removedBelow)
+            foil_storage_remove((rowPrefix + std::to_string(removedBelow)).c_str());
+    }
+
     std::string prefix;
     Log& log;
+    HistoryLog history;
+    std::vector<HistoryRow> pendingHistory;
+    int64_t removedBelow = 1;  // rows below this id are gone from local storage
     MemoryStore memory;
     std::set<std::string, std::less<>> changed;
     bool available = true;

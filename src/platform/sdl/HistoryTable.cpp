@@ -1,0 +1,243 @@
+#include "platform/sdl/HistoryTable.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace foil::historytable {
+
+const char* const kCreate =
+    "CREATE TABLE IF NOT EXISTS history("
+    "id INTEGER PRIMARY KEY, "
+    "time INTEGER NOT NULL, "
+    "design TEXT NOT NULL, "
+    "kind TEXT NOT NULL, "
+    "price INTEGER NOT NULL, "
+    "prize INTEGER NOT NULL, "
+    "generator_state INTEGER NOT NULL, "
+    "lucky INTEGER NOT NULL, "
+    "single_use INTEGER NOT NULL, "
+    "rigged_coins INTEGER NOT NULL, "
+    "rigged_charms INTEGER NOT NULL, "
+    "design_hash TEXT NOT NULL)";
+
+namespace {
+
+constexpr const char* kSelect =
+    "SELECT id, time, design, kind, price, prize, generator_state, lucky, single_use, rigged_coins, "
+    "rigged_charms, design_hash FROM (SELECT * FROM history ORDER BY id DESC LIMIT ?1) ORDER BY id";
+constexpr const char* kInsert =
+    "INSERT OR REPLACE INTO history(id, time, design, kind, price, prize, generator_state, lucky, "
+    "single_use, rigged_coins, rigged_charms, design_hash) "
+    "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
+// Everything at or below the id of the first row past the kept ones.
+constexpr const char* kTrim =
+    "DELETE FROM history WHERE id <= (SELECT id FROM history ORDER BY id DESC LIMIT 1 OFFSET ?1)";
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+Statement Prepare(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    return Statement(statement);
+}
+
+bool HasTable(sqlite3* db) {
+    const Statement statement = Prepare(db, "SELECT 1 FROM sqlite_master WHERE name = 'history'");
+    return statement && sqlite3_step(statement.get()) == SQLITE_ROW;
+}
+
+std::string Column(sqlite3_stmt* statement, const int column) {
+    const auto* text = sqlite3_column_text(statement, column);
+    if (!text) return {};
+    return {reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(statement, column))};
+}
+
+// The generator's state is 64 unsigned bits in a signed INTEGER column, bit for bit.
+sqlite3_int64 ToColumn(const uint64_t state) {
+    sqlite3_int64 value = 0;
+    std::memcpy(&value, &state, sizeof value);
+    return value;
+}
+
+uint64_t FromColumn(const sqlite3_int64 value) {
+    uint64_t state = 0;
+    std::memcpy(&state, &value, sizeof state);
+    return state;
+}
+
+// Values written by someone else keep their low 32 bits, as kv's do.
+int32_t Int32(sqlite3_stmt* statement, const int column) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(sqlite3_column_int64(statement, column))));
+}
+
+}  // namespace
+
+std::string Fault(sqlite3* db) {
+    if (!HasTable(db)) return {};
+    for (const char* sql : {kSelect, kInsert, kTrim}) {
+        if (!Prepare(db, sql)) return sqlite3_errmsg(db);
+    }
+    return {};
+}
+
+bool Read(sqlite3* db, std::vector<HistoryRow>& rows, std::string& failure) {
+    rows.clear();
+    if (!HasTable(db)) return true;
+    const Statement statement = Prepare(db, kSelect);
+    if (!statement) {
+        failure = sqlite3_errmsg(db);
+        return false;
+    }
+    sqlite3_bind_int64(statement.get(), 1, static_cast<sqlite3_int64>(kHistoryKept));
+    int code = SQLITE_ROW;
+    while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
+        sqlite3_stmt* const s = statement.get();
+        HistoryRow row;
+        row.id = sqlite3_column_int64(s, 0);
+        row.time = Int32(s, 1);
+        row.design = Column(s, 2);
+        row.kind = Column(s, 3);
+        row.price = Int32(s, 4);
+        row.prize = Int32(s, 5);
+        row.generatorState = FromColumn(sqlite3_column_int64(s, 6));
+        row.lucky = sqlite3_column_int64(s, 7) != 0;
+        row.singleUse = sqlite3_column_int64(s, 8) != 0;
+        row.riggedCoins = Int32(s, 9);
+        row.riggedCharms = Int32(s, 10);
+        row.designHash = Column(s, 11);
+        rows.push_back(std::move(row));
+    }
+    if (code != SQLITE_DONE) {
+        failure = sqlite3_errmsg(db);
+        return false;
+    }
+    return true;
+}
+
+bool Write(sqlite3* db, const std::vector<HistoryRow>& rows, std::string& failure) {
+    if (rows.empty()) return true;
+    const Statement insert = Prepare(db, kInsert);
+    const Statement trim = Prepare(db, kTrim);
+    if (!insert || !trim) {
+        failure = sqlite3_errmsg(db);
+        return false;
+    }
+    sqlite3_stmt* const s = insert.get();
+    for (const HistoryRow& row : rows) {
+        sqlite3_bind_int64(s, 1, row.id);
+        sqlite3_bind_int64(s, 2, row.time);
+        sqlite3_bind_text(s, 3, row.design.data(), static_cast<int>(row.design.size()), SQLITE_STATIC);
+        sqlite3_bind_text(s, 4, row.kind.data(), static_cast<int>(row.kind.size()), SQLITE_STATIC);
+        sqlite3_bind_int64(s, 5, row.price);
+        sqlite3_bind_int64(s, 6, row.prize);
+        sqlite3_bind_int64(s, 7, ToColumn(row.generatorState));
+        sqlite3_bind_int64(s, 8, row.lucky ? 1 : 0);
+        sqlite3_bind_int64(s, 9, row.singleUse ? 1 : 0);
+        sqlite3_bind_int64(s, 10, row.riggedCoins);
+        sqlite3_bind_int64(s, 11, row.riggedCharms);
+        sqlite3_bind_text(s, 12, row.designHash.data(), static_cast<int>(row.designHash.size()), SQLITE_STATIC);
+        const int code = sqlite3_step(s);
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        if (code != SQLITE_DONE) {
+            failure = sqlite3_errmsg(db);
+            return false;
+        }
+    }
+    sqlite3_bind_int64(trim.get(), 1, static_cast<sqlite3_int64>(kHistoryKept));
+    if (sqlite3_step(trim.get()) != SQLITE_DONE) {
+        failure = sqlite3_errmsg(db);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace foil::historytable
+
+namespace foil {
+
+namespace {
+
+struct DatabaseCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+
+// A path as an SQLite URI, with the characters that a URI gives a meaning escaped.
+std::string UriOf(const std::string& path, const char* options) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            const auto byte = static_cast<unsigned char>(c);
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 15];
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?" + options;
+}
+
+bool StartsLikeADatabase(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char header[16] = {};
+    in.read(header, sizeof header);
+    static constexpr char kHeader[16] = "SQLite format 3";
+    return in.gcount() == sizeof header && std::memcmp(header, kHeader, sizeof header) == 0;
+}
+
+bool IsBusy(const int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+}  // namespace
+
+bool ReadSavedHistory(const std::string& path, std::vector<HistoryRow>& rows, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::exists(path, ec)) {
+        error = "there is no save at " + path;
+        return false;
+    }
+    if (!fs::is_regular_file(path, ec) || !StartsLikeADatabase(path)) {
+        error = path + " is not a save";
+        return false;
+    }
+    // Without a write-ahead log beside it no game holds the save (a game keeps one while it runs),
+    // so the file alone is the whole save and is read as it lies, touching nothing. With one, the
+    // log holds the latest commits: the save is opened read-only and read as one snapshot.
+    const bool hasLog = fs::exists(path + "-wal", ec);
+    sqlite3* raw = nullptr;
+    const int openCode = sqlite3_open_v2(UriOf(path, hasLog ? "mode=ro" : "immutable=1").c_str(), &raw,
+                                         SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    const std::unique_ptr<sqlite3, DatabaseCloser> db(raw);
+    if (openCode != SQLITE_OK) {
+        error = "the save " + path + " cannot be opened: " + (raw ? sqlite3_errmsg(raw) : "out of memory");
+        return false;
+    }
+    sqlite3_extended_result_codes(db.get(), 1);
+    sqlite3_busy_timeout(db.get(), 2000);
+    std::string failure;
+    if (sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        !historytable::Read(db.get(), rows, failure)) {
+        const int code = sqlite3_extended_errcode(db.get());
+        if (failure.empty()) failure = sqlite3_errmsg(db.get());
+        error = IsBusy(code) ? "the save " + path + " is held by a game that is running; close the game and try again"
+                             : "the history of " + path + " cannot be read: " + failure;
+        return false;
+    }
+    sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr);
+    return true;
+}
+
+}  // namespace foil

@@ -1,0 +1,36 @@
+#pragma once
+// The save's table of tickets dealt, beside kv: one row per ticket, the newest kHistoryKept kept.
+// The store runs these inside its own transactions, so the rows of a frame are committed with the
+// coins they move.
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Store.h"
+
+namespace foil::historytable {
+
+// Creates the table if the save has none (a save from before it existed gains it).
+extern const char* const kCreate;
+
+// Empty when every statement the store runs compiles against the table as it is (or there is
+// no table yet); else SQLite's reason.
+std::string Fault(sqlite3* db);
+
+// The newest kHistoryKept rows in rising id order. False, with SQLite's reason, on failure.
+bool Read(sqlite3* db, std::vector<HistoryRow>& rows, std::string& failure);
+
+// Inserts the rows (their ids given) and drops all but the newest kHistoryKept.
+bool Write(sqlite3* db, const std::vector<HistoryRow>& rows, std::string& failure);
+
+}  // namespace foil::historytable
+
+namespace foil {
+
+// Reads the history of the save at path for a reader that must change nothing: no write, no
+// checkpoint, no file created beside a save that no game holds. A save that a running game holds
+// is read as of its last commit. False, with a sentence saying why, when it cannot be read.
+bool ReadSavedHistory(const std::string& path, std::vector<HistoryRow>& rows, std::string& error);
+
+}  // namespace foil
