@@ -103,6 +103,11 @@ RebuiltTicket RebuildTicket(foil::Engine& engine, const foil::HistoryRow& row, f
         return ticket;
     }
     ticket.designChanged = DesignContentHash(resources, resource) != row.designHash;
+    if (parent && !parent->ActiveInHierarchy()) {
+        // Generation runs when the instance is first active; it must run now, from the row's state.
+        ticket.error = "the place for the ticket is not shown";
+        return ticket;
+    }
 
     const std::shared_ptr<foil::SceneObject> root = resources.Build(tmpl);
     TCScratchCardDesign* const design = root ? root->GetComponent<TCScratchCardDesign>() : nullptr;

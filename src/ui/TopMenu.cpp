@@ -57,4 +57,3 @@ void TopMenu::ShowPanel(const std::string& panelName) {
     }
     HideTopMenu();
 }
-

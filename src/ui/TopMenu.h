@@ -19,6 +19,7 @@ public:
     // Opens the panel of that name (a fresh one unless one is open), then closes the menu.
     void ShowPanel(const std::string& panelName);
     void ShowStats() { ShowPanel("StatisticsPanel"); }
+    void ShowHistory() { ShowPanel("HistoryPanel"); }
     void ShowSettings() { ShowPanel("SettingsPanel"); }
     void ShowCredits() { ShowPanel("CreditsPanel"); }
     void ShowHelp() { ShowPanel("HelpPanel"); }

@@ -6,6 +6,7 @@
 #include "ui/CloseButton.h"
 #include "ui/CommentaryShort.h"
 #include "ui/DebugTest.h"
+#include "ui/HistoryPanel.h"
 #include "ui/LevelUpPopup.h"
 #include "ui/Oscillate.h"
 #include "ui/Popup.h"
@@ -24,6 +25,11 @@ void RegisterUiComponents(Registry& registry) {
     registry.Add<CloseButton>("CloseButton", [](auto& m) { m.Method("CloseParent", &CloseButton::CloseParent); });
     registry.Add<CommentaryShort>("CommentaryShort", [](auto& m) { m.Method("CommentaryAnimation", &CommentaryShort::CommentaryAnimation); });
     registry.Add<DebugTest>("DebugTest");
+    registry.Add<HistoryPanel>("HistoryPanel", [](auto& m) {
+        m.Method("ShowNewer", &HistoryPanel::ShowNewer);
+        m.Method("ShowOlder", &HistoryPanel::ShowOlder);
+        m.Method("ShowList", &HistoryPanel::ShowList);
+    });
     registry.Add<LevelUpPopup>("LevelUpPopup");
     registry.Add<Oscillate>("Oscillate");
     registry.Add<Popup>("Popup", [](auto& m) {
@@ -55,6 +61,7 @@ void RegisterUiComponents(Registry& registry) {
         m.Method("HideTopMenu", &TopMenu::HideTopMenu);
         m.Method("ShowPanel", &TopMenu::ShowPanel);
         m.Method("ShowStats", &TopMenu::ShowStats);
+        m.Method("ShowHistory", &TopMenu::ShowHistory);
         m.Method("ShowSettings", &TopMenu::ShowSettings);
         m.Method("ShowCredits", &TopMenu::ShowCredits);
         m.Method("ShowHelp", &TopMenu::ShowHelp);

@@ -1,0 +1,211 @@
+#include "ui/HistoryPanel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Engine.h"
+#include "platform/Fields.h"
+#include "platform/Scene.h"
+#include "platform/Ui.h"
+#include "play/TicketHistory.h"
+#include "tickets/TCScratchCardDesign.h"
+
+namespace {
+
+void SetText(foil::SceneObject& row, const char* child, const std::string& text) {
+    if (foil::SceneObject* object = row.Find(child))
+        if (auto* label = object->GetComponent<foil::Text>()) label->text = text;
+}
+
+void SetActive(const foil::Ref<foil::SceneObject>& object, const bool active) {
+    if (object) object->SetActive(active);
+}
+
+void SetInteractable(const foil::Ref<foil::SceneObject>& object, const bool interactable) {
+    if (!object) return;
+    if (auto* button = object->GetComponent<foil::Button>()) button->interactable = interactable;
+}
+
+std::string When(const int32_t epoch) {
+    const std::time_t t = epoch;
+    std::tm local{};
+    localtime_r(&t, &local);
+    char text[40];
+    std::strftime(text, sizeof text, "%d %b %Y, %H:%M", &local);
+    return text;
+}
+
+std::string Cost(const foil::HistoryRow& row) {
+    if (row.kind == "envelope") return "Free (red envelope)";
+    if (row.kind == "lucky") return std::to_string(row.price) + (row.price == 1 ? " charm" : " charms");
+    return std::to_string(row.price) + (row.price == 1 ? " coin" : " coins");
+}
+
+std::string Won(const foil::HistoryRow& row) {
+    std::string text = row.prize > 0 ? "Won " + std::to_string(row.prize) : "No win";
+    if (row.riggedCoins > 0) text += " +" + std::to_string(row.riggedCoins) + " coins";
+    if (row.riggedCharms > 0) text += " +" + std::to_string(row.riggedCharms) + " charms";
+    return text;
+}
+
+// The titles of the card list's entries by machine name, read from the list's resource.
+void CollectTitles(const nlohmann::json& node, std::map<std::string, std::string>& out) {
+    if (node.is_object()) {
+        const auto type = node.find("type");
+        if (type != node.end() && type->is_string() && *type == "PurchasableTicket") {
+            const auto machine = node.find("MachineName");
+            const auto name = node.find("Name");
+            if (machine != node.end() && machine->is_string() && name != node.end() && name->is_string())
+                out.emplace(machine->get<std::string>(), name->get<std::string>());
+        }
+        for (const auto& item : node.items()) CollectTitles(item.value(), out);
+    } else if (node.is_array()) {
+        for (const auto& item : node) CollectTitles(item, out);
+    }
+}
+
+}  // namespace
+
+void HistoryPanel::Describe(foil::Fields& f) {
+    f.Field("ListView", ListView);
+    f.Field("Rows", Rows);
+    f.Field("NewerButton", NewerButton);
+    f.Field("OlderButton", OlderButton);
+    f.Field("PageText", PageText);
+    f.Field("EmptyText", EmptyText);
+    f.Field("ReplayView", ReplayView);
+    f.Field("ReplayHolder", ReplayHolder);
+    f.Field("ReplayCaption", ReplayCaption);
+    f.Field("RowPitch", RowPitch);
+    f.Field("ReplayScale", ReplayScale);
+}
+
+void HistoryPanel::OnFirstActive() {
+    foil::Engine& engine = GetEngine();
+    const std::vector<foil::HistoryRow> kept = engine.Store().History();
+    entries.assign(kept.rbegin(), kept.rend());
+    std::string ignored;
+    if (const foil::Template list = engine.GetResources().TryLoad("Cards", ignored); list.Valid())
+        CollectTitles(list.file ? *list.file : *list.node, titles);
+
+    // Each row slot replays whatever entry it shows at the moment it is tapped.
+    if (Rows) {
+        const auto slots = Rows->Children();
+        for (size_t i = 0; i < slots.size(); ++i) {
+            auto* button = slots[i]->GetComponent<foil::Button>();
+            if (!button) continue;
+            const foil::Ref<HistoryPanel> self(this);
+            button->AddClickAction([self, i] {
+                if (self) self->Replay(self->FirstShown() + i);
+            });
+        }
+    }
+    SetActive(ReplayView, false);
+    SetActive(ListView, true);
+    ShowPage();
+}
+
+size_t HistoryPanel::PageSize() const { return Rows ? Rows->Children().size() : 0; }
+
+std::string HistoryPanel::TitleOf(const std::string& design) const {
+    const auto it = titles.find(design);
+    return it != titles.end() ? it->second : design;
+}
+
+void HistoryPanel::ShowPage() {
+    const size_t page = PageSize();
+    SetActive(EmptyText, entries.empty());
+    if (Rows) {
+        const auto slots = Rows->Children();
+        for (size_t i = 0; i < slots.size(); ++i) {
+            const size_t index = first + i;
+            foil::SceneObject& slot = *slots[i];
+            slot.SetActive(index < entries.size());
+            if (index >= entries.size()) continue;
+            const foil::HistoryRow& row = entries[index];
+            SetText(slot, "Title", TitleOf(row.design) + (row.kind == "lucky" ? "  (lucky)" : ""));
+            SetText(slot, "When", "#" + std::to_string(row.id) + "  " + When(row.time));
+            SetText(slot, "Cost", Cost(row));
+            SetText(slot, "Won", Won(row));
+        }
+    }
+    SetInteractable(NewerButton, first > 0);
+    SetInteractable(OlderButton, first + page < entries.size());
+    if (PageText) {
+        PageText->text = entries.empty() ? std::string()
+                                         : std::to_string(first + 1) + "-" +
+                                               std::to_string(std::min(entries.size(), first + page)) + " of " +
+                                               std::to_string(entries.size());
+    }
+}
+
+void HistoryPanel::ScrollTo(const long long index) {
+    const long long page = static_cast<long long>(PageSize());
+    const long long last = std::max<long long>(0, static_cast<long long>(entries.size()) - page);
+    first = static_cast<size_t>(std::clamp<long long>(index, 0, last));
+    ShowPage();
+}
+
+void HistoryPanel::ShowNewer() { ScrollTo(static_cast<long long>(first) - static_cast<long long>(PageSize())); }
+
+void HistoryPanel::ShowOlder() { ScrollTo(static_cast<long long>(first + PageSize())); }
+
+void HistoryPanel::OnFrame() {
+    // A finger dragged over the list scrolls it a row for every row's height it travels; up
+    // brings older tickets into view.
+    foil::Engine& engine = GetEngine();
+    const foil::Input& input = engine.GetInput();
+    if (!input.Pressed() || !Rows || !ListView || !ListView->ActiveInHierarchy()) {
+        dragging = false;
+        return;
+    }
+    const foil::Vec2 pointer = input.PointerPosition();
+    if (!dragging) {
+        if (!foil::RectContainsScreenPoint(*Rows, pointer, foil::MainCamera(engine.GetScene()))) return;
+        dragging = true;
+        dragStartY = pointer.y;
+        dragStartFirst = static_cast<long long>(first);
+        return;
+    }
+    const foil::Canvas* canvas = foil::MainCanvas(engine.GetScene());
+    const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
+    const float travelled = (pointer.y - dragStartY) / (scale > 0 ? scale : 1.0f);
+    const long long rowsMoved = static_cast<long long>(std::trunc(travelled / std::max(RowPitch, 1.0f)));
+    if (dragStartFirst + rowsMoved != static_cast<long long>(first)) ScrollTo(dragStartFirst + rowsMoved);
+}
+
+void HistoryPanel::Replay(const size_t index) {
+    if (index >= entries.size()) return;
+    const foil::HistoryRow& row = entries[index];
+    foil::Engine& engine = GetEngine();
+    if (replayed) engine.GetScene().Destroy(replayed.get());
+    replayed.reset();
+    // The ticket is generated as it is attached, so its place must be active by then.
+    SetActive(ListView, false);
+    SetActive(ReplayView, true);
+
+    const RebuiltTicket ticket = RebuildTicket(engine, row, ReplayHolder ? ReplayHolder.get() : &Object());
+    std::string caption = "REPLAY  #" + std::to_string(row.id) + "  " + When(row.time) + "\n" + TitleOf(row.design) +
+                          "  ·  " + Cost(row) + "  ·  " + Won(row);
+    if (!ticket.root) {
+        caption += "\nThis ticket cannot be shown again: " + ticket.error;
+    } else {
+        replayed = ticket.root;
+        ticket.root->SetLocalScale({ReplayScale, ReplayScale, 1});
+        ticket.root->SetLocalPosition({0, 0, 0});
+        RevealTicket(*ticket.root);
+        if (ticket.designChanged) caption += "\nThe design has changed since; this is how it shows now.";
+    }
+    if (ReplayCaption) ReplayCaption->text = caption;
+}
+
+void HistoryPanel::ShowList() {
+    if (replayed) GetEngine().GetScene().Destroy(replayed.get());
+    replayed.reset();
+    SetActive(ReplayView, false);
+    SetActive(ListView, true);
+    ShowPage();
+}
