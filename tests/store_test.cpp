@@ -156,6 +156,39 @@ INSTANTIATE_TEST_SUITE_P(Backends, StoreContractTest, ::testing::Values(false, t
 // ---------------------------------------------------------------------------------------------
 // The save file
 
+HistoryRow Ticket(const int n) {
+    HistoryRow row;
+    row.time = 1800000000 + n;
+    row.design = n % 2 ? "bootycove" : "hearts";
+    row.kind = n % 3 == 0 ? "normal" : n % 3 == 1 ? "lucky" : "envelope";
+    row.price = n % 3 == 2 ? 0 : 10 + n;
+    row.prize = n * 7 - 3;
+    // The top bit set: the state is 64 unsigned bits kept bit for bit.
+    row.generatorState = 0x8000000000000000ull ^ (static_cast<uint64_t>(n) * 0x9e3779b97f4a7c15ull);
+    row.lucky = n % 3 == 1;
+    row.singleUse = n % 3 == 2;
+    row.riggedCoins = row.singleUse ? 18000 + n : 0;
+    row.riggedCharms = row.singleUse ? -n : 0;
+    row.designHash = "00ff00ff00ff00" + std::to_string(10 + n % 90);
+    return row;
+}
+
+// Rising ids, oldest first, the newest kHistoryKept kept.
+TEST_P(StoreContractTest, HistoryKeepsTheNewestTicketsInOrder) {
+    auto store = Make();
+    EXPECT_TRUE(store->History().empty());
+    const int added = static_cast<int>(kHistoryKept) + 3;
+    for (int n = 1; n <= added; ++n) EXPECT_EQ(store->AddHistory(Ticket(n)), n);
+    store->Commit();
+    const std::vector<HistoryRow> rows = store->History();
+    ASSERT_EQ(rows.size(), kHistoryKept);
+    EXPECT_EQ(rows.front().id, 4);
+    EXPECT_EQ(rows.back().id, added);
+    HistoryRow expected = Ticket(added);
+    expected.id = added;
+    EXPECT_EQ(rows.back(), expected);
+}
+
 TEST_F(StoreTest, MemoryPathKeepsNothingAndTouchesNoFile) {
     const fs::path before = fs::current_path();
     auto store = OpenStore(":memory:", log);
@@ -247,6 +280,63 @@ TEST_F(StoreTest, CommitWaitingForAnotherWriterKeepsTheWrites) {
     store->Commit();
     EXPECT_EQ(other.Value("PlayerCoins"), 900);
     EXPECT_EQ(Errors().size(), 1u);
+}
+
+TEST_F(StoreTest, HistoryRowsSurviveReopenWithEveryFieldAndTheNewestKept) {
+    {
+        auto store = Open();
+        for (int n = 1; n <= static_cast<int>(kHistoryKept) + 5; ++n) store->AddHistory(Ticket(n));
+        store->Set("PlayerCoins", 77);
+    }
+    RawDb raw(save);
+    EXPECT_EQ(raw.Column("SELECT count(*) || ' ' || min(id) || ' ' || max(id) FROM history"),
+              std::vector<std::string>{"1000 6 1005"});
+    auto store = Open();
+    const std::vector<HistoryRow> rows = store->History();
+    ASSERT_EQ(rows.size(), kHistoryKept);
+    for (const HistoryRow& row : rows) {
+        HistoryRow expected = Ticket(static_cast<int>(row.id));
+        expected.id = row.id;
+        ASSERT_EQ(row, expected) << "ticket #" << row.id;
+    }
+    // Ids go on from the newest kept.
+    EXPECT_EQ(store->AddHistory(Ticket(1)), 1006);
+}
+
+// A ticket's row and the coins it moves are one commit: a commit that fails keeps both for the
+// next, and one that works writes both.
+TEST_F(StoreTest, AHistoryRowIsCommittedWithTheFramesOtherWrites) {
+    auto store = Open();
+    RawDb raw(save);
+    raw.Exec("CREATE TRIGGER refuse BEFORE INSERT ON history BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    store->Set("PlayerCoins", 120);
+    store->AddHistory(Ticket(1));
+    store->Commit();
+    EXPECT_EQ(raw.Value("PlayerCoins"), std::nullopt);
+    EXPECT_EQ(raw.Column("SELECT count(*) FROM history"), std::vector<std::string>{"0"});
+    EXPECT_EQ(store->History().size(), 1u);
+
+    raw.Exec("DROP TRIGGER refuse");
+    store->Commit();
+    EXPECT_EQ(raw.Value("PlayerCoins"), 120);
+    EXPECT_EQ(raw.Column("SELECT count(*) FROM history"), std::vector<std::string>{"1"});
+}
+
+TEST_F(StoreTest, ASaveFromBeforeTheHistoryGainsItAndKeepsItsValues) {
+    {
+        RawDb raw(save);
+        raw.Exec("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+        raw.Exec("INSERT INTO kv VALUES('PlayerCoins', 4321)");
+    }
+    {
+        auto store = Open();
+        EXPECT_EQ(store->Get("PlayerCoins", 0), 4321);
+        EXPECT_TRUE(store->History().empty());
+        store->AddHistory(Ticket(3));
+    }
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(Damaged().empty());
+    EXPECT_EQ(RawDb(save).Column("SELECT design FROM history"), std::vector<std::string>{"bootycove"});
 }
 
 TEST_F(StoreTest, KeysAreStoredVerbatim) {
@@ -382,6 +472,14 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"KvTableWithOtherColumns",
                     [](const std::string& path) {
                         RawDb(path).Exec("CREATE TABLE kv(name TEXT PRIMARY KEY, amount INTEGER)");
+                    }},
+        // The history is the game's own table: one the store cannot use makes the save invalid,
+        // as a kv table would.
+        DamagedCase{"HistoryTableWithOtherColumns",
+                    [](const std::string& path) {
+                        RawDb raw(path);
+                        raw.Exec("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+                        raw.Exec("CREATE TABLE history(id INTEGER PRIMARY KEY, note TEXT)");
                     }},
         DamagedCase{"KvIsAView",
                     [](const std::string& path) {
