@@ -159,6 +159,37 @@ TEST(RedEnvelope, FlipsOnceThenOpens) {
     EXPECT_NEAR(envelope.Contents->Position().y, 1, 0.01f);
 }
 
+// A double tap on the envelope must not reach what lies inside it: the closed and opening
+// envelope takes every tap, and the items take theirs only once the contents have risen out.
+TEST(RedEnvelope, ItemsTakeTapsOnlyOnceTheContentsHaveRisen) {
+    RewardsWorld w(Seeded(2));
+    RedEnvelope& envelope = OpenEnvelope(w, "RedEnvelopeCoins");
+    w.Seconds(2.2f);  // the entry
+    const foil::Vec2 middle = w.ScreenCentre("Front");
+    ASSERT_EQ(w.TapAt(middle), "Front");
+    const double flipped = w.GetScene().Time();
+    const auto until = [&](const double sinceFlip) { w.Seconds(static_cast<float>(flipped + sinceFlip - w.GetScene().Time())); };
+
+    // The second tap of a double tap, once the front has turned away with the flap still down.
+    until(1);
+    EXPECT_EQ(w.TapAt(middle), "");
+    // Taps on every item while the flap lifts and while the contents rise (from 4.75 s to 5.75 s).
+    for (const double at : {1.5, 3.0, 5.0}) {
+        until(at);
+        for (const RedEnvelopeItem* item : Items(envelope))
+            EXPECT_EQ(w.Tap(item->Object().Name()), "") << item->Object().Name() << " at " << at << " s";
+    }
+    until(5.7);
+    EXPECT_FALSE(Player::ActiveCard);
+    EXPECT_EQ(Items(envelope).size(), 4u);
+
+    until(5.8);
+    const std::string first = Items(envelope).front()->Object().Name();
+    EXPECT_EQ(w.Tap(first), first);
+    w.Seconds(1.1f);
+    EXPECT_TRUE(Player::ActiveCard);
+}
+
 TEST(RedEnvelope, AskingForASequenceAgainCutsItsWaitShort) {
     RewardsWorld w(Seeded(1));
     RedEnvelope& envelope = OpenEnvelope(w, "RedEnvelopeCoins");

@@ -33,6 +33,8 @@ void RedEnvelope::OnFirstActive() {
     if (foil::SceneObject* o = scene.Find("EventSystem")) player = o->GetComponent<Player>();
     PrepConfetti();
     FillEnvelope();
+    // Until the contents have risen out, a tap on the envelope must not reach an item inside it.
+    SetItemsTappable(false);
     Enter();
     if (Back) Back->SetActive(false);
     if (Front) Front->SetActive(true);
@@ -164,6 +166,23 @@ foil::Routine RedEnvelope::OpenCoroutine() {
     foil::Tween::MoveTo(Object(), {.y = -1}, {.duration = 1});
     if (foil::SceneObject* confetti = Confetti.get()) foil::Tween::MoveFrom(*confetti, {.y = 1}, {.duration = 1});
     if (foil::ParticleEffect* effect = ConfettiParticleSystem.get()) effect->Play();
+    // The lucky amount was stored when the envelope was filled; the counters show it as it comes out.
+    if (Player* hub = player.get()) {
+        if (EnvelopeType == EnvelopeTypes::Coins) hub->UpdateCoinCount();
+        else if (EnvelopeType == EnvelopeTypes::Charms) hub->UpdateCharmCount();
+    }
+    co_await foil::WaitSeconds{1};
+
+    // Risen out of the envelope: only now can an item be picked.
+    SetItemsTappable(true);
+}
+
+void RedEnvelope::SetItemsTappable(const bool tappable) {
+    foil::SceneObject* const contents = Contents.get();
+    if (!contents) return;
+    for (RedEnvelopeItem* item : contents->GetComponentsInChildren<RedEnvelopeItem>(true))
+        if (auto* button = item->Object().GetComponent<foil::Button>()) button->interactable = tappable;
+    if (foil::SceneObject* hint = contents->Find(ItemsHintName)) hint->SetActive(tappable);
 }
 
 foil::Routine RedEnvelope::CloseCoroutine() {

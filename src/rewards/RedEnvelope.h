@@ -49,6 +49,11 @@ public:
     foil::Routine OpenCoroutine();
     foil::Routine CloseCoroutine();
 
+    // The items take taps only once the open sequence has lifted them out; the hint among the
+    // contents that says to pick one shows from then on.
+    void SetItemsTappable(bool tappable);
+    static constexpr const char* ItemsHintName = "ItemsHint";
+
     // The six ticket items an envelope draws from, in draw order.
     static const char* const TicketItems[6];
 

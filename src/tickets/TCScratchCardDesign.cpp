@@ -1,5 +1,6 @@
 #include "tickets/TCScratchCardDesign.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -100,6 +101,18 @@ void TCScratchCardDesign::GenerateGameNumber() {
 
 void TCScratchCardDesign::ShowPrice() {
     if (PriceText) PriceText->text = std::to_string(Price);
+}
+
+void TCScratchCardDesign::SetSingleUse(const bool value) {
+    singleUse = value;
+    foil::Text* const price = PriceText.get();
+    if (!value || !price) return;
+    price->text = "FREE";
+    price->fontSize = std::min(price->fontSize, 40.0f);  // a word is wider than the digits it stands in for
+    // The seal's other words ("PRICE", "COINS") would make a price of it again.
+    if (foil::SceneObject* seal = price->Object().Parent())
+        for (foil::Text* word : seal->GetComponentsInChildren<foil::Text>())
+            if (word != price) word->Object().SetActive(false);
 }
 
 std::vector<int> TCScratchCardDesign::GetPrizeDenominationValues() const {

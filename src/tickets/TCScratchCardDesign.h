@@ -70,7 +70,8 @@ public:
     int GetPrize() const;
     int GetTopPrize() const { return TopPrize(Prizes); }
     bool GetSingleUse() const { return singleUse; }
-    void SetSingleUse(const bool value) { singleUse = value; }
+    // A single-use ticket is a gift (a red envelope's): its price seal reads FREE.
+    void SetSingleUse(bool value);
     int GetRiggedCoins() const { return riggedCoins; }
     void SetRiggedCoins(const int coins) { riggedCoins = coins; }
     int GetRiggedCharms() const { return riggedCharms; }

@@ -52,9 +52,17 @@ std::string RewardsWorld::TextOf(const std::string_view nameOrPath) const {
 std::string RewardsWorld::Tap(const std::string_view nameOrPath) {
     SceneObject* object = Find(nameOrPath);
     if (!object) return "";
+    return TapAt(CentreOf(engine->GetScene(), *object));
+}
+
+Vec2 RewardsWorld::ScreenCentre(const std::string_view nameOrPath) const {
+    const SceneObject* object = Find(nameOrPath);
+    return object ? CentreOf(engine->GetScene(), *object) : Vec2{};
+}
+
+std::string RewardsWorld::TapAt(const Vec2 centre) {
     Input& input = engine->GetInput();
     engine->Ui().ClearLastClicked();
-    const Vec2 centre = CentreOf(engine->GetScene(), *object);
     // Held through the tap, so that a button which the tap itself destroys can still be named.
     SceneObject* const target = engine->Ui().HitTest(engine->GetScene(), centre);
     const std::shared_ptr<SceneObject> keep = target ? target->shared_from_this() : nullptr;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/Engine.h"
+#include "platform/Math.h"
 
 class Player;
 
@@ -43,6 +44,10 @@ public:
     // Presses and lifts the finger on the object's centre (one frame each); the name of the object
     // whose button or toggle took the tap, or "" when none did.
     std::string Tap(std::string_view nameOrPath);
+    // The same tap at a screen point, whatever is there by now.
+    std::string TapAt(Vec2 screenPoint);
+    // The centre of the object's rectangle on the screen.
+    Vec2 ScreenCentre(std::string_view nameOrPath) const;
     // What a finger at the object's centre would hit.
     std::string HitAt(std::string_view nameOrPath);
     // True when an error line containing text was logged.

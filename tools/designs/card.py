@@ -117,8 +117,11 @@ class Card:
             node("Unit", rect(0, -44, 120, 26), [text("COINS", 18, hexcolor(t["badge_text"]))])]))
         self.preview.append((bd, 350, 500, 150, 150))
         ink = t["badge_text"]
+        self.price_seal = len(self.preview)  # the piece that a gift of this ticket leaves out
         self.preview.append((art.Piece(150, 150, "", glyphs.centred(str(self.price), 75, 92, 48, max_width=120,
                                                                     attrs=f'fill="{ink}"')), 350, 500, 150, 150))
+        self.free_seal = (art.Piece(150, 150, "", glyphs.centred("FREE", 75, 90, 40, max_width=120,
+                                                                 attrs=f'fill="{ink}"')), 350, 500, 150, 150)
         self.preview.append((art.Piece(660, 56, "", glyphs.centred(self.tagline, 330, 40, 34, max_width=640,
                                                                    attrs=f'fill="{t["tagline"]}"')), -80, 500, 660, 56))
 
@@ -177,9 +180,13 @@ class Card:
                 "GameNumberText": {"ref": "Footer/GameNumber"}}
         return node(self.machine, rect(0, 0, W, H), [image(self.back_path, raycast=True), comp], self.children)
 
-    def preview_svg(self):
+    def preview_svg(self, gift=False):
+        """The whole ticket as one picture; a gift's (a red envelope's free ticket) seal reads FREE."""
+        pieces = list(self.preview)
+        if gift:
+            pieces[self.price_seal] = self.free_seal
         defs, body = [], []
-        for k, (piece, x, y, w, h) in enumerate(self.preview):
+        for k, (piece, x, y, w, h) in enumerate(pieces):
             d, b = piece.placed(f"p{k}", x + W / 2 - w / 2, H / 2 - y - h / 2, w, h)
             defs.append(d)
             body.append(b)
@@ -188,6 +195,7 @@ class Card:
     def save(self):
         self.files[f"resources/Cards/{self.machine}.json"] = dump(self.design())
         self.files[f"resources/Previews/{self.machine}.svg"] = self.preview_svg()
+        self.files[f"art/{self.machine}/gift.svg"] = self.preview_svg(gift=True)
         for path, content in self.files.items():
             write(path, content)
 

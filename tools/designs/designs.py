@@ -163,9 +163,10 @@ def luckyclovers():
     c.group("PotOfGold", -215, -400, 390, 250,
             {"type": "TCBonusPanel", "panelType": "NumberOfCoins"},
             [node("ScratchIcons", rect(0, -10, 360, 200), None, [
-                node("Amount", rect(40, -10, 230, 90), [text("0", 72, hexcolor("#8a5a00"))]),
+                # An envelope's gift can reach 29,999: the amount keeps clear of the pot at that width.
+                node("Amount", rect(55, -10, 250, 90), [text("0", 60, hexcolor("#8a5a00"))]),
                 node("Caption", rect(0, 70, 340, 40), [text("BONUS COINS", 30, hexcolor("#1e5a2a"))]),
-                node("Pot", rect(-120, -10, 110, 110), [image(c.add_art("sym_pot", ic.pot()), preserve=True)])])],
+                node("Pot", rect(-128, -10, 96, 96), [image(c.add_art("sym_pot", ic.pot()), preserve=True)])])],
             cover_label="POT O' GOLD", motif=ic.pot())
     yn = [(60, .06)]
     c.bonus.append(("table", tiers_from_chances(yn)))
