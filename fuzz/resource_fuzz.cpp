@@ -1,4 +1,8 @@
-// Any bytes as a resource file: loading and instantiating it must never crash or hang.
+// Any bytes as a resource file: loading and instantiating it must never crash or hang. Nothing
+// is rendered: what a file can break is its reading, its fields, its refs and the steps its
+// components run, and a picture is only ever asked for by name here.
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -11,39 +15,41 @@
 
 namespace {
 
-struct World {
-    std::string dir;
-    std::unique_ptr<foil::Engine> engine;
-    World() {
-        dir = (std::filesystem::temp_directory_path() / ("foil-fuzz-" + std::to_string(::getpid()))).string();
-        std::filesystem::create_directories(dir + "/resources");
-        foil::RegisterGameComponents(foil::Registry::Get());
-        foil::EngineConfig config;
-        config.assetsDir = dir;
-        config.seed = 1;
-        config.logToStandardError = false;
-        engine = std::make_unique<foil::Engine>(config);
-    }
-};
+// The file lives in memory-backed storage where there is one: a run is then a write into RAM,
+// not a truncation on disk.
+std::string WorkDirectory() {
+    std::error_code error;
+    const std::filesystem::path shm = "/dev/shm";
+    const std::filesystem::path base = std::filesystem::is_directory(shm, error) ? shm : std::filesystem::temp_directory_path();
+    const std::string dir = (base / ("foil-fuzz-" + std::to_string(::getpid()))).string();
+    std::filesystem::create_directories(dir + "/resources");
+    foil::RegisterGameComponents(foil::Registry::Get());
+    return dir;
+}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, const size_t size) {
-    static World world;
-    const std::string file = world.dir + "/resources/Fuzz.json";
+    static const std::string dir = WorkDirectory();
+    const std::string file = dir + "/resources/Fuzz.json";
     if (FILE* f = std::fopen(file.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
-    foil::Resources resources(world.dir, world.engine->GetScene());
-    const foil::Template tmpl = resources.Load("Fuzz");
+    // A new engine for every input: an input's outcome depends on its bytes alone, so a saved
+    // case fails again the same way, and whatever it allocates is freed by the end of the run.
+    foil::EngineConfig config;
+    config.assetsDir = dir;
+    config.seed = 1;
+    config.logToStandardError = false;
+    foil::Engine engine(config);
+    const foil::Template tmpl = engine.GetResources().Load("Fuzz");
     if (tmpl.Valid()) {
-        foil::SceneObject* object = resources.Instantiate(tmpl);
-        world.engine->RunFrames(2);
-        if (object) world.engine->GetScene().Destroy(object);
+        foil::SceneObject* object = engine.GetResources().Instantiate(tmpl);
+        engine.RunFrames(2);
+        if (object) engine.GetScene().Destroy(object);
     }
-    world.engine->GetScene().DestroyAllRoots();
-    world.engine->RunFrame(1.0f / 60);
-    world.engine->GetLog().Take();
+    engine.GetScene().DestroyAllRoots();
+    engine.RunFrame(1.0f / 60);
     return 0;
 }

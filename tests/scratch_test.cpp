@@ -200,6 +200,14 @@ TEST_F(ScratchScene, DegenerateSettingsEraseNothingAndNeverFail) {
     const int before = surface->ErasedCells();
     surface->EraseStroke(At(1e30f, 1e30f), At(1e30f, -1e30f));
     surface->EraseStroke(At(NAN, 0), At(0, NAN));
+    // A press far beside or far above the panel: its rows and columns lie beyond int's range.
+    Frame(false);
+    const int beforePresses = surface->ErasedCells();
+    for (const Vec2 far : {At(1e10f, 0), At(0, 1e10f), At(-3e9f, -3e9f)}) {
+        Frame(true, far);
+        Frame(false);
+    }
+    EXPECT_EQ(surface->ErasedCells(), beforePresses);
     panel->SetLocalScale({0, 0, 1});
     surface->EraseStroke(At(0, 0), At(10, 0));
     EXPECT_EQ(surface->ErasedCells(), before);

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -19,9 +21,9 @@ struct Output {
     std::string out;
 };
 
-Output Foil(const std::string& arguments) {
+Output Foil(const std::string& arguments, const bool withErrors = false) {
     Output result;
-    const std::string command = std::string(FOIL_BINARY) + " " + arguments + " 2>/dev/null";
+    const std::string command = std::string(FOIL_BINARY) + " " + arguments + (withErrors ? " 2>&1 </dev/null" : " 2>/dev/null");
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;
     char buffer[4096];
@@ -120,6 +122,31 @@ TEST(ToolsCommandLine, CheckJsonAndExitCode) {
     size_t count = 0;
     for (std::string line; std::getline(lines, line); ++count) EXPECT_EQ(line.rfind("assets/resources/", 0), 0u) << line;
     EXPECT_EQ(count, j["faults"].size());
+}
+
+// Values that used to slip through and change what runs: the real save for an empty path, NaN
+// rectangles, a seed of -1 read as the largest seed. Each is refused by name before anything runs.
+TEST(ToolsCommandLine, RefusesValuesThatWouldMisleadIt) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"drive --store ''", "--store"},
+        {"play --store ''", "--store"},
+        {"drive --store :memory: --safe-area nan", "--safe-area"},
+        {"drive --store :memory: --safe-area inf", "--safe-area"},
+        {"drive --store :memory: --seed -1", "--seed"},
+        {"sim --seed -1 --tickets 1", "--seed"},
+        {"sim --seed 18446744073709551616 --tickets 1", "--seed"},
+        {"sim --seed 12abc --tickets 1", "--seed"},
+        {"sim --replay -5", "--replay"},
+    };
+    for (const auto& [arguments, option] : cases) {
+        const Output o = Foil(arguments, true);
+        EXPECT_NE(o.status, 0) << arguments;
+        EXPECT_NE(o.out.find(option), std::string::npos) << arguments << " -> " << o.out;
+    }
+    // The largest seed is a seed, taken exactly.
+    const Output largest = Foil("sim --assets " + kTools + " --tickets 1 --seed 18446744073709551615 --json bootycove");
+    ASSERT_EQ(largest.status, 0) << largest.out;
+    EXPECT_EQ(Json(largest)["seed"].get<uint64_t>(), UINT64_MAX);
 }
 
 }  // namespace

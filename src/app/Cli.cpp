@@ -1,5 +1,7 @@
 #include "app/Cli.h"
 
+#include <charconv>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,12 +40,38 @@ std::optional<long long> ParseCount(const std::string& text) {
     if (n > 2000000000) return std::nullopt;
     return n;
 }
+// A seed is a decimal number from 0 to 2^64 - 1, digits only: no sign, no wrap, no rounding.
+const CLI::Validator kSeed(
+    [](std::string& text) -> std::string {
+        uint64_t value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size())
+            return "\"" + text + "\" is not a seed: a whole number from 0 to 18446744073709551615";
+        return "";
+    },
+    "0..18446744073709551615");
+
+// NaN and infinities pass every range comparison, so they are refused by name.
+const CLI::Validator kFinite(
+    [](std::string& text) -> std::string {
+        double value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+            return "\"" + text + "\" is not a finite number";
+        return "";
+    },
+    "");
+
+const CLI::Validator kSavePath(
+    [](std::string& text) -> std::string { return text.empty() ? "an empty path names no save" : ""; }, "PATH");
 
 void AddGameOptions(CLI::App& command, GameOptions& options, uint64_t& seed) {
     command.add_option("--store", options.storePath, "the save file (\":memory:\" keeps nothing)")
-        ->default_str(DefaultStorePath());
-    command.add_option("--seed", seed, "seed of the random generator (default: from the time)");
+        ->default_str(DefaultStorePath())
+        ->check(kSavePath);
+    command.add_option("--seed", seed, "seed of the random generator (default: from the time)")->check(kSeed);
     command.add_option("--safe-area", options.safeArea, "lower edge of the screen's safe area, in pixels")
+        ->check(kFinite)
         ->check(CLI::Range(0.0f, 100000.0f));
 }
 
@@ -81,7 +109,7 @@ int RunCommandLine(const int argc, const char* const* argv) {
     simCommand->add_option("designs", sim.designs, "ticket designs by machine name (default: all)");
     simCommand->add_option("--tickets", sim.tickets, "tickets per design")->check(CLI::Range(1, 2000000000))->default_val(sim.tickets);
     simCommand->add_flag("--lucky", sim.lucky, "lucky tickets");
-    simCommand->add_option("--seed", simSeed, "seed of the random generator");
+    simCommand->add_option("--seed", simSeed, "seed of the random generator")->check(kSeed);
     simCommand->add_option("--threads", sim.threads, "worker threads (default: one per core)")->check(CLI::Range(0, 1024));
     simCommand->add_flag("--json", sim.json, "one JSON document on standard output");
     simCommand->add_option("--svg", sim.svg, "writes a chart of the prize distribution, normal and lucky side by side "
@@ -97,7 +125,8 @@ int RunCommandLine(const int argc, const char* const* argv) {
     uint64_t replaySeed = 0;
     CLI::Option* const replayOption =
         simCommand->add_option("--replay", replaySeed, "plays the one ticket of this seed (as a mismatch names it) "
-                                                       "and shows how it reads");
+                                                       "and shows how it reads")
+                                         ->check(kSeed);
     simCommand->footer(kSimHelp);
 
     CLI::App* const oddsCommand = app.add_subcommand("odds", "exact odds of winning and return of ticket designs");

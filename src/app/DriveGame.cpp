@@ -1,6 +1,8 @@
 // The ops of the drive protocol that read or act on the game itself.
 #include "app/DriveSession.h"
 
+#include "app/DriveFields.h"
+
 #include "platform/Ads.h"
 #include "platform/Engine.h"
 #include "platform/Purchases.h"
@@ -61,21 +63,18 @@ void DriveSession::StoreChanged(const std::string& key) {
     else if (key == "PlayerExp") player->InitializeExpBar();
 }
 
-json DriveSession::ExtendedOp(const std::string& op, const json& c) {
-    if (op == "state") return State(engine);
-    if (op == "purchase") {
-        if (!c.contains("product")) return {{"ok", false}, {"error", "purchase: missing field \"product\""}};
-        if (!c["product"].is_string()) return {{"ok", false}, {"error", "purchase: field \"product\" must be a string"}};
-        const std::string failure = PurchaseService::Of(engine).PressAndConfirm(c["product"].get<std::string>());
-        if (!failure.empty()) return {{"ok", false}, {"error", "purchase: " + failure}};
-        Frame();
-        return json::object();
-    }
-    if (op == "ads") {
-        AdService& ads = AdService::Of(engine);
-        return {{"videos_shown", ads.VideosShown()}, {"banner", ads.BannerShown()}};
-    }
-    return {{"ok", false}, {"error", "unknown op \"" + op + "\""}};
+json DriveSession::StateOp(const json&) { return State(engine); }
+
+json DriveSession::Purchase(const json& c) {
+    const std::string failure = PurchaseService::Of(engine).PressAndConfirm(drive::RequiredString(c, "product"));
+    if (!failure.empty()) throw drive::BadCommand{failure};
+    Frame();
+    return json::object();
+}
+
+json DriveSession::AdsOp(const json&) {
+    AdService& ads = AdService::Of(engine);
+    return {{"videos_shown", ads.VideosShown()}, {"banner", ads.BannerShown()}};
 }
 
 }  // namespace foil

@@ -1,6 +1,8 @@
 #pragma once
 // The automation protocol: one JSON command a line in, one JSON reply a line out. Every reply has
 // "ok"; a failure has "ok": false and "error", and the session goes on.
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 
@@ -23,19 +25,43 @@ public:
     long long maxFramesPerCommand = 1000000;
     static constexpr float kFrame = 1.0f / 60.0f;
 
+    // Quit was asked for and the save could not keep everything: the process exits non-zero.
+    bool QuitFailed() const { return quitFailed; }
+
 private:
-    nlohmann::json Dispatch(const std::string& op, const nlohmann::json& command);
+    using Op = nlohmann::json (DriveSession::*)(const nlohmann::json& command);
+    // Every op by name; an op reads its own fields and throws drive::BadCommand on a bad one.
+    static const std::map<std::string, Op, std::less<>>& Ops();
+    nlohmann::json Frames(const nlohmann::json& command);
+    nlohmann::json Wait(const nlohmann::json& command);
+    nlohmann::json FindOp(const nlohmann::json& command);
+    nlohmann::json Tap(const nlohmann::json& command);
+    nlohmann::json Pointer(const nlohmann::json& command);
+    nlohmann::json Scratch(const nlohmann::json& command);
+    nlohmann::json Progress(const nlohmann::json& command);
+    nlohmann::json StoreGet(const nlohmann::json& command);
+    nlohmann::json StoreSet(const nlohmann::json& command);
+    nlohmann::json ClockOp(const nlohmann::json& command);
+    nlohmann::json SeedOp(const nlohmann::json& command);
+    nlohmann::json SoundsOp(const nlohmann::json& command);
+    nlohmann::json LogOp(const nlohmann::json& command);
+    nlohmann::json Screenshot(const nlohmann::json& command);
+    nlohmann::json Quit(const nlohmann::json& command);
+    // The game's own ops (DriveGame.cpp).
+    nlohmann::json StateOp(const nlohmann::json& command);
+    nlohmann::json Purchase(const nlohmann::json& command);
+    nlohmann::json AdsOp(const nlohmann::json& command);
+
     void Frame();
     // Strokes the pointer over one surface until it is erased to at least fraction.
     void ScratchTo(class ScratchSurface& surface, float fraction, bool lift);
     // A value written behind the game's back: the hub's cached copy and counters follow it, as
     // they would on the next start.
     void StoreChanged(const std::string& key);
-    // The game's own ops (state, purchase, ads); an unknown op is an error.
-    nlohmann::json ExtendedOp(const std::string& op, const nlohmann::json& command);
 
     Engine& engine;
     bool quit = false;
+    bool quitFailed = false;
 };
 
 }  // namespace foil

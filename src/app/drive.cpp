@@ -27,8 +27,10 @@ int RunDrive(const DriveOptions& options) {
         std::cout << session.HandleLine(line) << '\n' << std::flush;
         if (session.QuitRequested()) break;
     }
-    game.GetEngine().Commit();
-    return 0;
+    if (session.QuitRequested()) return session.QuitFailed() ? 1 : 0;
+    // Input ended without a quit: the same last commit, reported on standard error.
+    std::string failure;
+    return game.GetEngine().CommitForExit(failure) ? 0 : 1;
 }
 
 }  // namespace foil

@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 
+#include <cstdint>
 #include <ctime>
 
 namespace foil {
@@ -14,6 +15,12 @@ int32_t WallClock::Now() const {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(seconds)));
 }
 
-void WallClock::Advance(const int64_t seconds) { fixed = (fixed ? *fixed : SystemSeconds()) + seconds; }
+void WallClock::Advance(const int64_t seconds) {
+    const int64_t from = fixed ? *fixed : SystemSeconds();
+    int64_t to = 0;
+    // Saturates at the ends of 64 bits instead of overflowing.
+    if (__builtin_add_overflow(from, seconds, &to)) to = seconds < 0 ? INT64_MIN : INT64_MAX;
+    fixed = to;
+}
 
 }  // namespace foil

@@ -61,4 +61,10 @@ void Engine::RunFrames(const int count, const float deltaSeconds) {
 
 void Engine::Commit() { store->Commit(); }
 
+bool Engine::CommitForExit(std::string& failure) {
+    if (store->CommitForExit(failure)) return true;
+    log.Error(failure);
+    return false;
+}
+
 }  // namespace foil

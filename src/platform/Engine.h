@@ -61,6 +61,8 @@ public:
     void RunFrames(int count, float deltaSeconds = 1.0f / 60.0f);
     // Commits the store (the engine does this after every frame and when it is destroyed).
     void Commit();
+    // The commit at exit (KeyValueStore::CommitForExit); false when changes were not kept.
+    bool CommitForExit(std::string& failure);
 
 private:
     EngineConfig config;

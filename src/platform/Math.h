@@ -69,4 +69,12 @@ constexpr int32_t WrapMul(const int32_t a, const int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
 
+// A coordinate or size as an int within [low, high]. The clamp is done in floating point before
+// the conversion: a float beyond int's range converts to nothing defined, and NaN gives low.
+constexpr int ClampedInt(const double value, const int low, const int high) {
+    if (!(value > low)) return low;
+    if (!(value < high)) return high;
+    return static_cast<int>(value);
+}
+
 }  // namespace foil

@@ -19,6 +19,9 @@ constexpr float Pi = 3.14159265358979f;
 
 float Distance(const Vec2 a, const Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
+// A length on screen as a whole number of pixels for a texture; no texture is wider than this.
+int PixelLength(const float length) { return ClampedInt(std::ceil(length), 0, 1 << 14); }
+
 std::string AssetFile(const std::string& assetsDir, const std::string& path) {
     if (path.empty() || path.front() == '/') return path;
     return assetsDir + "/" + path;
@@ -128,14 +131,13 @@ void DrawImage(const DrawState& state, const SceneObject& object, const Image& i
             }
         }
         const auto corners = context.Corners(object, r.x, r.y, r.x + r.w, r.y + r.h);
-        texture = painter.Picture(file, static_cast<int>(std::ceil(Distance(corners[0], corners[1]))),
-                                  static_cast<int>(std::ceil(Distance(corners[0], corners[3]))));
+        texture = painter.Picture(file, PixelLength(Distance(corners[0], corners[1])),
+                                  PixelLength(Distance(corners[0], corners[3])));
         if (!texture) return;  // reported once by the painter
     } else if (image.cornerRadius > 0) {
         const auto corners = context.Corners(object, r.x, r.y, r.x + r.w, r.y + r.h);
         const float pw = Distance(corners[0], corners[1]), ph = Distance(corners[0], corners[3]);
-        texture = painter.RoundedRect(static_cast<int>(std::ceil(pw)), static_cast<int>(std::ceil(ph)),
-                                      static_cast<int>(std::lround(image.cornerRadius * ph / r.h)));
+        texture = painter.RoundedRect(PixelLength(pw), PixelLength(ph), PixelLength(image.cornerRadius * ph / r.h));
     }
 
     float x1 = r.x + r.w, y1 = r.y + r.h, u1 = 1, v0 = 0;
@@ -169,12 +171,12 @@ void DrawText(const DrawState& state, const SceneObject& object, const Text& tex
     // Glyphs are made at the canvas's scale, so that a text that moves, turns or is scaled by a
     // tween keeps its cached lines; the quads carry the object's own transform.
     const float scale = state.textPixelsPerUnit > 0 ? state.textPixelsPerUnit : context.PixelsPerCanvasUnit(object);
-    const int pixelSize = std::clamp(static_cast<int>(std::lround(text.fontSize * scale)), 1, 512);
+    const int pixelSize = ClampedInt(std::round(text.fontSize * scale), 1, 512);
     const int lineSkip = painter.LineSkip(text.bold, pixelSize);
     if (lineSkip <= 0) return;
     const float unitsPerPixel = text.fontSize / static_cast<float>(pixelSize);  // local units
     const foil::Rect r = object.LocalRect();
-    const int maxWidth = text.wrap ? std::max(1, static_cast<int>(std::floor(r.w / unitsPerPixel))) : 1 << 30;
+    const int maxWidth = text.wrap ? ClampedInt(std::floor(r.w / unitsPerPixel), 1, 1 << 30) : 1 << 30;
     const std::vector<std::string> lines = painter.Wrapped(text.text, text.bold, pixelSize, maxWidth);
     const float lineHeight = static_cast<float>(lineSkip) * unitsPerPixel;
     const float total = lineHeight * static_cast<float>(lines.size());

@@ -243,17 +243,18 @@ void ScratchSurface::EraseLocal(const Vec2 from, const Vec2 to, const float radi
     const float cellH = area.h / static_cast<float>(gridHeight);
     // A cell is erased when its centre lies under the brush somewhere along the segment.
     const float lowY = std::min(from.y, to.y) - radius, highY = std::max(from.y, to.y) + radius;
-    const int row0 = static_cast<int>(std::max(0.0f, std::ceil((lowY - area.y) / cellH - 0.5f)));
-    const int row1 = static_cast<int>(
-        std::min(static_cast<float>(gridHeight - 1), std::floor((highY - area.y) / cellH - 0.5f)));
+    // A stroke may reach far off the surface (a pointer at any coordinate): only rows and columns
+    // of the grid are visited.
+    const int row0 = ClampedInt(std::ceil((lowY - area.y) / cellH - 0.5f), 0, gridHeight);
+    const int row1 = ClampedInt(std::floor((highY - area.y) / cellH - 0.5f), -1, gridHeight - 1);
     for (int y = row0; y <= row1; ++y) {
         const float centreY = area.y + (static_cast<float>(y) + 0.5f) * cellH;
         const Span span = CapsuleSpan(from, to, radius, centreY);
         if (span.Empty()) continue;
         const float first = std::ceil((span.low - area.x) / cellW - 0.5f);
         const float last = std::floor((span.high - area.x) / cellW - 0.5f);
-        const int x0 = static_cast<int>(std::max(0.0f, first));
-        const int x1 = static_cast<int>(std::min(static_cast<float>(gridWidth - 1), last));
+        const int x0 = ClampedInt(first, 0, gridWidth);
+        const int x1 = ClampedInt(last, -1, gridWidth - 1);
         for (int x = x0; x <= x1; ++x) EraseCell(x, y);
     }
 }

@@ -59,6 +59,16 @@ public:
     virtual std::optional<int32_t> Find(std::string_view key) const = 0;
     virtual void Set(std::string_view key, int32_t value) = 0;
     virtual void Commit() = 0;
+    // The last commit before the process ends: waits longer for a busy save. False, with what was
+    // not kept and why in failure, when some changes could not be written.
+    virtual bool CommitForExit(std::string& failure) {
+        (void)failure;
+        Commit();
+        return true;
+    }
+    // False while the game plays without keeping the player's progress (a save that cannot be
+    // written, or writes that keep failing); the card list tells the player so.
+    virtual bool IsKeepingProgress() const { return true; }
     // Where progress is kept, for messages: a file path, or ":memory:".
     virtual std::string Location() const = 0;
 

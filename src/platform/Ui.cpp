@@ -223,7 +223,7 @@ void LayoutGroup::Arrange() {
 
     if (kind == Kind::Grid) {
         int perRow = columns;
-        if (perRow <= 0) perRow = std::max(1, static_cast<int>(std::floor((box.w + spacing) / (cellSize.x + spacing))));
+        if (perRow <= 0) perRow = ClampedInt(std::floor((box.w + spacing) / (cellSize.x + spacing)), 1, 1 << 20);
         const int used = std::min(perRow, static_cast<int>(items.size()));
         const float rowWidth = static_cast<float>(used) * cellSize.x + static_cast<float>(used - 1) * spacing;
         const float left = centre ? middle.x - rowWidth * 0.5f : box.x;

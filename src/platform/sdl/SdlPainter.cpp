@@ -9,6 +9,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include "platform/FileWrite.h"
 #include "platform/Render.h"
 #include "platform/Scene.h"
 #include "platform/sdl/TextureCache.h"
@@ -94,9 +95,8 @@ bool SdlPainter::Blit(PaintTexture* texture, const PaintVertex* vertices, const 
     if (SDL_QueryTexture(sdl, nullptr, nullptr, &w, &h) != 0) return false;
     const float su0 = std::min(uLeft, uRight), su1 = std::max(uLeft, uRight);
     const float sv0 = std::min(vTop, vBottom), sv1 = std::max(vTop, vBottom);
-    const SDL_Rect src{static_cast<int>(std::lround(su0 * static_cast<float>(w))), static_cast<int>(std::lround(sv0 * static_cast<float>(h))),
-                       std::max(1, static_cast<int>(std::lround((su1 - su0) * static_cast<float>(w)))),
-                       std::max(1, static_cast<int>(std::lround((sv1 - sv0) * static_cast<float>(h))))};
+    const auto texel = [](const float v, const int low, const int size) { return ClampedInt(std::round(v * static_cast<float>(size)), low, size); };
+    const SDL_Rect src{texel(su0, 0, w), texel(sv0, 0, h), std::max(1, texel(su1 - su0, 1, w)), std::max(1, texel(sv1 - sv0, 1, h))};
     const int flip = (uLeft > uRight ? SDL_FLIP_HORIZONTAL : 0) | (vTop > vBottom ? SDL_FLIP_VERTICAL : 0);
     SDL_SetTextureColorMod(sdl, c.r, c.g, c.b);
     SDL_SetTextureAlphaMod(sdl, c.a);
@@ -247,6 +247,35 @@ struct ScreenshotTarget {
     }
 };
 
+// SDL writes the PNG into memory; the file itself is written by WriteFileWhole, which checks
+// every write (SDL's own file writer does not report a full disk).
+size_t CollectBytes(SDL_RWops* context, const void* data, const size_t size, const size_t count) {
+    auto* bytes = static_cast<std::string*>(context->hidden.unknown.data1);
+    bytes->append(static_cast<const char*>(data), size * count);
+    return count;
+}
+Sint64 CollectedSize(SDL_RWops* context) {
+    return static_cast<Sint64>(static_cast<std::string*>(context->hidden.unknown.data1)->size());
+}
+Sint64 SeekToEnd(SDL_RWops* context, Sint64, int) { return CollectedSize(context); }
+int CloseCollector(SDL_RWops* context) {
+    SDL_FreeRW(context);
+    return 0;
+}
+
+bool EncodePng(SDL_Surface* surface, std::string& bytes) {
+    SDL_RWops* out = SDL_AllocRW();
+    if (!out) return false;
+    out->size = CollectedSize;
+    out->seek = SeekToEnd;
+    out->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    out->write = CollectBytes;
+    out->close = CloseCollector;
+    out->type = SDL_RWOPS_UNKNOWN;
+    out->hidden.unknown.data1 = &bytes;
+    return IMG_SavePNG_RW(surface, out, 1) == 0;
+}
+
 }  // namespace
 
 bool SaveScreenshot(Scene& scene, const int width, const int height, const std::string& path, std::string* error) {
@@ -266,7 +295,10 @@ bool SaveScreenshot(Scene& scene, const int width, const int height, const std::
     if (!target.Ensure(width, height, reason)) return fail(reason);
     target.sceneRenderer.Draw(scene, target.renderer, width, height);
     SDL_RenderFlush(target.renderer);
-    if (IMG_SavePNG(target.surface, path.c_str()) != 0) return fail("cannot write " + path + ": " + SDL_GetError());
+    std::string png;
+    if (!EncodePng(target.surface, png)) return fail("cannot encode " + path + ": " + SDL_GetError());
+    std::string written;
+    if (!WriteFileWhole(path, png, written)) return fail(written);
     return true;
 }
 
