@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -226,6 +227,33 @@ TEST_F(ScratchScene, DegenerateSettingsEraseNothingAndNeverFail) {
     wide.EraseStroke(At(0, 0), At(0, 0));
     EXPECT_GT(wide.ErasedCells(), 0);
     EXPECT_LT(wide.ErasedFraction(), 0.01f);
+}
+
+TEST_F(ScratchScene, APressTakenByAPanelInFrontDoesNotScratch) {
+    Place();
+    // A shop panel opened over the left half of the ticket, in front of it and its cover.
+    SceneObject& shop = canvas->CreateChild("ShopPanel");
+    shop.Rect().sizeDelta = {200, 400};
+    shop.Rect().anchoredPosition = {-100, 0};
+    shop.AddComponent<Image>();
+
+    // Strokes inside the shop, and one that starts there and slides onto the uncovered half.
+    const std::vector<std::vector<Vec2>> taken = {{At(-180, -60), At(-20, 60)}, {At(-150, 0), At(150, 0), At(180, 80)}};
+    for (const auto& stroke : taken) {
+        for (const Vec2 p : stroke) Frame(true, p);
+        Frame(false);
+    }
+    EXPECT_EQ(surface->ErasedCells(), 0);
+
+    // A press on the uncovered half scratches; once the shop is closed, so does one on the left.
+    Frame(true, At(100, 0));
+    Frame(false);
+    const int right = surface->ErasedCells();
+    EXPECT_GT(right, 0);
+    shop.SetActive(false);
+    Frame(true, At(-100, 0));
+    Frame(false);
+    EXPECT_GT(surface->ErasedCells(), right);
 }
 
 TEST_F(ScratchScene, DrawsTheCoverWithTheErasedCellsClear) {

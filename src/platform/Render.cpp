@@ -224,13 +224,8 @@ void DrawTree(const DrawState& state, SceneObject& object) {
 // everything keeps its covers on top of it, and what is in front of the ticket stays in front.
 void PlaceCovers(Scene& scene, DrawState& state) {
     for (ScratchSurface* surface : scene.FindAll<ScratchSurface>()) {
-        const SceneObject* covered = surface->surfaceImage.get();
-        const SceneObject* container = surface->Object().Parent();
-        const SceneObject* level = container ? container->Parent() : nullptr;
-        if (!covered || !level) continue;
-        const SceneObject* anchor = covered;
-        while (anchor && anchor->Parent() != level) anchor = anchor->Parent();
-        if (!anchor || anchor == container) continue;
+        const SceneObject* anchor = surface->CoverAnchor();
+        if (!anchor) continue;
         state.coversAfter[anchor].push_back(surface);
         state.moved.insert(surface);
     }

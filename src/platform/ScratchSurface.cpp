@@ -211,12 +211,31 @@ void ScratchSurface::OnFrame() {
     const Input& input = Engine::Current().GetInput();
     if (!input.Pressed()) {
         pointerWasDown = false;
+        pressChecked = false;
         return;
     }
+    // A press that an open panel, a popup or its mask takes is theirs for as long as it lasts.
+    if (!pressChecked) {
+        pressChecked = true;
+        const SceneObject* taker = GetEngine().Ui().PressTaker();
+        const SceneObject* drawnAt = CoverAnchor();
+        pressTakenInFront = taker && DrawnInFrontOf(*taker, drawnAt ? *drawnAt : Object());
+    }
+    if (pressTakenInFront) return;
     const Vec2 at = input.PointerPosition();
     EraseStroke(pointerWasDown ? lastPointer : at, at);
     lastPointer = at;
     pointerWasDown = true;
+}
+
+const SceneObject* ScratchSurface::CoverAnchor() const {
+    const SceneObject* covered = surfaceImage.get();
+    const SceneObject* container = Object().Parent();
+    const SceneObject* level = container ? container->Parent() : nullptr;
+    if (!covered || !level) return nullptr;
+    const SceneObject* anchor = covered;
+    while (anchor && anchor->Parent() != level) anchor = anchor->Parent();
+    return anchor == container ? nullptr : anchor;
 }
 
 void ScratchSurface::EraseStroke(const Vec2 fromScreen, const Vec2 toScreen) {

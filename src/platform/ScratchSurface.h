@@ -52,6 +52,10 @@ public:
     // points the same: a dot.
     void EraseStroke(Vec2 fromScreen, Vec2 toScreen);
     void Draw(RenderContext& context) override;
+    // The object after whose subtree the cover is drawn: the top of the covered ticket among the
+    // siblings of the surface's container, so the cover lies on the ticket and under whatever is
+    // in front of it. Null when the surface is drawn where it stands in the tree.
+    const SceneObject* CoverAnchor() const;
 
     // The mask: gridWidth x gridHeight cells, row 0 at the bottom of the rectangle, 1 = erased.
     bool Initialised() const { return initialised; }
@@ -78,6 +82,9 @@ private:
 
     bool initialised = false;
     bool pointerWasDown = false;
+    // The current press was taken by an element drawn in front of the cover: it does not scratch.
+    bool pressChecked = false;
+    bool pressTakenInFront = false;
     Vec2 lastPointer{};
 
     // Cells changed since the texture was last brought up to date (inclusive; empty when x0 > x1).

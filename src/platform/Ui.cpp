@@ -284,6 +284,29 @@ void FindFrontHit(SceneObject& object, const Vec2 point, const Camera* camera, S
 
 }  // namespace
 
+bool DrawnInFrontOf(const SceneObject& a, const SceneObject& b) {
+    // The chains of ancestors, root first.
+    const auto chain = [](const SceneObject& o) {
+        std::vector<const SceneObject*> up;
+        for (const SceneObject* p = &o; p; p = p->Parent()) up.push_back(p);
+        return std::vector<const SceneObject*>(up.rbegin(), up.rend());
+    };
+    const std::vector<const SceneObject*> ca = chain(a), cb = chain(b);
+    size_t i = 0;
+    while (i < ca.size() && i < cb.size() && ca[i] == cb[i]) ++i;
+    if (i == cb.size()) return false;  // a lies inside b's subtree (or is b)
+    if (i == ca.size()) return false;  // a is an ancestor of b: drawn before it
+    // The first objects that differ are siblings, or two roots.
+    const auto indexOf = [&a](const SceneObject* o) -> long {
+        if (o->Parent()) return o->SiblingIndex();
+        const auto& roots = a.GetScene().Roots();
+        for (size_t r = 0; r < roots.size(); ++r)
+            if (roots[r].get() == o) return static_cast<long>(r);
+        return -1;
+    };
+    return indexOf(ca[i]) > indexOf(cb[i]);
+}
+
 SceneObject* UiEvents::HitTest(Scene& scene, const Vec2 screenPoint) const {
     const Camera* camera = MainCamera(scene);
     SceneObject* hit = nullptr;

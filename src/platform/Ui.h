@@ -153,6 +153,9 @@ public:
     SceneObject* LastClicked() const { return lastClicked.get(); }
     // Its name, kept even when the click destroyed it (a close button that removes its panel).
     const std::string& LastClickedName() const { return lastClickedName; }
+    // The object that took the press now held (a button, or whatever absorbed it); null when no
+    // press is held or it landed on nothing.
+    SceneObject* PressTaker() const { return wasPressed ? pressed.get() : nullptr; }
     void ClearLastClicked() {
         lastClicked.reset();
         lastClickedName.clear();
@@ -166,6 +169,10 @@ private:
     Ref<SceneObject> lastClicked;
     std::string lastClickedName;
 };
+
+// Whether a is drawn after the whole subtree of b (children after their parent, later siblings
+// and later roots after earlier ones): what a press on a lands on is in front of b.
+bool DrawnInFrontOf(const SceneObject& a, const SceneObject& b);
 
 // The scene's camera ("Main Camera") and canvas ("Canvas"), when they exist.
 Camera* MainCamera(Scene& scene);
