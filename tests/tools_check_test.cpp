@@ -1,8 +1,14 @@
 // The content check: broken copies of designs and a card list with wrong entries name each fault
 // with its file and object path, and designs that play as they pay pass.
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -29,10 +35,10 @@ std::string Dump(const std::vector<foil::ContentFault>& faults) {
 }
 
 TEST(ContentCheck, NamesEveryFaultOfTheBrokenCopiesAndNothingElse) {
-    const std::string merry = "assets/resources/Cards/brokenmerry.json";
-    const std::string bonus = "assets/resources/Cards/brokenbonus.json";
-    const std::string fields = "assets/resources/Cards/brokenfields.json";
-    const std::string cards = "assets/resources/Cards.json";
+    const std::string merry = kTools + "/resources/Cards/brokenmerry.json";
+    const std::string bonus = kTools + "/resources/Cards/brokenbonus.json";
+    const std::string fields = kTools + "/resources/Cards/brokenfields.json";
+    const std::string cards = kTools + "/resources/Cards.json";
     const std::vector<Expected> expected = {
         // A copy of merrymoney: a prize its two rows cannot make, a repeated denomination, a
         // target row with too little room.
@@ -85,6 +91,105 @@ TEST(ContentCheck, AgreesWithTheTicketFixtures) {
         const std::string name = "broken/" + entry.path().stem().string();
         EXPECT_FALSE(foil::CheckDesign(engine, name).empty()) << name;
     }
+}
+
+// A copy of the sound fixtures with one thing broken, checked where it lies.
+class BrokenCopy {
+public:
+    BrokenCopy() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "foil-check-XXXXXX").string();
+        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        std::filesystem::copy(kTools, dir, std::filesystem::copy_options::recursive);
+    }
+    ~BrokenCopy() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    BrokenCopy(const BrokenCopy&) = delete;
+    BrokenCopy& operator=(const BrokenCopy&) = delete;
+
+    // Changes one JSON file below the copy's resources folder.
+    void Edit(const std::string& resource, const std::function<void(nlohmann::json&)>& change) const {
+        const std::string file = dir + "/resources/" + resource + ".json";
+        nlohmann::json document = nlohmann::json::parse(std::ifstream(file));
+        change(document);
+        std::ofstream(file) << document.dump(1);
+    }
+    void Write(const std::string& relative, const std::string& bytes) const { std::ofstream(dir + "/" + relative) << bytes; }
+
+    std::string dir;
+};
+
+// Eleven ways a design or what it names was broken while the check passed and the game then
+// logged or mis-paid: each is now one fault, naming the file in the checked folder.
+TEST(ContentCheck, FindsWhatTheGameWouldLogOrMisPay) {
+    using Json = nlohmann::json;
+    struct Case {
+        const char* what;
+        std::function<void(const BrokenCopy&)> breakIt;
+        std::string file;  // below the copy's folder
+        std::string fragment;
+    };
+    const std::string design = "resources/Cards/bootycove.json", apple = "resources/Symbols/apple.json";
+    const auto panel = [](Json& d) -> Json& { return d["children"][2]["components"][1]; };  // bootycove/Left
+    const std::vector<Case> cases = {
+        {"a symbol's size is a word", [](const BrokenCopy& c) { c.Edit("Symbols/apple", [](Json& s) { s["rect"]["size"] = "big"; }); },
+         apple, "/rect/size: expected [x, y]"},
+        {"a symbol has an unknown component",
+         [](const BrokenCopy& c) { c.Edit("Symbols/apple", [](Json& s) { s["components"].push_back({{"type", "Sparkle"}}); }); },
+         apple, "unknown component type \"Sparkle\""},
+        {"a negative count",
+         [&](const BrokenCopy& c) { c.Edit("Cards/bootycove", [&](Json& d) { panel(d)["NumberOfSymbols"] = -1; }); },
+         design, "NumberOfSymbols is -1; a count cannot be negative"},
+        {"no places for three of a kind",
+         [&](const BrokenCopy& c) { c.Edit("Cards/bootycove", [&](Json& d) { panel(d)["NumberOfSymbols"] = 0; }); },
+         design, "three of a kind need at least three places"},
+        {"a missing picture",
+         [](const BrokenCopy& c) { c.Edit("Cards/bootycove", [](Json& d) { d["components"][0]["sprite"] = "art/test/gone.svg"; }); },
+         design, "cannot load picture art/test/gone.svg"},
+        {"an unreadable picture", [](const BrokenCopy& c) { c.Write("art/test/apple.svg", "<svg this is not"); },
+         apple, "cannot load picture art/test/apple.svg"},
+        {"a score below 0",
+         [](const BrokenCopy& c) { c.Edit("Cards/bootycove", [](Json& d) { d["components"][1]["Prizes"][0]["MinScore"] = -5; }); },
+         design, "MinScore -5; scores lie in [0, 1), so it is reached by every ticket"},
+        {"a score above 1",
+         [](const BrokenCopy& c) { c.Edit("Cards/bootycove", [](Json& d) { d["components"][1]["Prizes"][3]["MinScore"] = 7; }); },
+         design, "MinScore 7; scores lie in [0, 1), so it is reached by no ticket"},
+        {"a bonus score below 0",
+         [](const BrokenCopy& c) {
+             c.Edit("Cards/bootycove", [](Json& d) { d["children"][4]["components"][1]["Prizes"][0]["MinScore"] = -0.5; });
+         },
+         design, "MinScore -0.5"},
+        {"a symbol that is its own design",
+         [&](const BrokenCopy& c) {
+             c.Edit("Cards/bootycove", [&](Json& d) { panel(d)["PossibleSymbols"][0]["Symbol"] = {{"resource", "Cards/bootycove"}}; });
+         },
+         design, "refers back to Cards/bootycove"},
+        {"a symbol that names its design",
+         [](const BrokenCopy& c) {
+             c.Edit("Symbols/apple", [](Json& s) {
+                 s["components"].push_back({{"type", "TCPanel"}, {"PossibleSymbols", {{{"Symbol", {{"resource", "Cards/bootycove"}}}}}}});
+             });
+         },
+         apple, "refers back to Cards/bootycove"},
+    };
+    for (const Case& c : cases) {
+        const BrokenCopy copy;
+        c.breakIt(copy);
+        const foil::ContentReport report = foil::CheckContent(copy.dir);
+        const bool found = std::any_of(report.faults.begin(), report.faults.end(), [&](const foil::ContentFault& f) {
+            return f.file == copy.dir + "/" + c.file && f.fault.find(c.fragment) != std::string::npos;
+        });
+        EXPECT_TRUE(found) << c.what << ": no fault in " << c.file << " with \"" << c.fragment << "\"\n" << Dump(report.faults);
+    }
+}
+
+// The game's own assets pass, pictures, scene and all.
+TEST(ContentCheck, TheGamesOwnContentIsSound) {
+    const foil::ContentReport report = foil::CheckContent(FOIL_ASSETS_DIR);
+    EXPECT_GT(report.designs, 0);
+    EXPECT_TRUE(report.faults.empty()) << Dump(report.faults);
 }
 
 }  // namespace

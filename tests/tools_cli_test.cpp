@@ -120,7 +120,7 @@ TEST(ToolsCommandLine, CheckJsonAndExitCode) {
     EXPECT_EQ(text.status, 1);
     std::istringstream lines(text.out);
     size_t count = 0;
-    for (std::string line; std::getline(lines, line); ++count) EXPECT_EQ(line.rfind("assets/resources/", 0), 0u) << line;
+    for (std::string line; std::getline(lines, line); ++count) EXPECT_EQ(line.rfind(kTools + "/resources/", 0), 0u) << line;
     EXPECT_EQ(count, j["faults"].size());
 }
 

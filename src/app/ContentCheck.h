@@ -19,6 +19,9 @@ std::vector<ContentFault> CheckDesign(Engine& engine, const std::string& machine
 // The card list ("Cards") against the designs and the level table.
 std::vector<ContentFault> CheckCardList(Engine& engine);
 
+// The scene file and everything it names by reference.
+std::vector<ContentFault> CheckScene(Engine& engine, const std::string& assetsDir);
+
 struct ContentReport {
     int designs = 0;
     int entries = 0;  // of the card list

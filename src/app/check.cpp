@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
+#include <tuple>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <memory>
@@ -11,6 +14,7 @@
 #include "app/ContentCheck.h"
 #include "app/Designs.h"
 #include "platform/Engine.h"
+#include "platform/TextureCache.h"
 #include "platform/Ui.h"
 #include "play/PurchasableTicket.h"
 #include "play/TCLevels.h"
@@ -120,6 +124,7 @@ public:
         const int count = static_cast<int>(panels.size());
 
         if (design.Price <= 0) Fault(at, "Price is " + std::to_string(design.Price) + "; a ticket needs a positive price");
+        CheckScores(at, "Prizes", prizes);
 
         std::map<int, int> seen;
         std::vector<int> values;
@@ -270,127 +275,177 @@ private:
         }
     }
 
+    // What the checker of one panel type is given.
+    struct PanelCheck {
+        const TCPanel& panel;
+        const SceneObject& object;
+        std::string at;
+        TCSymbolList possible;
+        TCSymbolList winning;
+        const std::set<int>& shares;
+        const Composer& composer;
+        bool canWin;
+        int n;  // NumberOfSymbols
+    };
+    using PanelChecker = void (DesignChecker::*)(const PanelCheck&);
+
+    // One checker per panel type, for the needs of that type alone.
+    static const std::map<PanelType, PanelChecker>& PanelCheckers() {
+        static const std::map<PanelType, PanelChecker> checkers = {
+            {PanelType::Match3, &DesignChecker::CheckMatch3},
+            {PanelType::Match3SymbolPrize, &DesignChecker::CheckMatch3SymbolPrize},
+            {PanelType::WinningNumbers, &DesignChecker::CheckWinningNumbers},
+            {PanelType::HigherNumber, &DesignChecker::CheckHigherNumber},
+            {PanelType::MinNumberOfSymbols, &DesignChecker::CheckMinNumberOfSymbols},
+            {PanelType::HigherSum, &DesignChecker::CheckHigherSum},
+        };
+        return checkers;
+    }
+
     void CheckPanel(const TCPanel& panel, const std::set<int>& shares, const Composer& composer) {
         const SceneObject& object = panel.Object();
-        const std::string at = PathOf(object);
-        const TCSymbolList possible = Present(panel.PossibleSymbols);
-        const TCSymbolList winning = Present(panel.WinningSymbols);
-        const bool canWin = !shares.empty();
-        const int n = panel.NumberOfSymbols;
-        NeedChild(object, at, "ScratchIcons", "to show its symbols in");
-        CheckSymbols(at, "PossibleSymbols", possible);
-        if (possible.empty() && static_cast<int>(panel.PanelPanelType) != 5) Fault(at, "PossibleSymbols is empty");
-        // The types that show one amount in a prize container, a random one when they lose.
-        const auto needPrize = [&] {
-            const bool container = HasChild(object, "ScratchPrize");
-            if (container && composer.Values().empty()) {
-                Fault(at, "its prize container shows an amount, but the design has no denominations");
-                return;
-            }
-            if (!canWin) return;
-            if (!container) Fault(at, "has no child \"ScratchPrize\" to show the amount it wins in");
-            else CheckShares(at, shares, composer, 0, "");
-        };
+        const PanelCheck c{panel, object, PathOf(object), Present(panel.PossibleSymbols), Present(panel.WinningSymbols),
+                           shares, composer, !shares.empty(), panel.NumberOfSymbols};
+        NeedChild(object, c.at, "ScratchIcons", "to show its symbols in");
+        CheckSymbols(c.at, "PossibleSymbols", c.possible);
+        // A higher-sum panel may draw its rows' symbols from its rows alone.
+        if (c.possible.empty() && panel.PanelPanelType != PanelType::HigherSum) Fault(c.at, "PossibleSymbols is empty");
+        NotNegative(c.at, "NumberOfSymbols", c.n);
+        NotNegative(c.at, "NumberOfWinningNumbers", panel.NumberOfWinningNumbers);
+        const auto& checkers = PanelCheckers();
+        if (const auto it = checkers.find(panel.PanelPanelType); it != checkers.end()) {
+            (this->*(it->second))(c);
+        } else {
+            Fault(c.at, "PanelPanelType " + std::to_string(static_cast<int>(panel.PanelPanelType)) +
+                            " is none of the six panel types");
+        }
+    }
 
-        switch (panel.PanelPanelType) {
-            case PanelType::Match3:
-            case PanelType::Match3SymbolPrize: {
-                if (2 * static_cast<int>(possible.size()) < n)
-                    Fault(at, "NumberOfSymbols is " + std::to_string(n) + " but " + std::to_string(possible.size()) +
-                                  " PossibleSymbols can fill at most " + std::to_string(2 * possible.size()) +
-                                  " places without a three-of-a-kind");
-                CheckDistinctLooks(at, "PossibleSymbols", possible);
-                if (panel.PanelPanelType == PanelType::Match3) {
-                    needPrize();
-                    break;
-                }
-                std::set<int> symbolValues;
-                for (const auto& s : possible) symbolValues.insert(s->Value);
-                std::vector<int> missing;
-                for (const int s : shares)
-                    if (!symbolValues.contains(s)) missing.push_back(s);
-                if (!missing.empty())
-                    Fault(at, "no PossibleSymbols entry has the value of the share " + List(missing) +
-                                  "; the symbol itself is the amount won");
-                break;
-            }
-            case PanelType::WinningNumbers: {
-                NeedChild(object, at, "ScratchWinners", "to show the winning numbers in");
-                if (panel.NumberOfWinningNumbers >= static_cast<int>(possible.size()))
-                    Fault(at, "NumberOfWinningNumbers is " + std::to_string(panel.NumberOfWinningNumbers) +
-                                  " but must be below the number of PossibleSymbols (" +
-                                  std::to_string(possible.size()) + ")");
-                if (canWin && panel.NumberOfWinningNumbers < 1)
-                    Fault(at, "NumberOfWinningNumbers is " + std::to_string(panel.NumberOfWinningNumbers) +
-                                  "; a winning spot needs a winning number to match");
-                if (n < 1) Fault(at, "NumberOfSymbols is " + std::to_string(n) + "; the panel needs spots");
-                CheckDistinctLooks(at, "PossibleSymbols", possible);
-                for (size_t i = 0; i < possible.size(); ++i) {
-                    if (!possible[i]->Symbol.Valid()) continue;
-                    const std::shared_ptr<SceneObject> built = engine.GetResources().Build(possible[i]->Symbol);
-                    if (built && !built->Find("prize"))
-                        Fault(at, "PossibleSymbols/" + std::to_string(i) + " (\"" + possible[i]->Name +
-                                      "\") has no child \"prize\" to show a spot's amount in");
-                }
-                if (composer.Values().empty()) Fault(at, "every spot shows an amount, but the design has no denominations");
-                if (canWin) CheckShares(at, shares, composer, std::max(n, 0), "spots");
-                break;
-            }
-            case PanelType::HigherNumber: {
-                std::set<int> distinct;
-                for (const auto& s : possible) distinct.insert(s->Value);
-                if (possible.size() < 2)
-                    Fault(at, "a higher-number panel needs at least two PossibleSymbols");
-                else if (distinct.size() != possible.size())
-                    Fault(at, "PossibleSymbols repeat a value; two symbols of one value cannot show which is higher");
-                needPrize();
-                break;
-            }
-            case PanelType::MinNumberOfSymbols: {
-                const int need = panel.MinNumberOfSymbolsNeeded;
-                if (need < 1) Fault(at, "MinNumberOfSymbolsNeeded is " + std::to_string(need) + "; it must be at least 1");
-                if (n <= need)
-                    Fault(at, "NumberOfSymbols is " + std::to_string(n) + "; it must be greater than MinNumberOfSymbolsNeeded (" +
-                                  std::to_string(need) + ")");
-                if (winning.empty()) Fault(at, "WinningSymbols is empty");
-                CheckSymbols(at, "WinningSymbols", winning);
-                CheckApart(at, "PossibleSymbols", possible, "WinningSymbols", winning,
-                           "a filler would count towards the win");
-                needPrize();
-                break;
-            }
-            case PanelType::HigherSum: {
-                const bool run = CheckRun(at, "PossibleSymbols", possible);
-                if (run) {
-                    int low = 0, high = 0;
-                    ScanSymbolValues(possible, low, high);
-                    const long long span = (static_cast<long long>(high) - low) * n;
-                    if (span < 3)
-                        Fault(at, "the sums of its rows run from " + std::to_string(static_cast<long long>(low) * n) +
-                                      " to " + std::to_string(static_cast<long long>(high) * n) +
-                                      "; the highest must be at least 3 above the lowest to leave room for a target");
-                }
-                std::vector<const TCSubPanel*> rows;
-                CollectActive(object, rows);
-                for (const TCSubPanel* row : rows) {
-                    const std::string rowAt = PathOf(row->Object());
-                    if (!row->symbolContainer) Fault(rowAt, "the row has no symbolContainer");
-                    if (!row->prizeContainer) Fault(rowAt, "the row has no prizeContainer");
-                }
-                if (!canWin) break;
-                if (!panel.HasSubPanels || rows.empty()) {
-                    Fault(at, panel.HasSubPanels ? "HasSubPanels is set but the panel has no rows (TCSubPanel) to show its share"
-                                                 : "HasSubPanels is not set, so the panel has no rows to show its share");
-                    break;
-                }
-                if (composer.Values().empty()) Fault(at, "every row shows an amount, but the design has no denominations");
-                CheckShares(at, shares, composer, static_cast<int>(rows.size()), "rows");
-                break;
-            }
-            default:
-                Fault(at, "PanelPanelType " + std::to_string(static_cast<int>(panel.PanelPanelType)) +
-                              " is none of the six panel types");
-                break;
+    void NotNegative(const std::string& at, const char* field, const int value) {
+        if (value < 0) Fault(at, std::string(field) + " is " + std::to_string(value) + "; a count cannot be negative");
+    }
+
+    // The types that show one amount in a prize container, a random one when they lose.
+    void NeedPrize(const PanelCheck& c) {
+        const bool container = HasChild(c.object, "ScratchPrize");
+        if (container && c.composer.Values().empty()) {
+            Fault(c.at, "its prize container shows an amount, but the design has no denominations");
+            return;
+        }
+        if (!c.canWin) return;
+        if (!container) Fault(c.at, "has no child \"ScratchPrize\" to show the amount it wins in");
+        else CheckShares(c.at, c.shares, c.composer, 0, "");
+    }
+
+    void CheckMatch3Places(const PanelCheck& c) {
+        if (c.canWin && c.n >= 0 && c.n < 3)
+            Fault(c.at, "NumberOfSymbols is " + std::to_string(c.n) + "; three of a kind need at least three places");
+        if (2 * static_cast<int>(c.possible.size()) < c.n)
+            Fault(c.at, "NumberOfSymbols is " + std::to_string(c.n) + " but " + std::to_string(c.possible.size()) +
+                            " PossibleSymbols can fill at most " + std::to_string(2 * c.possible.size()) +
+                            " places without a three-of-a-kind");
+        CheckDistinctLooks(c.at, "PossibleSymbols", c.possible);
+    }
+
+    void CheckMatch3(const PanelCheck& c) {
+        CheckMatch3Places(c);
+        NeedPrize(c);
+    }
+
+    void CheckMatch3SymbolPrize(const PanelCheck& c) {
+        CheckMatch3Places(c);
+        std::set<int> symbolValues;
+        for (const auto& s : c.possible) symbolValues.insert(s->Value);
+        std::vector<int> missing;
+        for (const int s : c.shares)
+            if (!symbolValues.contains(s)) missing.push_back(s);
+        if (!missing.empty())
+            Fault(c.at, "no PossibleSymbols entry has the value of the share " + List(missing) +
+                            "; the symbol itself is the amount won");
+    }
+
+    void CheckWinningNumbers(const PanelCheck& c) {
+        const int winners = c.panel.NumberOfWinningNumbers;
+        NeedChild(c.object, c.at, "ScratchWinners", "to show the winning numbers in");
+        if (winners >= static_cast<int>(c.possible.size()))
+            Fault(c.at, "NumberOfWinningNumbers is " + std::to_string(winners) +
+                            " but must be below the number of PossibleSymbols (" + std::to_string(c.possible.size()) + ")");
+        if (c.canWin && winners < 1)
+            Fault(c.at, "NumberOfWinningNumbers is " + std::to_string(winners) +
+                            "; a winning spot needs a winning number to match");
+        if (c.n < 1) Fault(c.at, "NumberOfSymbols is " + std::to_string(c.n) + "; the panel needs spots");
+        CheckDistinctLooks(c.at, "PossibleSymbols", c.possible);
+        for (size_t i = 0; i < c.possible.size(); ++i) {
+            if (!c.possible[i]->Symbol.Valid()) continue;
+            const std::shared_ptr<SceneObject> built = engine.GetResources().Build(c.possible[i]->Symbol);
+            if (built && !built->Find("prize"))
+                Fault(c.at, "PossibleSymbols/" + std::to_string(i) + " (\"" + c.possible[i]->Name +
+                                "\") has no child \"prize\" to show a spot's amount in");
+        }
+        if (c.composer.Values().empty()) Fault(c.at, "every spot shows an amount, but the design has no denominations");
+        if (c.canWin) CheckShares(c.at, c.shares, c.composer, std::max(c.n, 0), "spots");
+    }
+
+    void CheckHigherNumber(const PanelCheck& c) {
+        std::set<int> distinct;
+        for (const auto& s : c.possible) distinct.insert(s->Value);
+        if (c.possible.size() < 2)
+            Fault(c.at, "a higher-number panel needs at least two PossibleSymbols");
+        else if (distinct.size() != c.possible.size())
+            Fault(c.at, "PossibleSymbols repeat a value; two symbols of one value cannot show which is higher");
+        NeedPrize(c);
+    }
+
+    void CheckMinNumberOfSymbols(const PanelCheck& c) {
+        const int need = c.panel.MinNumberOfSymbolsNeeded;
+        if (need < 1) Fault(c.at, "MinNumberOfSymbolsNeeded is " + std::to_string(need) + "; it must be at least 1");
+        if (c.n <= need)
+            Fault(c.at, "NumberOfSymbols is " + std::to_string(c.n) + "; it must be greater than MinNumberOfSymbolsNeeded (" +
+                            std::to_string(need) + ")");
+        if (c.winning.empty()) Fault(c.at, "WinningSymbols is empty");
+        CheckSymbols(c.at, "WinningSymbols", c.winning);
+        CheckApart(c.at, "PossibleSymbols", c.possible, "WinningSymbols", c.winning, "a filler would count towards the win");
+        NeedPrize(c);
+    }
+
+    void CheckHigherSum(const PanelCheck& c) {
+        if (c.n == 0) Fault(c.at, "NumberOfSymbols is 0; a row needs symbols to add up");
+        if (CheckRun(c.at, "PossibleSymbols", c.possible) && c.n > 0) {
+            int low = 0, high = 0;
+            ScanSymbolValues(c.possible, low, high);
+            const long long span = (static_cast<long long>(high) - low) * c.n;
+            if (span < 3)
+                Fault(c.at, "the sums of its rows run from " + std::to_string(static_cast<long long>(low) * c.n) + " to " +
+                                std::to_string(static_cast<long long>(high) * c.n) +
+                                "; the highest must be at least 3 above the lowest to leave room for a target");
+        }
+        std::vector<const TCSubPanel*> rows;
+        CollectActive(c.object, rows);
+        for (const TCSubPanel* row : rows) {
+            const std::string rowAt = PathOf(row->Object());
+            if (!row->symbolContainer) Fault(rowAt, "the row has no symbolContainer");
+            if (!row->prizeContainer) Fault(rowAt, "the row has no prizeContainer");
+        }
+        if (!c.canWin) return;
+        if (!c.panel.HasSubPanels || rows.empty()) {
+            Fault(c.at, c.panel.HasSubPanels ? "HasSubPanels is set but the panel has no rows (TCSubPanel) to show its share"
+                                             : "HasSubPanels is not set, so the panel has no rows to show its share");
+            return;
+        }
+        if (c.composer.Values().empty()) Fault(c.at, "every row shows an amount, but the design has no denominations");
+        CheckShares(c.at, c.shares, c.composer, static_cast<int>(rows.size()), "rows");
+    }
+
+    // A ticket's score is drawn from [0, 1): a threshold below reaches every ticket, one at or
+    // above reaches none.
+    void CheckScores(const std::string& at, const char* list, const TCPrizeList& prizes) {
+        for (size_t i = 0; i < prizes.size(); ++i) {
+            const float score = prizes[i]->MinScore;
+            if (score >= 0 && score < 1) continue;
+            char text[32];
+            std::snprintf(text, sizeof text, "%g", static_cast<double>(score));
+            Fault(at, std::string(list) + "/" + std::to_string(i) + " (\"" + prizes[i]->Name + "\") has the MinScore " + text +
+                          "; scores lie in [0, 1), so it is reached by " + (score < 0 ? "every ticket" : "no ticket"));
         }
     }
 
@@ -411,102 +466,127 @@ private:
                           List(pays));
     }
 
+    struct BonusCheck {
+        const TCBonusPanel& panel;
+        const SceneObject& object;
+        std::string at;
+        TCSymbolList winning;
+        TCSymbolList losing;
+        const BonusOdds* odds;
+        std::set<int> pays;
+    };
+    using BonusChecker = void (DesignChecker::*)(const BonusCheck&);
+
+    static const std::map<BonusPanelType, BonusChecker>& BonusCheckers() {
+        static const std::map<BonusPanelType, BonusChecker> checkers = {
+            {BonusPanelType::YesOrNo, &DesignChecker::CheckYesOrNo},
+            {BonusPanelType::Multiplier, &DesignChecker::CheckMultiplier},
+            {BonusPanelType::TreasureHunt, &DesignChecker::CheckTreasureHunt},
+            {BonusPanelType::NumberOfCharms, &DesignChecker::CheckShownNumber},
+            {BonusPanelType::NumberOfCoins, &DesignChecker::CheckShownNumber},
+            {BonusPanelType::ExactSum, &DesignChecker::CheckExactSum},
+        };
+        return checkers;
+    }
+
     void CheckBonusPanel(const TCBonusPanel& panel, const BonusOdds* odds) {
         const SceneObject& object = panel.Object();
-        const std::string at = PathOf(object);
-        const TCSymbolList winning = Present(panel.WinningSymbols);
-        const TCSymbolList losing = Present(panel.LosingSymbols);
-        NeedChild(object, at, "ScratchIcons", "to show its symbols in");
-        CheckSymbols(at, "WinningSymbols", winning);
-        CheckSymbols(at, "LosingSymbols", losing);
-        const std::set<int> pays = Payouts(odds);
-
-        switch (panel.panelType) {
-            case BonusPanelType::YesOrNo:
-                if (winning.empty()) Fault(at, "WinningSymbols is empty");
-                if (losing.empty()) Fault(at, "LosingSymbols is empty");
-                CheckApart(at, "LosingSymbols", losing, "WinningSymbols", winning, "a loss would read as a win");
-                SingleAmount(at, odds, "yes-or-no");
-                break;
-            case BonusPanelType::Multiplier: {
-                if (losing.empty()) Fault(at, "LosingSymbols is empty");
-                std::set<int> shown;
-                for (const auto& s : winning) shown.insert(s->Value);
-                std::vector<int> missing;
-                if (odds)
-                    for (const Outcome& o : odds->outcomes)
-                        if (o.chance > 0 && o.value > 1 && !shown.contains(o.value)) missing.push_back(o.value);
-                if (!missing.empty())
-                    Fault(at, "it can reach the multiplier " + List(missing) +
-                                  " but no WinningSymbols entry has that value; it would show a losing symbol and pay");
-                TCSymbolList multipliers;
-                for (const auto& s : winning)
-                    if (s->Value > 1) multipliers.push_back(s);
-                CheckApart(at, "LosingSymbols", losing, "WinningSymbols", multipliers,
-                           "a loss would read as a multiplier");
-                break;
-            }
-            case BonusPanelType::TreasureHunt: {
-                const auto legend = Present(panel.MinNumSymbolsForPrizeValue);
-                if (legend.empty()) Fault(at, "MinNumSymbolsForPrizeValue is empty");
-                if (losing.empty()) Fault(at, "LosingSymbols is empty");
-                if (!pays.empty() && winning.empty()) Fault(at, "WinningSymbols is empty");
-                CheckApart(at, "LosingSymbols", losing, "WinningSymbols", winning, "a filler would count as treasure");
-                if (legend.empty()) break;
-                // What a count of treasure symbols reads as: the best prize that asks for no more.
-                const auto reads = [&](const int count) {
-                    int best = 0;
-                    for (const auto& e : legend)
-                        if (e->MinNumSymbols <= count) best = std::max(best, e->Value);
-                    return best;
-                };
-                int least = 999;
-                for (const auto& e : legend) least = std::min(least, e->MinNumSymbols);
-                for (const int v : pays) {
-                    int count = -1;
-                    for (const auto& e : legend)
-                        if (e->Value == v) count = e->MinNumSymbols;
-                    if (count < 0) {
-                        Fault(at, "MinNumSymbolsForPrizeValue has no entry for the prize " + std::to_string(v));
-                        continue;
-                    }
-                    if (reads(count) != v)
-                        Fault(at, "the prize " + std::to_string(v) + " shows " + std::to_string(count) +
-                                      " treasure symbols, which read as " + std::to_string(reads(count)));
-                }
-                const int mostOnALoss = std::max(least - 2, 0);
-                if (reads(mostOnALoss) > 0)
-                    Fault(at, "a losing panel can show " + std::to_string(mostOnALoss) +
-                                  " treasure symbols, which read as a win of " + std::to_string(reads(mostOnALoss)));
-                break;
-            }
-            case BonusPanelType::ExactSum: {
-                const int n = panel.NumberOfSymbols;
-                if (n < 1) Fault(at, "NumberOfSymbols is " + std::to_string(n) + "; the panel needs symbols to add up");
-                if (CheckRun(at, "WinningSymbols", winning) && n >= 1) {
-                    int low = 0, high = 0;
-                    ScanSymbolValues(winning, low, high);
-                    const long long lowest = static_cast<long long>(low) * n, highest = static_cast<long long>(high) * n;
-                    if (panel.TargetSum < lowest || panel.TargetSum > highest)
-                        Fault(at, "TargetSum " + std::to_string(panel.TargetSum) + " lies outside the sums " +
-                                      std::to_string(lowest) + " to " + std::to_string(highest) + " its symbols can make");
-                    else if (highest == lowest) Fault(at, "its symbols make only one sum, so a loss cannot be shown");
-                }
-                SingleAmount(at, odds, "exact-sum");
-                break;
-            }
-            case BonusPanelType::NumberOfCharms:
-            case BonusPanelType::NumberOfCoins: {
-                const SceneObject* icons = object.Find("ScratchIcons");
-                if (icons && !icons->GetComponentInChildren<Text>(true))
-                    Fault(at, "has no text label inside \"ScratchIcons\" to show the number in");
-                break;
-            }
-            default:
-                Fault(at, "panelType " + std::to_string(static_cast<int>(panel.panelType)) +
-                              " is none of the six bonus panel types");
-                break;
+        const BonusCheck c{panel, object, PathOf(object), Present(panel.WinningSymbols), Present(panel.LosingSymbols),
+                           odds, Payouts(odds)};
+        NeedChild(object, c.at, "ScratchIcons", "to show its symbols in");
+        CheckSymbols(c.at, "WinningSymbols", c.winning);
+        CheckSymbols(c.at, "LosingSymbols", c.losing);
+        NotNegative(c.at, "NumberOfSymbols", panel.NumberOfSymbols);
+        CheckScores(c.at, "Prizes", Present(panel.Prizes));
+        const auto& checkers = BonusCheckers();
+        if (const auto it = checkers.find(panel.panelType); it != checkers.end()) {
+            (this->*(it->second))(c);
+        } else {
+            Fault(c.at, "panelType " + std::to_string(static_cast<int>(panel.panelType)) +
+                            " is none of the six bonus panel types");
         }
+    }
+
+    void CheckYesOrNo(const BonusCheck& c) {
+        if (c.winning.empty()) Fault(c.at, "WinningSymbols is empty");
+        if (c.losing.empty()) Fault(c.at, "LosingSymbols is empty");
+        CheckApart(c.at, "LosingSymbols", c.losing, "WinningSymbols", c.winning, "a loss would read as a win");
+        SingleAmount(c.at, c.odds, "yes-or-no");
+    }
+
+    void CheckMultiplier(const BonusCheck& c) {
+        if (c.losing.empty()) Fault(c.at, "LosingSymbols is empty");
+        std::set<int> shown;
+        for (const auto& s : c.winning) shown.insert(s->Value);
+        std::vector<int> missing;
+        if (c.odds)
+            for (const Outcome& o : c.odds->outcomes)
+                if (o.chance > 0 && o.value > 1 && !shown.contains(o.value)) missing.push_back(o.value);
+        if (!missing.empty())
+            Fault(c.at, "it can reach the multiplier " + List(missing) +
+                            " but no WinningSymbols entry has that value; it would show a losing symbol and pay");
+        TCSymbolList multipliers;
+        for (const auto& s : c.winning)
+            if (s->Value > 1) multipliers.push_back(s);
+        CheckApart(c.at, "LosingSymbols", c.losing, "WinningSymbols", multipliers, "a loss would read as a multiplier");
+    }
+
+    void CheckTreasureHunt(const BonusCheck& c) {
+        const auto legend = Present(c.panel.MinNumSymbolsForPrizeValue);
+        if (legend.empty()) Fault(c.at, "MinNumSymbolsForPrizeValue is empty");
+        if (c.losing.empty()) Fault(c.at, "LosingSymbols is empty");
+        if (!c.pays.empty() && c.winning.empty()) Fault(c.at, "WinningSymbols is empty");
+        CheckApart(c.at, "LosingSymbols", c.losing, "WinningSymbols", c.winning, "a filler would count as treasure");
+        if (legend.empty()) return;
+        for (size_t i = 0; i < legend.size(); ++i)
+            NotNegative(c.at, ("MinNumSymbolsForPrizeValue/" + std::to_string(i) + "/MinNumSymbols").c_str(),
+                        legend[i]->MinNumSymbols);
+        // What a count of treasure symbols reads as: the best prize that asks for no more.
+        const auto reads = [&](const int count) {
+            int best = 0;
+            for (const auto& e : legend)
+                if (e->MinNumSymbols <= count) best = std::max(best, e->Value);
+            return best;
+        };
+        int least = 999;
+        for (const auto& e : legend) least = std::min(least, e->MinNumSymbols);
+        for (const int v : c.pays) {
+            int count = -1;
+            for (const auto& e : legend)
+                if (e->Value == v) count = e->MinNumSymbols;
+            if (count < 0) {
+                Fault(c.at, "MinNumSymbolsForPrizeValue has no entry for the prize " + std::to_string(v));
+                continue;
+            }
+            if (reads(count) != v)
+                Fault(c.at, "the prize " + std::to_string(v) + " shows " + std::to_string(count) +
+                                " treasure symbols, which read as " + std::to_string(reads(count)));
+        }
+        const int mostOnALoss = std::max(least - 2, 0);
+        if (reads(mostOnALoss) > 0)
+            Fault(c.at, "a losing panel can show " + std::to_string(mostOnALoss) +
+                            " treasure symbols, which read as a win of " + std::to_string(reads(mostOnALoss)));
+    }
+
+    void CheckExactSum(const BonusCheck& c) {
+        const int n = c.panel.NumberOfSymbols;
+        if (n < 1) Fault(c.at, "NumberOfSymbols is " + std::to_string(n) + "; the panel needs symbols to add up");
+        if (CheckRun(c.at, "WinningSymbols", c.winning) && n >= 1) {
+            int low = 0, high = 0;
+            ScanSymbolValues(c.winning, low, high);
+            const long long lowest = static_cast<long long>(low) * n, highest = static_cast<long long>(high) * n;
+            if (c.panel.TargetSum < lowest || c.panel.TargetSum > highest)
+                Fault(c.at, "TargetSum " + std::to_string(c.panel.TargetSum) + " lies outside the sums " +
+                                std::to_string(lowest) + " to " + std::to_string(highest) + " its symbols can make");
+            else if (highest == lowest) Fault(c.at, "its symbols make only one sum, so a loss cannot be shown");
+        }
+        SingleAmount(c.at, c.odds, "exact-sum");
+    }
+
+    void CheckShownNumber(const BonusCheck& c) {
+        const SceneObject* icons = c.object.Find("ScratchIcons");
+        if (icons && !icons->GetComponentInChildren<Text>(true))
+            Fault(c.at, "has no text label inside \"ScratchIcons\" to show the number in");
     }
 
     Engine& engine;
@@ -515,22 +595,98 @@ private:
     TicketReader reader;
 };
 
-// Builds a resource without creating it; the loader's own complaints become faults of the file.
+// A loader's line "file: /location: what" split into the file and the rest; the whole line
+// belongs to fallback when it names no file.
+ContentFault FaultOfLine(const std::string& line, const std::string& fallback) {
+    if (line.starts_with(fallback + ": ")) return {fallback, "", line.substr(fallback.size() + 2)};
+    if (line.starts_with("assets/")) {
+        const size_t colon = line.find(": ");
+        if (colon != std::string::npos) return {line.substr(0, colon), "", line.substr(colon + 2)};
+    }
+    return {fallback, "", line};
+}
+
+// Builds a resource without creating it; the loader's own complaints become faults of the file,
+// and what it names by reference (other resources, pictures) is noted in references.
+std::shared_ptr<SceneObject> BuildTemplate(Engine& engine, const Template& tmpl, const std::string& file,
+                                           std::vector<ContentFault>& faults, ReferenceLog* references) {
+    engine.GetLog().Take();
+    engine.GetResources().SetReferenceLog(references);
+    std::shared_ptr<SceneObject> tree = tmpl.Valid() ? engine.GetResources().Build(tmpl) : nullptr;
+    engine.GetResources().SetReferenceLog(nullptr);
+    for (const LogLine& line : engine.GetLog().Take())
+        if (line.level == LogLevel::Error) faults.push_back(FaultOfLine(line.text, file));
+    return tree;
+}
+
 std::shared_ptr<SceneObject> BuildResource(Engine& engine, const std::string& path, const std::string& file,
-                                           std::vector<ContentFault>& faults) {
+                                           std::vector<ContentFault>& faults, ReferenceLog* references = nullptr) {
     engine.GetLog().Take();
     std::string error;
     const Template tmpl = engine.GetResources().TryLoad(path, error);
-    std::shared_ptr<SceneObject> tree = tmpl.Valid() ? engine.GetResources().Build(tmpl) : nullptr;
-    // The loader's lines start with the file, which the fault names already.
-    const auto withoutFile = [&file](const std::string& line) {
-        return line.starts_with(file + ": ") ? line.substr(file.size() + 2) : line;
-    };
-    if (!tmpl.Valid()) faults.push_back({file, "", error.empty() ? "does not load" : withoutFile(error)});
-    for (const LogLine& line : engine.GetLog().Take())
-        if (line.level == LogLevel::Error) faults.push_back({file, "", withoutFile(line.text)});
-    return tree;
+    if (!tmpl.Valid()) {
+        faults.push_back(FaultOfLine(error.empty() ? file + ": does not load" : error, file));
+        return nullptr;
+    }
+    return BuildTemplate(engine, tmpl, file, faults, references);
 }
+
+// Follows every reference of a checked file through the game's own loader: each resource it
+// names is built (its faults are its own), each picture decoded, and a resource that leads back
+// to one that names it is a fault, since instantiating it would never end.
+class ReferenceWalker {
+public:
+    ReferenceWalker(Engine& engine, std::vector<ContentFault>& faults) : engine(engine), faults(faults) {}
+
+    void Follow(const std::string& file, const ReferenceLog& references) {
+        chain.push_back(file);
+        for (const ReferenceLog::Reference& r : references.references) {
+            if (!r.picture.empty()) {
+                CheckPicture(r);
+                continue;
+            }
+            if (!r.resource.Valid()) continue;
+            const std::string& target = r.resource.source;
+            if (std::find(chain.begin(), chain.end(), target) != chain.end()) {
+                std::string loop;
+                for (auto it = std::find(chain.begin(), chain.end(), target); it != chain.end(); ++it)
+                    loop += ResourceName(*it) + " -> ";
+                faults.push_back({r.from, "", r.where + ": refers back to " + ResourceName(target) + " (" + loop +
+                                                  ResourceName(target) + "), which instantiating would never finish"});
+                continue;
+            }
+            if (!built.insert(target).second) continue;
+            ReferenceLog inner;
+            BuildTemplate(engine, r.resource, target, faults, &inner);
+            Follow(target, inner);
+        }
+        chain.pop_back();
+    }
+
+private:
+    // "assets/resources/Cards/x.json" as the resource path it is loaded by, "Cards/x".
+    static std::string ResourceName(const std::string& label) {
+        std::string name = label;
+        if (name.starts_with("assets/resources/")) name = name.substr(std::string("assets/resources/").size());
+        if (name.ends_with(".json")) name.resize(name.size() - 5);
+        return name;
+    }
+
+    void CheckPicture(const ReferenceLog::Reference& r) {
+        if (!pictures.insert(r.picture).second) return;
+        const std::string& dir = engine.GetResources().AssetsDir();
+        const std::string file = r.picture.front() == '/' ? r.picture : dir + "/" + r.picture;
+        std::string reason;
+        if (!PictureReads(file, reason))
+            faults.push_back({r.from, "", r.where + ": cannot load picture " + r.picture + ": " + reason});
+    }
+
+    Engine& engine;
+    std::vector<ContentFault>& faults;
+    std::vector<std::string> chain;  // the files that led here
+    std::set<std::string> built;
+    std::set<std::string> pictures;
+};
 
 int UnlockLevel(const std::string& machineName) {
     for (int level = 1; level <= TCLevels::MaxLevel; ++level)
@@ -542,8 +698,10 @@ int UnlockLevel(const std::string& machineName) {
 std::vector<ContentFault> CheckCardList(Engine& engine, int& entries) {
     std::vector<ContentFault> faults;
     const std::string file = "assets/resources/Cards.json";
-    const std::shared_ptr<SceneObject> list = BuildResource(engine, "Cards", file, faults);
+    ReferenceLog references;
+    const std::shared_ptr<SceneObject> list = BuildResource(engine, "Cards", file, faults, &references);
     if (!list) return faults;
+    ReferenceWalker(engine, faults).Follow(file, references);
     const std::vector<const PurchasableTicket*> tickets = ActiveIn<PurchasableTicket>(*list);
     entries = static_cast<int>(tickets.size());
     if (tickets.empty()) faults.push_back({file, PathOf(*list), "the card list has no entry (PurchasableTicket)"});
@@ -583,8 +741,10 @@ std::vector<ContentFault> CheckCardList(Engine& engine, int& entries) {
 std::vector<ContentFault> CheckDesign(Engine& engine, const std::string& machineName) {
     std::vector<ContentFault> faults;
     const std::string file = DesignFile(machineName);
-    const std::shared_ptr<SceneObject> root = BuildResource(engine, "Cards/" + machineName, file, faults);
+    ReferenceLog references;
+    const std::shared_ptr<SceneObject> root = BuildResource(engine, "Cards/" + machineName, file, faults, &references);
     if (!root) return faults;
+    ReferenceWalker(engine, faults).Follow(file, references);
     const auto* design = root->GetComponent<TCScratchCardDesign>();
     if (!design) {
         faults.push_back({file, PathOf(*root), "the root has no TCScratchCardDesign"});
@@ -592,6 +752,24 @@ std::vector<ContentFault> CheckDesign(Engine& engine, const std::string& machine
     }
     DesignChecker(engine, file, faults).Check(*root, *design);
     engine.GetLog().Take();
+    return faults;
+}
+
+std::vector<ContentFault> CheckScene(Engine& engine, const std::string& assetsDir) {
+    std::vector<ContentFault> faults;
+    const std::string label = "assets/scene.json";
+    const std::string path = assetsDir + "/scene.json";
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) return faults;  // the designer tools need no scene
+    engine.GetLog().Take();
+    const auto doc = engine.GetResources().ReadJson(path, label);
+    if (!doc) {
+        for (const LogLine& line : engine.GetLog().Take()) faults.push_back(FaultOfLine(line.text, label));
+        return faults;
+    }
+    ReferenceLog references;
+    BuildTemplate(engine, Template{doc, label, doc, "", ""}, label, faults, &references);
+    ReferenceWalker(engine, faults).Follow(label, references);
     return faults;
 }
 
@@ -615,6 +793,17 @@ ContentReport CheckContent(const std::string& assetsDir) {
     if (report.designs == 0)
         report.faults.push_back({"assets/resources/Cards/", "", "there is no ticket design"});
     for (ContentFault& f : CheckCardList(engine, report.entries)) report.faults.push_back(std::move(f));
+    for (ContentFault& f : CheckScene(engine, assetsDir)) report.faults.push_back(std::move(f));
+
+    // A resource shared by several designs is reported once; each line names the file in the
+    // assets folder actually checked.
+    std::vector<ContentFault> unique;
+    std::set<std::tuple<std::string, std::string, std::string>> seen;
+    for (ContentFault& f : report.faults) {
+        if (f.file.starts_with("assets/")) f.file = assetsDir + f.file.substr(std::string("assets").size());
+        if (seen.emplace(f.file, f.path, f.fault).second) unique.push_back(std::move(f));
+    }
+    report.faults = std::move(unique);
     return report;
 }
 

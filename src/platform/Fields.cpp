@@ -111,9 +111,22 @@ void Fields::Read(const json& v, Color& out, const std::string& where) {
         Fault(where, "expected [r, g, b, a] or \"#rrggbb\"");
 }
 
+namespace {
+
+void NotePicture(const LoadContext& context, const std::string& where, const Sprite& sprite) {
+    if (ReferenceLog* log = context.GetResources().GetReferenceLog(); log && sprite.Valid())
+        log->references.push_back({context.Source(), where, {}, sprite.path});
+}
+
+}  // namespace
+
 void Fields::Read(const json& v, Sprite& out, const std::string& where) {
     if (v.is_null()) { out = {}; return; }
-    if (v.is_string()) { out = {v.get<std::string>()}; return; }
+    if (v.is_string()) {
+        out = {v.get<std::string>()};
+        NotePicture(context, where, out);
+        return;
+    }
     if (v.is_object() && v.size() == 1 && v.contains("resource") && v["resource"].is_string()) {
         const std::string path = v["resource"].get<std::string>();
         const Sprite sprite = context.GetResources().LoadSprite(path);
@@ -122,6 +135,7 @@ void Fields::Read(const json& v, Sprite& out, const std::string& where) {
             return;
         }
         out = sprite;
+        NotePicture(context, where, out);
         return;
     }
     Fault(where, "expected a picture path or {\"resource\": \"path\"}");
@@ -133,8 +147,13 @@ void Fields::Read(const json& v, Template& out, const std::string& where) {
         if (v.contains("resource") && v["resource"].is_string()) {
             std::string error;
             const Template loaded = context.GetResources().TryLoad(v["resource"].get<std::string>(), error);
-            if (!loaded.Valid()) context.Error(where, error);
-            else out = loaded;
+            if (!loaded.Valid()) {
+                context.Error(where, error);
+            } else {
+                out = loaded;
+                if (ReferenceLog* log = context.GetResources().GetReferenceLog())
+                    log->references.push_back({context.Source(), where, loaded, ""});
+            }
             return;
         }
         if (v.contains("ref") && v["ref"].is_string()) {

@@ -26,6 +26,8 @@ public:
     LoadContext(Resources& resources, Log& log, const Template& tmpl, bool sceneFile = false);
 
     Resources& GetResources() const { return resources; }
+    // The file being read, as messages name it.
+    const std::string& Source() const { return tmpl.source; }
     // "file: /json/location: what", at error level.
     void Error(std::string_view where, std::string_view what);
     int ErrorCount() const { return errors; }

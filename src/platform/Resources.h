@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Assets.h"
 #include "platform/SceneObject.h"
@@ -14,6 +15,18 @@
 namespace foil {
 
 class Scene;
+
+// What loading reads by reference (another resource file, a picture), for a checker that follows
+// each one through this same loader.
+struct ReferenceLog {
+    struct Reference {
+        std::string from;     // the file that names it, as the loader labels files
+        std::string where;    // the JSON location in that file
+        Template resource;    // a resource file, or
+        std::string picture;  // a picture below the assets folder
+    };
+    std::vector<Reference> references;
+};
 
 class Resources {
 public:
@@ -45,7 +58,12 @@ public:
     // Parses a JSON file; logs and returns null on failure.
     std::shared_ptr<const nlohmann::json> ReadJson(const std::string& file, const std::string& label);
 
+    // While set, every reference that a load reads is added to the log.
+    void SetReferenceLog(ReferenceLog* log) { referenceLog = log; }
+    ReferenceLog* GetReferenceLog() const { return referenceLog; }
+
 private:
+    ReferenceLog* referenceLog = nullptr;
     std::string assetsDir;
     Scene& scene;
     std::map<std::string, Template, std::less<>> cache;

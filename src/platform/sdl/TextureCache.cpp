@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -51,6 +52,36 @@ bool InitialiseMediaLibraries() {
         ready = image && text;
     });
     return ready;
+}
+
+bool PictureReads(const std::string& file, std::string& reason) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) {
+        reason = "no such file";
+        return false;
+    }
+    if (!InitialiseMediaLibraries()) {
+        reason = std::string("the picture libraries cannot start: ") + SDL_GetError();
+        return false;
+    }
+    // Read as a texture is made of it: an SVG rasterised (small), other formats decoded.
+    SDL_Surface* surface = nullptr;
+    if (EndsWithSvg(file)) {
+        if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
+            surface = IMG_LoadSizedSVG_RW(rw, 32, 32);
+            SDL_RWclose(rw);
+        }
+    } else {
+        surface = IMG_Load(file.c_str());
+    }
+    if (!surface || surface->w <= 0 || surface->h <= 0) {
+        const char* why = SDL_GetError();
+        reason = why && *why ? why : "it does not decode as a picture";
+        if (surface) SDL_FreeSurface(surface);
+        return false;
+    }
+    SDL_FreeSurface(surface);
+    return true;
 }
 
 // Textures are not destroyed here: they belong to their renderer, which frees them when it goes,

@@ -20,6 +20,8 @@ namespace foil {
 
 // Brings up SDL_image and SDL_ttf once per process; false when one of them cannot start.
 bool InitialiseMediaLibraries();
+// Whether a picture file decodes as the game would draw it; why not in reason.
+bool PictureReads(const std::string& file, std::string& reason);
 
 class TextureCache {
 public:
