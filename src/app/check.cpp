@@ -14,7 +14,7 @@
 #include "app/ContentCheck.h"
 #include "app/Designs.h"
 #include "platform/Engine.h"
-#include "platform/TextureCache.h"
+#include "platform/sdl/TextureCache.h"
 #include "platform/Ui.h"
 #include "play/PurchasableTicket.h"
 #include "play/TCLevels.h"
