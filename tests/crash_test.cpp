@@ -30,10 +30,25 @@ using nlohmann::json;
 
 namespace {
 
+// What the history says the books must hold: the tickets bought and what they cost, per
+// currency, and what every ticket paid.
+struct HistoryBooks {
+    long long rows = 0, bought = 0, coinsSpent = 0, lucky = 0, charmsSpent = 0, won = 0;
+    bool operator==(const HistoryBooks&) const = default;
+};
+
+std::string Describe(const HistoryBooks& b) {
+    return std::to_string(b.bought) + " bought for " + std::to_string(b.coinsSpent) + " coins, " +
+           std::to_string(b.lucky) + " lucky for " + std::to_string(b.charmsSpent) + " charms, " +
+           std::to_string(b.won) + " won";
+}
+
 struct Saved {
     bool ok = false;
     std::string integrity;
     long long coins = 250, spent = 0, won = 0, level = 1;
+    HistoryBooks history;  // summed from the history table
+    HistoryBooks books;    // the same figures from the statistics
 };
 
 Saved ReadSave(const fs::path& file) {
@@ -61,6 +76,21 @@ Saved ReadSave(const fs::path& file) {
     s.spent = value("PlayerCoinsSpent", 0);
     s.won = value("PlayerTotalAmountWon", 0);
     s.level = value("PlayerLevel", 1);
+    s.books = {0, value("PlayerCardsScratched", 0), s.spent, value("PlayerLuckyCardsScratched", 0),
+               value("PlayerCharmsSpent", 0), s.won};
+    sqlite3_stmt* h = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT count(*), total(kind = 'normal'), total(CASE kind WHEN 'normal' THEN price END), "
+                       "total(kind = 'lucky'), total(CASE kind WHEN 'lucky' THEN price END), total(prize) FROM history",
+                       -1, &h, nullptr);
+    if (h && sqlite3_step(h) == SQLITE_ROW) {
+        s.history = {sqlite3_column_int64(h, 0), sqlite3_column_int64(h, 1), sqlite3_column_int64(h, 2),
+                     sqlite3_column_int64(h, 3), sqlite3_column_int64(h, 4), sqlite3_column_int64(h, 5)};
+        s.books.rows = s.history.rows;
+    } else {
+        s.integrity = "no history table";
+    }
+    sqlite3_finalize(h);
     sqlite3_close(db);
     s.ok = s.integrity == "ok";
     return s;
@@ -204,6 +234,7 @@ TEST_F(CrashTest, KilledAtRandomMomentsTheBooksStillBalance) {
                                         : std::vector<Op>{Op::Ticket, Op::Ticket, Op::LuckyTicket};
     long long extras = 0;  // level bonuses, hourly bonuses and packs paid so far
     int killed = 0, completed = 0;
+    long long tickets = 0;
     Op interrupted = Op::Ticket;
     bool pending = false;
 
@@ -271,9 +302,16 @@ TEST_F(CrashTest, KilledAtRandomMomentsTheBooksStillBalance) {
         }
         const Saved s = ReadSave(save);
         ASSERT_TRUE(s.ok) << "integrity check after kill " << killed << ": " << s.integrity << " (seed " << seed << ")";
+        // Every ticket's row is committed with its payment: the history and the books agree after
+        // every kill (while the save still keeps every row).
+        if (s.history.rows < 1000)
+            ASSERT_EQ(s.history, s.books) << "after kill " << killed << " the history says " << Describe(s.history)
+                                          << ", the books " << Describe(s.books) << " (seed " << seed << ")";
+        tickets = s.history.rows;
     }
-    std::printf("crash test: %d kills, %d operations completed, %lld coins of bonuses and packs in the books\n", killed,
-                completed, extras);
+    std::printf("crash test: %d kills, %d operations completed, %lld coins of bonuses and packs in the books, "
+                "%lld tickets on the record\n",
+                killed, completed, extras, tickets);
 }
 
 }  // namespace

@@ -93,7 +93,8 @@ TEST_P(MenuPanels, EachButtonOpensItsPanelAndClosesTheMenu) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, MenuPanels,
-                         ::testing::Values(PanelCase{"ShowStats", "StatisticsPanel"}, PanelCase{"ShowSettings", "SettingsPanel"},
+                         ::testing::Values(PanelCase{"ShowStats", "StatisticsPanel"}, PanelCase{"ShowHistory", "HistoryPanel"},
+                                           PanelCase{"ShowSettings", "SettingsPanel"},
                                            PanelCase{"ShowCredits", "CreditsPanel"}, PanelCase{"ShowHelp", "HelpPanel"},
                                            PanelCase{"ShowMoreCoins", "ShoppPanelCoins"}, PanelCase{"ShowMoreCharms", "ShoppPanel"}),
                          [](const auto& info) { return std::string(info.param.button); });

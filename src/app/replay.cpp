@@ -53,9 +53,9 @@ std::string UtcTime(const int32_t epoch) {
 }
 
 std::string Paid(const HistoryRow& row) {
-    if (row.kind == "lucky") return std::to_string(row.price) + " charms";
     if (row.kind == "envelope") return "nothing (red envelope)";
-    return std::to_string(row.price) + " coins";
+    const char* currency = row.kind == "lucky" ? (row.price == 1 ? " charm" : " charms") : (row.price == 1 ? " coin" : " coins");
+    return std::to_string(row.price) + currency;
 }
 
 std::string OneLine(std::string text) {

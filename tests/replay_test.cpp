@@ -1,0 +1,308 @@
+// Every ticket on the record, played through foil drive on the shipped game: foil replay over
+// the save it leaves (honest, forged, after a content change, by id), and the History panel
+// listing those tickets and showing one again without moving a coin.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/DriveProcess.h"
+
+namespace fs = std::filesystem;
+using foil::test::DriveProcess;
+using nlohmann::json;
+
+namespace {
+
+struct Output {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+Output Foil(const std::string& arguments, const fs::path& errFile) {
+    Output result;
+    const std::string command = std::string(FOIL_BINARY) + " " + arguments + " 2>" + errFile.string();
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
+    const int status = pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(errFile);
+    result.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return result;
+}
+
+std::vector<std::string> TicketLines(const std::string& out) {
+    std::vector<std::string> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("#")) lines.push_back(line);
+    return lines;
+}
+
+void Exec(const fs::path& save, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(save.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+std::vector<std::string> Column(const fs::path& save, const std::string& sql) {
+    std::vector<std::string> rows;
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(save.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
+    while (statement && sqlite3_step(statement) == SQLITE_ROW) {
+        const auto* text = sqlite3_column_text(statement, 0);
+        rows.emplace_back(text ? reinterpret_cast<const char*>(text) : "NULL");
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return rows;
+}
+
+// Every file of a folder with its bytes.
+std::map<std::string, std::string> Files(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        files[entry.path().filename().string()].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return files;
+}
+
+void Buy(DriveProcess& game, const bool lucky, const int pick) {
+    game.Send({{"op", "tap"}, {"name", "MoreCardsButton"}});
+    game.Send({{"op", "frames"}, {"n", 2}});
+    std::vector<std::string> open;
+    for (const std::string& entry : foil::test::CardEntries(game))
+        if (game.Send({{"op", "find"}, {"name", entry}}).value("interactable", false)) open.push_back(entry);
+    ASSERT_FALSE(open.empty());
+    game.Send({{"op", "tap"}, {"name", open[static_cast<size_t>(pick) % open.size()]}});
+    game.Send({{"op", "tap"}, {"path", std::string("Canvas/PreviewCardPopup/PreviewRight/PreviewCardBuyButtons/") +
+                                            (lucky ? "LuckyTicket" : "NormalTicket")}});
+    game.Send({{"op", "scratch"}, {"fraction", 0.8}});
+    game.Send({{"op", "wait"}, {"seconds", 0.5}});
+    game.Send({{"op", "tap"}, {"name", "CheckCardButton"}});
+    game.Send({{"op", "wait"}, {"seconds", 1}});
+}
+
+void OpenEnvelope(DriveProcess& game) {
+    game.Send({{"op", "tap"}, {"name", "MenuButton"}});
+    game.Send({{"op", "tap"}, {"name", "ShowMoreCoins"}});
+    game.Send({{"op", "purchase"}, {"product", "mystery_coins"}});
+    game.Send({{"op", "wait"}, {"seconds", 3}});
+    game.Send({{"op", "tap"}, {"name", "Front"}});
+    game.Send({{"op", "wait"}, {"seconds", 6}});
+    for (int item = 0; item < 4; ++item) {
+        const json contents = game.Send({{"op", "find"}, {"name", "Contents"}});
+        if (!contents.contains("children") || contents["children"].empty()) break;
+        game.Send({{"op", "tap"}, {"name", contents["children"][0]}});
+        game.Send({{"op", "wait"}, {"seconds", 1}});
+        game.Send({{"op", "scratch"}});
+        game.Send({{"op", "wait"}, {"seconds", 4}});
+    }
+    game.Send({{"op", "wait"}, {"seconds", 2}});
+}
+
+std::vector<std::string> DriveArgs(const fs::path& save) {
+    return {"--store", save.string(), "--seed", "5", "--scene", foil::test::ShippedScene()};
+}
+
+class Replay : public ::testing::Test {
+protected:
+    // One save for the whole suite: normal and lucky tickets of several designs and a red
+    // envelope's tickets, played as a player plays them.
+    static void SetUpTestSuite() {
+        root = fs::temp_directory_path() / ("foil-replay-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        fs::create_directories(root / "made");
+        if (foil::test::ShippedScene().empty()) return;
+        const fs::path save = root / "made" / "save.db";
+        DriveProcess game(DriveArgs(save));
+        game.Send({{"op", "frames"}, {"n", 2}});
+        game.Send({{"op", "store_set"}, {"key", "PlayerLevel"}, {"value", 30}});
+        game.Send({{"op", "store_set"}, {"key", "PlayerCoins"}, {"value", 200000}});
+        game.Send({{"op", "store_set"}, {"key", "PlayerCharms"}, {"value", 2000}});
+        for (int i = 0; i < 8; ++i) Buy(game, i % 3 == 2, i * 5 + 1);
+        OpenEnvelope(game);
+        for (int i = 0; i < 4; ++i) Buy(game, i == 1, i * 3);
+        game.Send({{"op", "quit"}});
+        game.Finish();
+    }
+    static void TearDownTestSuite() { fs::remove_all(root); }
+
+    void SetUp() override {
+        if (foil::test::ShippedScene().empty()) GTEST_SKIP() << "the shipped scene is not here";
+        dir = root / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        fs::create_directories(dir);
+        fs::copy(root / "made", dir, fs::copy_options::recursive);
+        save = dir / "save.db";
+    }
+
+    Output ReplayOf(const std::string& more = "") {
+        return Foil("replay --store " + save.string() + " " + more, root / "err.txt");
+    }
+
+    static inline fs::path root;
+    fs::path dir, save;
+};
+
+TEST_F(Replay, AnHonestSaveReplaysAsRecordedAndIsLeftAsItWas) {
+    const std::vector<std::string> kinds = Column(save, "SELECT DISTINCT kind FROM history ORDER BY kind");
+    ASSERT_EQ(kinds, (std::vector<std::string>{"envelope", "lucky", "normal"}));
+    const size_t rows = Column(save, "SELECT id FROM history").size();
+    const auto before = Files(dir);
+
+    const Output o = ReplayOf();
+    EXPECT_EQ(o.status, 0) << o.out << o.err;
+    const std::vector<std::string> lines = TicketLines(o.out);
+    ASSERT_EQ(lines.size(), rows) << o.out;
+    for (const std::string& line : lines) EXPECT_NE(line.find("as recorded"), std::string::npos) << line;
+    EXPECT_NE(o.out.find(std::to_string(rows) + " tickets replayed in "), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find(": 0 mismatches"), std::string::npos) << o.out;
+    EXPECT_EQ(Files(dir), before) << "the replay changed something in or beside the save";
+}
+
+TEST_F(Replay, ASaveAGameHoldsIsReadAsOfItsLastCommit) {
+    DriveProcess game(DriveArgs(save));
+    game.Send({{"op", "frames"}, {"n", 2}});
+    Buy(game, false, 2);  // committed while the game runs on
+    const size_t rows = Column(save, "SELECT id FROM history").size();
+    const Output o = ReplayOf();
+    EXPECT_EQ(o.status, 0) << o.out << o.err;
+    EXPECT_EQ(TicketLines(o.out).size(), rows) << o.out << o.err;
+    game.Send({{"op", "quit"}});
+    EXPECT_EQ(game.Finish(), 0);
+}
+
+TEST_F(Replay, AForgedRowIsNamedAndExitsOne) {
+    Exec(save, "UPDATE history SET prize = prize + 5 WHERE id IN (3, 7)");
+    const Output o = ReplayOf();
+    EXPECT_EQ(o.status, 1) << o.out;
+    for (const char* id : {"#3", "#7"}) EXPECT_NE(o.err.find(std::string("ticket ") + id + " "), std::string::npos) << o.err;
+    int mismatches = 0;
+    for (const std::string& line : TicketLines(o.out)) {
+        const bool forged = line.starts_with("#3 ") || line.starts_with("#7 ");
+        EXPECT_EQ(line.find("MISMATCH") != std::string::npos, forged) << line;
+        mismatches += forged;
+    }
+    EXPECT_EQ(mismatches, 2);
+    EXPECT_NE(o.out.find(": 2 mismatches"), std::string::npos) << o.out;
+}
+
+TEST_F(Replay, ADesignChangedSinceIsReportedAsSuchNotAsAMismatch) {
+    // The game's resources with one design's prize table changed.
+    const std::string design = Column(save, "SELECT design FROM history WHERE id = 1").at(0);
+    const fs::path assets = dir / "assets";
+    fs::create_directories(assets);
+    fs::copy(fs::path(FOIL_ASSETS_DIR) / "resources", assets / "resources", fs::copy_options::recursive);
+    const fs::path file = assets / "resources" / "Cards" / (design + ".json");
+    json content = json::parse(std::ifstream(file));
+    for (json& component : content["components"])
+        if (component["type"] == "TCScratchCardDesign") component["Price"] = component["Price"].get<int>() + 1;
+    std::ofstream(file) << content.dump(1);
+
+    const Output o = ReplayOf("--assets " + assets.string());
+    EXPECT_EQ(o.status, 0) << o.out << o.err;
+    int changed = 0;
+    for (const std::string& line : TicketLines(o.out)) {
+        const bool ofDesign = line.find("  " + design + "  ") != std::string::npos;
+        EXPECT_EQ(line.find("the design changed since") != std::string::npos, ofDesign) << line;
+        if (!ofDesign) EXPECT_NE(line.find("as recorded"), std::string::npos) << line;
+        changed += ofDesign;
+    }
+    EXPECT_GT(changed, 0);
+    EXPECT_NE(o.out.find(std::to_string(changed) + " with a design changed since"), std::string::npos) << o.out;
+}
+
+TEST_F(Replay, OneTicketByIdAsJsonAndAnIdNotKept) {
+    const Output o = ReplayOf("--id 2 --json");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const json j = json::parse(o.out);
+    ASSERT_EQ(j["tickets"].size(), 1u);
+    const json& t = j["tickets"][0];
+    EXPECT_EQ(t["id"], 2);
+    EXPECT_EQ(t["verdict"], "as recorded");
+    EXPECT_EQ(t["reads"], t["prize"]);
+    EXPECT_EQ(t["design"], Column(save, "SELECT design FROM history WHERE id = 2").at(0));
+    EXPECT_FALSE(t["panels"].empty());
+    EXPECT_EQ(j["mismatches"], 0);
+
+    const Output missing = ReplayOf("--id 999999");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("#999999"), std::string::npos) << missing.err;
+    const Output none = Foil("replay --store " + (dir / "nothing.db").string(), root / "err.txt");
+    EXPECT_EQ(none.status, 2);
+    EXPECT_FALSE(fs::exists(dir / "nothing.db")) << "a replay never makes a save";
+}
+
+// The panel lists what the save keeps, newest first, and shows a ticket again with nothing
+// bought, paid or earned.
+TEST_F(Replay, TheHistoryPanelListsAndReplaysWithoutMovingACoin) {
+    const std::vector<std::string> ids = Column(save, "SELECT id FROM history ORDER BY id DESC");
+    DriveProcess game(DriveArgs(save));
+    game.Send({{"op", "frames"}, {"n", 30}});
+    const std::vector<std::string> books = {"PlayerCoins", "PlayerCharms", "PlayerExp", "PlayerLevel",
+                                            "PlayerCardsScratched", "PlayerLuckyCardsScratched", "PlayerCoinsSpent",
+                                            "PlayerCharmsSpent", "PlayerTotalAmountWon", "PlayerHighestAmountWon",
+                                            "PlayerCurrentWinningStreak", "PlayerHighestWinningStreak"};
+    const auto read = [&] {
+        std::vector<json> values;
+        for (const std::string& key : books) values.push_back(game.Send({{"op", "store_get"}, {"key", key}})["value"]);
+        return values;
+    };
+    const std::vector<json> before = read();
+
+    game.Send({{"op", "tap"}, {"name", "MenuButton"}});
+    EXPECT_EQ(game.Send({{"op", "tap"}, {"name", "ShowHistory"}})["hit"], "ShowHistory");
+    game.Send({{"op", "frames"}, {"n", 5}});
+    ASSERT_TRUE(game.Send({{"op", "find"}, {"name", "HistoryPanel"}})["found"]);
+    for (size_t i = 0; i < 8; ++i) {
+        const json when = game.Send({{"op", "find"}, {"path", "Canvas/HistoryPanel/ListView/Rows/Row" + std::to_string(i) + "/When"}});
+        EXPECT_TRUE(when["text"].get<std::string>().starts_with("#" + ids.at(i) + " ")) << when.dump();
+    }
+    EXPECT_EQ(game.Send({{"op", "find"}, {"name", "PageText"}})["text"], "1-8 of " + std::to_string(ids.size()));
+    game.Send({{"op", "tap"}, {"name", "OlderButton"}});
+    const json older = game.Send({{"op", "find"}, {"path", "Canvas/HistoryPanel/ListView/Rows/Row0/When"}});
+    EXPECT_TRUE(older["text"].get<std::string>().starts_with("#" + ids.at(8) + " ")) << older.dump();
+    game.Send({{"op", "tap"}, {"name", "NewerButton"}});
+
+    EXPECT_EQ(game.Send({{"op", "tap"}, {"name", "Row1"}})["hit"], "Row1");
+    game.Send({{"op", "frames"}, {"n", 60}});
+    const json view = game.Send({{"op", "find"}, {"name", "ReplayView"}});
+    ASSERT_TRUE(view["found"]) << view.dump();
+    EXPECT_FALSE(game.Send({{"op", "find"}, {"name", "ListView"}})["found"]);
+    EXPECT_TRUE(game.Send({{"op", "find"}, {"name", "ReplayCaption"}})["text"].get<std::string>().starts_with(
+        "REPLAY  #" + ids.at(1) + " "));
+    EXPECT_TRUE(game.Send({{"op", "find"}, {"name", "ReplayMark"}})["found"]);
+    EXPECT_EQ(game.Send({{"op", "find"}, {"name", "ReplayHolder"}})["children"].size(), 1u);
+    EXPECT_TRUE(game.Send({{"op", "state"}})["card"].is_null()) << "a replay is not the ticket on screen";
+
+    EXPECT_EQ(game.Send({{"op", "tap"}, {"name", "BackButton"}})["hit"], "BackButton");
+    game.Send({{"op", "frames"}, {"n", 2}});
+    EXPECT_TRUE(game.Send({{"op", "find"}, {"name", "ListView"}})["found"]);
+    EXPECT_FALSE(game.Send({{"op", "find"}, {"name", "ReplayView"}})["found"]);
+    EXPECT_EQ(read(), before);
+    game.Send({{"op", "quit"}});
+    EXPECT_EQ(game.Finish(), 0);
+    EXPECT_EQ(Column(save, "SELECT id FROM history ORDER BY id DESC"), ids) << "a replay adds no row";
+}
+
+}  // namespace
