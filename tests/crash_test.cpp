@@ -304,9 +304,10 @@ TEST_F(CrashTest, KilledAtRandomMomentsTheBooksStillBalance) {
         ASSERT_TRUE(s.ok) << "integrity check after kill " << killed << ": " << s.integrity << " (seed " << seed << ")";
         // Every ticket's row is committed with its payment: the history and the books agree after
         // every kill (while the save still keeps every row).
-        if (s.history.rows < 1000)
+        if (s.history.rows < 1000) {
             ASSERT_EQ(s.history, s.books) << "after kill " << killed << " the history says " << Describe(s.history)
                                           << ", the books " << Describe(s.books) << " (seed " << seed << ")";
+        }
         tickets = s.history.rows;
     }
     std::printf("crash test: %d kills, %d operations completed, %lld coins of bonuses and packs in the books, "

@@ -225,7 +225,9 @@ TEST_F(Replay, ADesignChangedSinceIsReportedAsSuchNotAsAMismatch) {
     for (const std::string& line : TicketLines(o.out)) {
         const bool ofDesign = line.find("  " + design + "  ") != std::string::npos;
         EXPECT_EQ(line.find("the design changed since") != std::string::npos, ofDesign) << line;
-        if (!ofDesign) EXPECT_NE(line.find("as recorded"), std::string::npos) << line;
+        if (!ofDesign) {
+            EXPECT_NE(line.find("as recorded"), std::string::npos) << line;
+        }
         changed += ofDesign;
     }
     EXPECT_GT(changed, 0);
