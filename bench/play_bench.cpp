@@ -19,7 +19,7 @@ void FrameWhileScratching(benchmark::State& state) {
     engine.GetResources().LoadScene("scene.json");
     engine.RunFrames(2);
     engine.Store().Set("PlayerLevel", 2);
-    Player& player = *engine.GetScene().Find("EventSystem")->GetComponent<Player>();
+    Player& player = *FindPlayer(engine.GetScene());
     player.LoadCard("Cards/trio", false, 0, 0);
     engine.RunFrames(40);  // the ticket has slid in
 

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/headless/Headless.h"
 #include "platform/Render.h"
-#include "platform/sdl/SdlPainter.h"
 #include "platform/ScratchSurface.h"
 #include "platform/Ui.h"
+#include "platform/headless/Headless.h"
+#include "platform/sdl/SdlPainter.h"
 #include "play/Player.h"
 
 using namespace foil;
@@ -33,8 +33,7 @@ struct TicketOnScreen {
         game->LoadScene();
         game->RunFrames(30);
         Scene& scene = game->GetEngine().GetScene();
-        if (SceneObject* hub = scene.Find("EventSystem"))
-            if (auto* player = hub->GetComponent<Player>()) player->BuyCard("Cards/bootycove", 10);
+        if (Player* player = FindPlayer(scene)) player->BuyCard("Cards/bootycove", 10);
         game->RunFrames(60);
         const auto surfaces = scene.FindAll<ScratchSurface>();
         if (!surfaces.empty() && surfaces[0]->surfaceImage)

@@ -25,11 +25,11 @@
 #include "rewards/CoinsNotification.h"
 #include "rewards/EnvelopeTypes.h"
 #include "rewards/RedEnvelope.h"
+#include "support/TestSupport.h"
 #include "tickets/TCBonusPanel.h"
 #include "ui/CloseButton.h"
 #include "ui/LevelUpPopup.h"
 #include "ui/Sounds.h"
-#include "support/TestSupport.h"
 
 using namespace foil;
 namespace fs = std::filesystem;
@@ -52,7 +52,7 @@ public:
     ShippedGame() {
         engine = std::make_unique<Engine>(test::QuietConfig(Assets.string()));
         loaded = engine->GetResources().LoadScene("scene.json");
-        if (SceneObject* hub = engine->GetScene().Find("EventSystem")) player = hub->GetComponent<Player>();
+        player = FindPlayer(engine->GetScene());
         Frames(2);
     }
 
@@ -194,7 +194,7 @@ TEST(ShippedScene, HoldsEveryObjectThatIsFoundByName) {
 
     const SceneObject* confetti = scene.FindPath("Canvas/Confetti");
     EXPECT_TRUE(confetti && confetti->GetComponent<ParticleEffect>());
-    const auto* levelUp = game.player->levelUpPopup.get();
+    const auto* levelUp = dynamic_cast<const LevelUpPopup*>(game.player->levelUpPopup.get());
     ASSERT_NE(levelUp, nullptr);
     EXPECT_TRUE(levelUp->BonusCoins && levelUp->BonusCoins->Find("BonusText"));
     EXPECT_NE(levelUp->NewCardsAtLevel.get(), nullptr);

@@ -38,9 +38,8 @@ public:
     }
 
     TCScratchCardDesign* Generate(const std::string& machine, const bool lucky) {
-        player->SetLucky(lucky);
         foil::Resources& resources = engine.GetResources();
-        foil::SceneObject* root = resources.Instantiate(resources.Load("Cards/" + machine));
+        foil::SceneObject* root = InstantiateDesign(resources, resources.Load("Cards/" + machine), lucky);
         if (!root) return nullptr;
         tickets.push_back(root);
         return root->GetComponent<TCScratchCardDesign>();

@@ -15,10 +15,10 @@
 #include "platform/Scene.h"
 #include "platform/Ui.h"
 #include "play/Player.h"
-#include "play/PlayerStats.h"
 #include "play/TCLevels.h"
 #include "support/PlaySession.h"
 #include "support/TestSupport.h"
+#include "tickets/PlayerStats.h"
 
 namespace {
 

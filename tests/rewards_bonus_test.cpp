@@ -8,9 +8,9 @@
 
 #include "platform/Math.h"
 #include "platform/Ui.h"
+#include "play/Epoch.h"
 #include "play/Player.h"
 #include "play/TCLevels.h"
-#include "rewards/Epoch.h"
 #include "support/RewardsWorld.h"
 
 using foil::test::RewardsOptions;

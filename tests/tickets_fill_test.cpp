@@ -507,7 +507,6 @@ TEST(BrokenContent, AFillThatCannotBeLaidOutLogsOneLineAndLeavesItsPanelEmpty) {
 TEST(TicketMotion, TheTicketSlidesInFromTheLeftWhileItStraightensUp) {
     TicketWorld world;
     TCScratchCardDesign& design = world.Generate("match3");
-    world.eventSystem->SetActive(false);
     foil::SceneObject& card = design.Object();
     const foil::Vec3 rest = card.Position();
     world.engine.RunFrame(1.0f / 60);
@@ -523,7 +522,6 @@ TEST(TicketMotion, TheTicketSlidesInFromTheLeftWhileItStraightensUp) {
 TEST(TicketMotion, AHighlightedSymbolTurnsBlueAndPulses) {
     TicketWorld world;
     TCScratchCardDesign& design = world.Ticket("higher");
-    world.eventSystem->SetActive(false);
     foil::SceneObject* symbol = Shown(Panels(design).front()->symbolContainer).front();
     symbol->GetComponent<GeneratedSymbol>()->Highlight();
     const foil::Color blue{0, 34.0f / 255.0f, 1, 1};

@@ -8,8 +8,8 @@
 #include <optional>
 #include <regex>
 
-#include "play/PlayerStats.h"
 #include "support/TicketWorld.h"
+#include "tickets/PlayerStats.h"
 #include "tickets/TicketDraws.h"
 
 using namespace tickets_test;

@@ -19,8 +19,7 @@ namespace {
 json TextOf(const Ref<Text>& text) { return text ? json(text->text) : json(nullptr); }
 
 json State(Engine& engine) {
-    SceneObject* hub = engine.GetScene().Find("EventSystem");
-    Player* player = hub ? hub->GetComponent<Player>() : nullptr;
+    Player* player = FindPlayer(engine.GetScene());
     if (!player) return {{"ok", false}, {"error", "state: the scene has no Player on \"EventSystem\""}};
     json state = {{"coins", player->GetPlayerCoins()},
                   {"charms", player->GetPlayerCharms()},
@@ -55,8 +54,7 @@ json State(Engine& engine) {
 }  // namespace
 
 void DriveSession::StoreChanged(const std::string& key) {
-    SceneObject* hub = engine.GetScene().Find("EventSystem");
-    Player* player = hub ? hub->GetComponent<Player>() : nullptr;
+    Player* player = FindPlayer(engine.GetScene());
     if (!player || !player->Started()) return;
     if (key == "PlayerCoins") player->UpdateCoinCount();
     else if (key == "PlayerCharms") player->UpdateCharmCount();

@@ -128,11 +128,10 @@ PlayedTicket TicketTable::Play(const std::string_view design, const bool lucky, 
     Log& log = engine.GetLog();
     log.Take();
     engine.Rand().Seed(ticketSeed);
-    player->SetLucky(lucky);
 
     std::string error;
     const Template tmpl = engine.GetResources().TryLoad("Cards/" + std::string(design), error);
-    SceneObject* const root = tmpl.Valid() ? engine.GetResources().Instantiate(tmpl) : nullptr;
+    SceneObject* const root = tmpl.Valid() ? InstantiateDesign(engine.GetResources(), tmpl, lucky) : nullptr;
     TCScratchCardDesign* const card = root ? root->GetComponent<TCScratchCardDesign>() : nullptr;
     if (card) {
         ticket.loaded = true;

@@ -7,7 +7,7 @@
 #include "play/TCBuyCardRequest.h"
 
 void ButtonActions::OnFirstActive() {
-    if (foil::SceneObject* hub = Object().GetScene().Find("EventSystem")) player = hub->GetComponent<Player>();
+    player = FindPlayer(Object().GetScene());
 }
 
 void ButtonActions::LoadCard(const std::string& cardResource) {

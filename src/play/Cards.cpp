@@ -11,7 +11,7 @@ void Cards::OnFirstActive() {
     purchasableTickets.clear();
     for (PurchasableTicket* ticket : Object().GetComponentsInChildren<PurchasableTicket>())
         purchasableTickets.emplace_back(ticket);
-    if (foil::SceneObject* hub = Object().GetScene().Find("EventSystem")) player = hub->GetComponent<Player>();
+    player = FindPlayer(Object().GetScene());
     CheckLevels();
 }
 

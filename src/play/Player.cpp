@@ -13,12 +13,9 @@
 #include "platform/Scene.h"
 #include "platform/ScratchSurface.h"
 #include "platform/Ui.h"
-#include "play/PlayerStats.h"
 #include "play/PurchasableTicket.h"
 #include "play/TCLevels.h"
-#include "rewards/CoinsNotification.h"
-#include "ui/LevelUpPopup.h"
-#include "ui/Sounds.h"
+#include "tickets/PlayerStats.h"
 
 namespace {
 

@@ -13,6 +13,8 @@
 #include "platform/Ref.h"
 #include "platform/Routine.h"
 #include "platform/SceneObject.h"
+#include "play/Hub.h"
+#include "play/HubViews.h"
 
 namespace foil {
 class Camera;
@@ -21,13 +23,10 @@ class Image;
 class Text;
 }  // namespace foil
 
-class CoinsNotification;
-class Sounds;
-class LevelUpPopup;
 class PurchasableTicket;
 class TCScratchCardDesign;
 
-class Player : public foil::Component {
+class Player : public foil::Component, public RewardsHub, public MenuHub {
 public:
     // Class-wide: one engine runs per thread, so each thread has its own hub state.
     static inline thread_local foil::Ref<foil::SceneObject> ActiveCard;
@@ -61,7 +60,7 @@ public:
 
     // The ticket on screen: the pointer scratches while inside this rectangle's object.
     foil::Ref<foil::SceneObject> ActiveCardRect;
-    foil::Ref<Sounds> sounds;
+    foil::Ref<SoundEffects> sounds;
     bool isScratching = false;
     bool isScratched = false;
     bool isChecked = false;
@@ -69,7 +68,7 @@ public:
     // Wired in the scene.
     foil::Ref<foil::SceneObject> Popup;
     foil::Ref<foil::SceneObject> PreviewCardPopup;
-    foil::Ref<LevelUpPopup> levelUpPopup;
+    foil::Ref<LevelUpView> levelUpPopup;
     foil::Ref<foil::SceneObject> PopupMask;
     foil::Ref<foil::SceneObject> ShortMessage;
     foil::Ref<foil::Text> ShortMessageText;
@@ -85,7 +84,7 @@ public:
     foil::Ref<foil::Text> CharmCountText;
     foil::Ref<foil::Text> LevelText;
     foil::Ref<foil::Image> ProgressBarImage;
-    foil::Ref<CoinsNotification> coinsNotification;
+    foil::Ref<BonusBadgeView> coinsNotification;
 
     int32_t SettingScratchingSounds = 0;
     int32_t SettingMusic = 0;
@@ -101,26 +100,27 @@ public:
     int32_t GetPlayerCharms() const;
     int32_t GetPlayerExp() const;
     int32_t GetPlayerLevel() const;
-    int32_t AddPlayerCoins(int32_t count);
+    int32_t AddPlayerCoins(int32_t count) override;
     int32_t SubtractPlayerCoins(int32_t count);
-    int32_t AddPlayerCharms(int32_t count);
+    int32_t AddPlayerCharms(int32_t count) override;
     int32_t SubtractPlayerCharms(int32_t count);
-    void UpdateCoinCount();
-    void UpdateCharmCount();
+    void UpdateCoinCount() override;
+    void UpdateCharmCount() override;
     void ResetPlayer();
 
     // Settings: a setting is on exactly when its stored value is 1.
-    int32_t GetSettingScratchingSounds();
-    int32_t GetSettingMusic();
-    int32_t GetSettingScratchNearlyCompleteCards();
-    void SetSettingScratchingSounds(int32_t setting);
-    void SetSettingMusic(int32_t setting);
-    void SetSettingScratchNearlyCompleteCards(int32_t setting);
+    int32_t GetSettingScratchingSounds() override;
+    int32_t GetSettingMusic() override;
+    int32_t GetSettingScratchNearlyCompleteCards() override;
+    void SetSettingScratchingSounds(int32_t setting) override;
+    void SetSettingMusic(int32_t setting) override;
+    void SetSettingScratchNearlyCompleteCards(int32_t setting) override;
     void GetPlayerSettings();
 
     bool IsLucky() const { return isLucky; }
-    void SetLucky(const bool lucky) { isLucky = lucky; }
-    foil::SceneObject* GetPopupMask() const { return PopupMask.get(); }
+    void SetLucky(const bool lucky) override { isLucky = lucky; }
+    foil::SceneObject* GetPopupMask() const override { return PopupMask.get(); }
+    foil::SceneObject* GetCanvas() const override { return canvas.get(); }
 
     // Levels and experience.
     int32_t AddPlayerExp(int32_t points);
@@ -136,17 +136,17 @@ public:
     // Card list, purchase and loading.
     void ShowCardList();
     void HidePopupsIfExist();
-    void SetTopButtonsInteractable(bool interactable);
+    void SetTopButtonsInteractable(bool interactable) override;
     void BuyCard(const std::string& cardResource, int32_t price);
-    void BuyCard(const std::string& cardResource, int32_t price, bool lucky);
-    void LoadCard(const std::string& cardResource, bool singleUse, int32_t riggedCoins, int32_t riggedCharms);
+    void BuyCard(const std::string& cardResource, int32_t price, bool lucky) override;
+    void LoadCard(const std::string& cardResource, bool singleUse, int32_t riggedCoins, int32_t riggedCharms) override;
     void ShowPopup(const std::string& title, const std::string& description, const std::string& button);
     void ShowCardPreview(PurchasableTicket* card);
 
     // Scratching and checking.
     void CheckCard();
     foil::Routine FlickCardAway();
-    void Commentary(const std::string& comment);
+    void Commentary(const std::string& comment) override;
     void Commentary(int32_t prize);
     void ClearCommentary();
     void Fanfare();
@@ -166,3 +166,6 @@ private:
     // What the purchase under way pays for the ticket it loads, in its currency.
     std::optional<int32_t> dealPrice;
 };
+
+// The Player of a scene (on "EventSystem"); null when there is none.
+inline Player* FindPlayer(const foil::Scene& scene) { return FindHub<Player>(scene); }

@@ -8,17 +8,13 @@
 #include "platform/Ui.h"
 #include "play/Cards.h"
 #include "play/Player.h"
-#include "play/PlayerStats.h"
 #include "play/PurchasableTicket.h"
 #include "play/TicketHistory.h"
+#include "tickets/PlayerStats.h"
 #include "tickets/TCBonusPanel.h"
 #include "tickets/TCPanel.h"
 #include "tickets/TCScratchCardDesign.h"
 #include "tickets/TicketFill.h"
-#include "ui/LevelUpPopup.h"
-#include "ui/Popup.h"
-#include "ui/PreviewPopup.h"
-#include "ui/Sounds.h"
 
 namespace {
 
@@ -206,7 +202,8 @@ void Player::LoadCard(const std::string& cardResource, const bool singleUse, con
 
     // Creating the ticket generates its outcome; its first draw is made from this state.
     const uint64_t generatorState = engine.Rand().State();
-    foil::SceneObject* card = engine.GetResources().Instantiate(engine.GetResources().Load(cardResource), canvas.get());
+    foil::SceneObject* card =
+        InstantiateDesign(engine.GetResources(), engine.GetResources().Load(cardResource), isLucky, canvas.get());
     if (!card) {
         engine.GetLog().Error("The ticket \"" + cardResource + "\" cannot be loaded.");
         ActiveEraseProgress.clear();
@@ -290,7 +287,7 @@ void Player::ShowPopup(const std::string& title, const std::string& description,
         PopupMask->SetAsLastSibling();
     }
     if (!Popup) return;
-    if (auto* popup = Popup->GetComponent<::Popup>()) popup->ShowPopup(title, description, button);
+    if (auto* popup = Popup->GetComponent<MessageView>()) popup->ShowPopup(title, description, button);
 }
 
 void Player::ShowCardPreview(PurchasableTicket* card) {
@@ -299,5 +296,5 @@ void Player::ShowCardPreview(PurchasableTicket* card) {
         PopupMask->SetAsLastSibling();
     }
     if (!PreviewCardPopup || !card) return;
-    if (auto* preview = PreviewCardPopup->GetComponent<PreviewPopup>()) preview->ShowCardPreview(card);
+    if (auto* preview = PreviewCardPopup->GetComponent<CardPreviewView>()) preview->ShowCardPreview(card);
 }

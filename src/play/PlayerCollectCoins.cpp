@@ -6,10 +6,8 @@
 
 #include "platform/Engine.h"
 #include "platform/Math.h"
+#include "play/Epoch.h"
 #include "play/TCLevels.h"
-#include "rewards/BonusCoinPanel.h"
-#include "rewards/CoinsNotification.h"
-#include "rewards/Epoch.h"
 
 namespace {
 
@@ -46,13 +44,13 @@ int32_t Player::CollectCoins() {
         UpdateCoinCount();
 
         if (foil::SceneObject* panelObject = engine.GetScene().Find("bonus-coins-panel")) {
-            if (auto* panel = panelObject->GetComponent<BonusCoinPanel>())
+            if (auto* panel = panelObject->GetComponent<BonusTimerView>())
                 panel->SetBonusCoinsLastCollected(store.Get("LastCollectedCoins", 0));
             else
                 engine.GetLog().Error("BonusCoinPanel component of Bonus Coin Panel Entity is null");
         }
     }
 
-    if (CoinsNotification* badge = coinsNotification.get()) badge->UpdateVisibility();
+    if (BonusBadgeView* badge = coinsNotification.get()) badge->UpdateVisibility();
     return coins;
 }

@@ -9,15 +9,12 @@
 #include "platform/Tween.h"
 #include "platform/Ui.h"
 #include "play/Player.h"
-#include "play/PlayerStats.h"
 #include "play/TicketHistory.h"
-#include "rewards/RedEnvelope.h"
-#include "rewards/RedEnvelopeItem.h"
 #include "tickets/GeneratedSymbol.h"
+#include "tickets/PlayerStats.h"
 #include "tickets/TCBonusPanel.h"
 #include "tickets/TCPanel.h"
 #include "tickets/TCScratchCardDesign.h"
-#include "ui/Sounds.h"
 
 namespace {
 
@@ -167,8 +164,8 @@ foil::Routine Player::FlickCardAway() {
 
     foil::SceneObject* envelope = scene.Find("RedEnvelope");
     // The player goes on with the envelope while it holds items; the last one closes it.
-    if (envelope && !envelope->GetComponentInChildren<RedEnvelopeItem>()) {
-        if (auto* redEnvelope = envelope->GetComponent<RedEnvelope>()) redEnvelope->Close();
+    if (envelope && !envelope->GetComponentInChildren<EnvelopeTicketView>()) {
+        if (auto* view = envelope->GetComponent<EnvelopeView>()) view->Close();
         SetTopButtonsInteractable(true);
         ShowCardList();
     }

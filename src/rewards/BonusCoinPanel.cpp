@@ -7,7 +7,7 @@
 #include "platform/Math.h"
 #include "platform/Tween.h"
 #include "platform/Ui.h"
-#include "rewards/Epoch.h"
+#include "play/Epoch.h"
 
 namespace {
 

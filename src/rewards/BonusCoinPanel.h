@@ -7,6 +7,7 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
+#include "play/HubViews.h"
 
 namespace foil {
 class Fields;
@@ -14,7 +15,7 @@ class Image;
 class Text;
 }  // namespace foil
 
-class BonusCoinPanel : public foil::Component {
+class BonusCoinPanel : public BonusTimerView {
 public:
     int32_t bonusCoinsLastCollected = 0;
     foil::Ref<foil::SceneObject> timeRemainingGO;
@@ -31,8 +32,7 @@ public:
     void OnFirstActive() override;
     void OnEnable() override;
 
-    // Records a new accrual start and animates the bar from its old fill to the new one.
-    void SetBonusCoinsLastCollected(int32_t time);
+    void SetBonusCoinsLastCollected(int32_t time) override;
     float GetFillAmount() const;
     foil::Routine UpdateTimer();
     foil::Routine DepleteBar();

@@ -3,7 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Math.h"
 #include "platform/Ui.h"
-#include "rewards/Epoch.h"
+#include "play/Epoch.h"
 
 namespace {
 

@@ -4,12 +4,13 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
+#include "play/HubViews.h"
 
 namespace foil {
 class Image;
 }
 
-class CoinsNotification : public foil::Component {
+class CoinsNotification : public BonusBadgeView {
 public:
     foil::Ref<foil::Image> image;
     foil::RoutineHandle Coins;
@@ -17,6 +18,6 @@ public:
     void OnFirstActive() override;
     void OnEnable() override;
 
-    void UpdateVisibility();
+    void UpdateVisibility() override;
     foil::Routine CoinsCoroutine();
 };

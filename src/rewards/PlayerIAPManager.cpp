@@ -2,7 +2,6 @@
 
 #include "platform/Engine.h"
 #include "platform/Fields.h"
-#include "play/Player.h"
 #include "ui/CloseButton.h"
 
 void PlayerIAPManager::Describe(foil::Fields& f) {
@@ -11,7 +10,7 @@ void PlayerIAPManager::Describe(foil::Fields& f) {
 
 void PlayerIAPManager::OnFirstActive() {
     foil::Scene& scene = Object().GetScene();
-    if (foil::SceneObject* hub = scene.Find("EventSystem")) player = hub->GetComponent<Player>();
+    player = FindHub<RewardsHub>(scene);
     if (foil::SceneObject* close = scene.Find(isCharms ? "CloseCharms" : "CloseCoinsS"))
         Closer = close->GetComponent<CloseButton>();
 }
@@ -59,7 +58,8 @@ void PlayerIAPManager::LoadRedEnvelope(const std::string& resourceName) {
     if (!envelope) return;
     // The flick-away of its last ticket finds the envelope by this name.
     envelope->SetName("RedEnvelope");
-    foil::SceneObject* const canvas = Player::canvas.get();
+    const RewardsHub* const hub = FindHub<RewardsHub>(engine.GetScene());
+    foil::SceneObject* const canvas = hub ? hub->GetCanvas() : nullptr;
     engine.GetScene().Attach(envelope, canvas);
     envelope->SetLocalPosition({0, 0, 0});
     envelope->SetLocalScale({1, 1, 1});

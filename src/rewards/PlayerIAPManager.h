@@ -6,16 +6,16 @@
 #include "platform/Component.h"
 #include "platform/Purchases.h"
 #include "platform/Ref.h"
+#include "play/Hub.h"
 
 class CloseButton;
-class Player;
 
 class PlayerIAPManager : public foil::Component, public foil::StoreListener {
 public:
     bool isCharms = false;
     foil::StoreController* controller = nullptr;
     foil::ExtensionProvider* extensions = nullptr;
-    foil::Ref<Player> player;
+    HubRef<RewardsHub> player;
     foil::Ref<CloseButton> Closer;
 
     void Describe(foil::Fields& f) override;

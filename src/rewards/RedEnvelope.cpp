@@ -5,7 +5,6 @@
 #include "platform/Particles.h"
 #include "platform/Tween.h"
 #include "platform/Ui.h"
-#include "play/Player.h"
 #include "rewards/RedEnvelopeItem.h"
 #include "ui/Sounds.h"
 
@@ -30,7 +29,7 @@ void RedEnvelope::Describe(foil::Fields& f) {
 void RedEnvelope::OnFirstActive() {
     foil::Scene& scene = Object().GetScene();
     if (foil::SceneObject* o = scene.Find("Sounds")) sounds = o->GetComponent<Sounds>();
-    if (foil::SceneObject* o = scene.Find("EventSystem")) player = o->GetComponent<Player>();
+    player = FindHub<RewardsHub>(scene);
     PrepConfetti();
     FillEnvelope();
     // Until the contents have risen out, a tap on the envelope must not reach an item inside it.

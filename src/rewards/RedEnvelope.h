@@ -5,6 +5,8 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
+#include "play/Hub.h"
+#include "play/HubViews.h"
 #include "rewards/EnvelopeTypes.h"
 
 namespace foil {
@@ -12,10 +14,9 @@ class Fields;
 class ParticleEffect;
 }  // namespace foil
 
-class Player;
 class Sounds;
 
-class RedEnvelope : public foil::Component {
+class RedEnvelope : public EnvelopeView {
 public:
     foil::Ref<foil::SceneObject> Front;
     foil::Ref<foil::SceneObject> Contents;
@@ -30,7 +31,7 @@ public:
     foil::RoutineHandle FlipCoroutineVar;
     foil::RoutineHandle OpenCoroutineVar;
     foil::RoutineHandle CloseCoroutineVar;
-    foil::Ref<Player> player;
+    HubRef<RewardsHub> player;
 
     void Describe(foil::Fields& f) override;
     void OnFirstActive() override;
@@ -42,8 +43,7 @@ public:
     // The front's tap: disables its button and runs the flip, which then opens the envelope.
     void Flip();
     void Open();
-    // Falls away and destroys the envelope; the top bar's buttons work again.
-    void Close();
+    void Close() override;
 
     foil::Routine FlipCoroutine();
     foil::Routine OpenCoroutine();

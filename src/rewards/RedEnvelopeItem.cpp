@@ -3,7 +3,6 @@
 #include "platform/Engine.h"
 #include "platform/Fields.h"
 #include "platform/Tween.h"
-#include "play/Player.h"
 
 void RedEnvelopeItem::Describe(foil::Fields& f) {
     f.Field("cardResource", cardResource);
@@ -13,7 +12,7 @@ void RedEnvelopeItem::Describe(foil::Fields& f) {
 }
 
 void RedEnvelopeItem::OnFirstActive() {
-    if (foil::SceneObject* hub = Object().GetScene().Find("EventSystem")) player = hub->GetComponent<Player>();
+    player = FindHub<RewardsHub>(Object().GetScene());
 }
 
 void RedEnvelopeItem::LoadCard(const std::string& card) {
@@ -27,8 +26,8 @@ foil::Routine RedEnvelopeItem::LoadCardCoroutine(std::string card) {
 
     // The ticket's surfaces go on "ScratchCards", which must be drawn over the envelope.
     if (foil::SceneObject* surfaces = scratchCards.get()) surfaces->SetAsLastSibling();
-    if (Player* hub = player.get()) {
-        hub->isLucky = isLucky;
+    if (RewardsHub* hub = player.get()) {
+        hub->SetLucky(isLucky);
         hub->LoadCard(card, true, numberOfCoins, numberOfCharms);
     }
     Object().GetScene().Destroy(&Object());

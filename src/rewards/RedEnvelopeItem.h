@@ -7,20 +7,21 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
+#include "play/Hub.h"
+#include "play/HubViews.h"
 
 namespace foil {
 class Fields;
 }
 
-class Player;
 
-class RedEnvelopeItem : public foil::Component {
+class RedEnvelopeItem : public EnvelopeTicketView {
 public:
     std::string cardResource;
     int32_t numberOfCharms = 0;
     int32_t numberOfCoins = 0;
     bool isLucky = false;
-    foil::Ref<Player> player;
+    HubRef<RewardsHub> player;
 
     void Describe(foil::Fields& f) override;
     void OnFirstActive() override;

@@ -6,10 +6,11 @@
 
 #include "platform/Engine.h"
 #include "platform/Fields.h"
+#include "platform/Resources.h"
+#include "platform/Scene.h"
 #include "platform/Tween.h"
 #include "platform/Ui.h"
-#include "play/Player.h"
-#include "play/PlayerStats.h"
+#include "tickets/PlayerStats.h"
 #include "tickets/TCBonusPanel.h"
 #include "tickets/TCPanel.h"
 #include "tickets/TicketPrize.h"
@@ -28,8 +29,6 @@ void TCScratchCardDesign::Describe(foil::Fields& f) {
 void TCScratchCardDesign::OnCreate() {
     DropEmptyRecords(Prizes);
     DropEmptyRecords(PrizeDenominations);
-    if (foil::SceneObject* eventSystem = Object().GetScene().Find("EventSystem"))
-        player = eventSystem->GetComponent<Player>();
     prizeSplitAmongPanels.clear();
     numberOfPanels = static_cast<int>(Object().GetComponentsInChildren<TCPanel>().size());
     GenerateTicket();
@@ -64,8 +63,7 @@ void TCScratchCardDesign::GenerateTicket() {
 }
 
 void TCScratchCardDesign::CalculateScore() {
-    const bool lucky = rebuild ? rebuild->lucky : player && player->IsLucky();
-    score = DrawTicketScore(GetEngine().Rand(), lucky);
+    score = DrawTicketScore(GetEngine().Rand(), rebuild ? rebuild->lucky : lucky);
 }
 
 void TCScratchCardDesign::CalculateBasePrize() { basePrize = PrizeForScore(Prizes, score); }
@@ -131,3 +129,13 @@ int TCScratchCardDesign::GetPrize() const { return foil::WrapAdd(basePrize, bonu
 bool TCScratchCardDesign::randomBool() { return GetEngine().Rand().Value() >= 0.5f; }
 
 std::string TCScratchCardDesign::LogName() const { return Object().Name(); }
+
+foil::SceneObject* InstantiateDesign(foil::Resources& resources, const foil::Template& tmpl, const bool lucky,
+                                     foil::SceneObject* parent) {
+    const std::shared_ptr<foil::SceneObject> tree = resources.Build(tmpl);
+    if (!tree) return nullptr;
+    if (auto* design = tree->GetComponent<TCScratchCardDesign>()) design->SetLucky(lucky);
+    foil::Scene& scene = parent ? parent->GetScene() : tree->GetScene();
+    scene.Attach(tree, parent);
+    return tree.get();
+}

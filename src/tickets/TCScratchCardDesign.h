@@ -14,9 +14,10 @@
 #include "tickets/TicketDraws.h"
 
 namespace foil {
+class Resources;
 class Text;
-}
-class Player;
+struct Template;
+}  // namespace foil
 
 class TCScratchCardDesign : public foil::Component {
 public:
@@ -39,10 +40,10 @@ public:
     bool singleUse = false;
     int riggedCharms = 0;
     int riggedCoins = 0;
-    foil::Ref<Player> player;
+    bool lucky = false;  // drawn with the better odds of a lucky ticket
 
     // Set before the instance is created to rebuild a recorded ticket: it is generated with the
-    // recorded lucky flag instead of the player's, and counted in no statistic, so showing a
+    // recorded lucky flag instead of the one it was given, and counted in no statistic, so showing a
     // ticket again changes nothing that the first dealing did not.
     struct Rebuild {
         bool lucky = false;
@@ -69,6 +70,9 @@ public:
     int GetBasePrize() const { return basePrize; }
     int GetPrize() const;
     int GetTopPrize() const { return TopPrize(Prizes); }
+    bool IsLucky() const { return lucky; }
+    // Before creation: the ticket is decided while it is created (see InstantiateDesign).
+    void SetLucky(const bool value) { lucky = value; }
     bool GetSingleUse() const { return singleUse; }
     // A single-use ticket is a gift (a red envelope's): its price seal reads FREE.
     void SetSingleUse(bool value);
@@ -81,3 +85,9 @@ public:
     // How log lines name this design: its root object's name, which is its machine name.
     std::string LogName() const;
 };
+
+// Instantiates a design under parent (a scene root when null) as a normal or a lucky ticket:
+// whether it is lucky is set on the design before its creation decides the ticket. Null when the
+// template is invalid.
+foil::SceneObject* InstantiateDesign(foil::Resources& resources, const foil::Template& tmpl, bool lucky,
+                                     foil::SceneObject* parent = nullptr);

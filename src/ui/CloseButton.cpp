@@ -2,16 +2,15 @@
 
 #include "platform/Fields.h"
 #include "platform/Scene.h"
-#include "play/Player.h"
+#include "play/Hub.h"
 
 using namespace foil;
 
 namespace {
 
 SceneObject* MaskFromPlayer(const Scene& scene) {
-    SceneObject* hub = scene.Find("EventSystem");
-    const Player* player = hub ? hub->GetComponent<Player>() : nullptr;
-    return player ? player->GetPopupMask() : nullptr;
+    const MenuHub* hub = FindHub<MenuHub>(scene);
+    return hub ? hub->GetPopupMask() : nullptr;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include "platform/Scene.h"
 #include "platform/Tween.h"
 #include "platform/Ui.h"
-#include "play/Player.h"
+#include "play/Hub.h"
 
 using namespace foil;
 
@@ -36,7 +36,8 @@ float CommentaryShort::ShownY() const {
 // changes the text, since the object is active already.
 void CommentaryShort::OnEnable() {
     SceneObject& self = Object();
-    SceneObject* canvasObject = Player::canvas.get();
+    const MenuHub* hub = FindHub<MenuHub>(self.GetScene());
+    SceneObject* canvasObject = hub ? hub->GetCanvas() : nullptr;
     if (!canvasObject) canvasObject = self.GetScene().Find("Canvas");
     canvasHeight = canvasObject ? canvasObject->RectSize().y : 0.0f;
 

@@ -1,10 +1,10 @@
 #include "ui/DebugTest.h"
 
 #include "platform/Scene.h"
-#include "play/Player.h"
+#include "play/Hub.h"
 
 void DebugTest::OnFirstActive() {
-    if (foil::SceneObject* hub = Object().GetScene().Find("EventSystem")) player = hub->GetComponent<Player>();
-    if (Player* p = player.get()) p->AddPlayerCharms(1000);
+    player = FindHub<MenuHub>(Object().GetScene());
+    if (MenuHub* hub = player.get()) hub->AddPlayerCharms(1000);
 }
 

@@ -3,12 +3,12 @@
 // does not carry it.
 #include "platform/Component.h"
 #include "platform/Ref.h"
+#include "play/Hub.h"
 
-class Player;
 
 class DebugTest : public foil::Component {
 public:
-    foil::Ref<Player> player;
+    HubRef<MenuHub> player;
 
     void OnFirstActive() override;
 };

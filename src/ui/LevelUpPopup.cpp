@@ -6,7 +6,7 @@
 #include "platform/Fields.h"
 #include "platform/Tween.h"
 #include "platform/Ui.h"
-#include "play/Player.h"
+#include "play/Hub.h"
 
 using namespace foil;
 
@@ -27,7 +27,8 @@ void LevelUpPopup::Describe(Fields& f) {
 }
 
 void LevelUpPopup::ShowLevelUpPopup(const int32_t coins, const bool newCards) {
-    SceneObject* canvasObject = Player::canvas.get();
+    const MenuHub* hub = FindHub<MenuHub>(Object().GetScene());
+    SceneObject* canvasObject = hub ? hub->GetCanvas() : nullptr;
     if (!canvasObject) canvasObject = Object().GetScene().Find("Canvas");
     canvasHeight = canvasObject ? canvasObject->RectSize().y : 0.0f;
 

@@ -6,8 +6,9 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
+#include "play/HubViews.h"
 
-class LevelUpPopup : public foil::Component {
+class LevelUpPopup : public LevelUpView {
 public:
     foil::Ref<foil::SceneObject> BonusCoins;       // has a child "BonusText" with a text
     foil::Ref<foil::SceneObject> NewCardsAtLevel;  // the line announcing new tickets
@@ -15,8 +16,7 @@ public:
 
     void Describe(foil::Fields& f) override;
 
-    // The caller has already activated the popup and brought it to the front.
-    void ShowLevelUpPopup(int32_t coins, bool newCards);
+    void ShowLevelUpPopup(int32_t coins, bool newCards) override;
     foil::Routine PopupAnimation();
     foil::Routine PopupAnimationHide();
 };

@@ -6,6 +6,7 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
+#include "play/HubViews.h"
 
 namespace foil {
 class Button;
@@ -13,7 +14,7 @@ class Image;
 class Text;
 }  // namespace foil
 
-class Popup : public foil::Component {
+class Popup : public MessageView {
 public:
     // Found below the popup's object when the component is created.
     foil::Ref<foil::Image> backgroundImage;
@@ -26,8 +27,7 @@ public:
 
     void OnCreate() override;
 
-    // The caller has already brought the popup mask to the front.
-    void ShowPopup(const std::string& title, const std::string& description, const std::string& buttonLabel);
+    void ShowPopup(const std::string& title, const std::string& description, const std::string& buttonLabel) override;
     // Takes the mask away at once and lets the popup drift up and fade out.
     void HidePopup();
     foil::Button* GetButton() const { return button.get(); }

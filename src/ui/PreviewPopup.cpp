@@ -9,7 +9,7 @@
 #include "platform/Engine.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
-#include "play/Player.h"
+#include "play/Hub.h"
 #include "play/PurchasableTicket.h"
 #include "tickets/Odds.h"
 
@@ -29,11 +29,6 @@ T* ComponentNear(const SceneObject& root, const char* name) {
     SceneObject* object = root.Find(name);
     if (!object) object = root.FindDescendant(name);
     return object ? object->GetComponent<T>() : nullptr;
-}
-
-Player* FindPlayer(const Scene& scene) {
-    SceneObject* hub = scene.Find("EventSystem");
-    return hub ? hub->GetComponent<Player>() : nullptr;
 }
 
 template <class T>
@@ -65,7 +60,7 @@ void PreviewPopup::OnCreate() {
     TopPrizeText = ComponentNear<Text>(self, "PreviewCardTopPrizeValue");
     ImageSource = ComponentNear<Image>(self, "PreviewImage");
     OddsText = ComponentNear<Text>(self, "PreviewCardOdds");
-    player = FindPlayer(self.GetScene());
+    player = FindHub<MenuHub>(self.GetScene());
 
     if (!NormalTicketBuyButton || !LuckyTicketBuyButton) {
         log.Info("Normal Ticket Buy Button or Lucky Ticket Buy Button not found.");
@@ -126,11 +121,11 @@ std::string PreviewPopup::PublishedOdds(Resources& resources, const std::string&
 }
 
 void PreviewPopup::BuyNormalCard() {
-    if (!player) player = FindPlayer(Object().GetScene());
-    if (Player* p = player.get()) p->BuyCard(cardResource, cardPrice);
+    if (!player) player = FindHub<MenuHub>(Object().GetScene());
+    if (MenuHub* hub = player.get()) hub->BuyCard(cardResource, cardPrice, false);
 }
 
 void PreviewPopup::BuyLuckyCard() {
-    if (!player) player = FindPlayer(Object().GetScene());
-    if (Player* p = player.get()) p->BuyCard(cardResource, cardPrice, true);
+    if (!player) player = FindHub<MenuHub>(Object().GetScene());
+    if (MenuHub* hub = player.get()) hub->BuyCard(cardResource, cardPrice, true);
 }

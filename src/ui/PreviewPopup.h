@@ -6,6 +6,8 @@
 
 #include "platform/Component.h"
 #include "platform/Ref.h"
+#include "play/Hub.h"
+#include "play/HubViews.h"
 
 namespace foil {
 class Resources;
@@ -17,10 +19,9 @@ class Image;
 class Text;
 }  // namespace foil
 
-class Player;
 class PurchasableTicket;
 
-class PreviewPopup : public foil::Component {
+class PreviewPopup : public CardPreviewView {
 public:
     foil::Ref<foil::Text> TitleText;
     foil::Ref<foil::Text> DescriptionText;
@@ -33,15 +34,14 @@ public:
     // The ticket's published odds ("Wins 1 in 3.2 · returns 88 %"), worked out from the design
     // itself when it is shown; the child "PreviewCardOdds", when the popup has one.
     foil::Ref<foil::Text> OddsText;
-    foil::Ref<Player> player;
+    HubRef<MenuHub> player;
     std::string cardResource;  // "Cards/" + the previewed design's machine name
     int32_t cardPrice = 0;
 
     // Finds the children and the Player; logs what is missing.
     void OnCreate() override;
 
-    // The caller has already brought the popup mask to the front.
-    void ShowCardPreview(PurchasableTicket* card);
+    void ShowCardPreview(PurchasableTicket* card) override;
     void BuyNormalCard();
     void BuyLuckyCard();
     // "Wins 1 in 3.2 · returns 88 %" for a design's resource path; empty when it cannot load.

@@ -3,7 +3,7 @@
 #include "platform/Fields.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
-#include "play/Player.h"
+#include "play/Hub.h"
 
 void SettingsPanel::Describe(foil::Fields& f) {
     f.Field("ScratchingSoundsToggle", ScratchingSoundsToggle);
@@ -12,12 +12,12 @@ void SettingsPanel::Describe(foil::Fields& f) {
 }
 
 void SettingsPanel::OnFirstActive() {
-    if (foil::SceneObject* hub = Object().GetScene().Find("EventSystem")) player = hub->GetComponent<Player>();
+    player = FindHub<MenuHub>(Object().GetScene());
     LoadPlayerSettings();
 }
 
 void SettingsPanel::LoadPlayerSettings() {
-    Player* const hub = player.get();
+    MenuHub* const hub = player.get();
     if (!hub) return;
     const foil::Ref<SettingsPanel> self(this);
     // The state is set before the handler is added, so showing a setting never writes it back.

@@ -3,16 +3,16 @@
 // listened to, so opening the panel writes nothing back.
 #include "platform/Component.h"
 #include "platform/Ref.h"
+#include "play/Hub.h"
 
 namespace foil {
 class Toggle;
 }
 
-class Player;
 
 class SettingsPanel : public foil::Component {
 public:
-    foil::Ref<Player> player;
+    HubRef<MenuHub> player;
     foil::Ref<foil::Toggle> ScratchingSoundsToggle;
     foil::Ref<foil::Toggle> MusicToggle;
     foil::Ref<foil::Toggle> ScratchNearlyCompleteCardsToggle;

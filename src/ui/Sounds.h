@@ -9,6 +9,7 @@
 #include "platform/Assets.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
+#include "play/HubViews.h"
 
 namespace foil {
 class AudioSource;
@@ -23,7 +24,7 @@ struct TCWinSound {
     void Describe(foil::Fields& f);
 };
 
-class Sounds : public foil::Component {
+class Sounds : public SoundEffects {
 public:
     std::vector<std::shared_ptr<foil::AudioClip>> Scratching;
     std::shared_ptr<foil::AudioClip> Drumroll;
@@ -37,15 +38,15 @@ public:
     void Describe(foil::Fields& f) override;
     void OnFirstActive() override;
 
-    void PlayScratchSound();
-    void StopScratchSound();
-    bool ScratchSoundIsPlaying() const;
-    void PlayWooshSound();
+    void PlayScratchSound() override;
+    void StopScratchSound() override;
+    bool ScratchSoundIsPlaying() const override;
+    void PlayWooshSound() override;
     void PlayDrumrollSound();
     void PlayTadaSound();
-    // The jingle of the largest threshold not above the prize ratio; 2 s of silence when none.
-    void PlayWinSound(float winProportion);
-    void PlayLevelUpSound();
+    // 2 s of silence when no threshold is reached.
+    void PlayWinSound(float winProportion) override;
+    void PlayLevelUpSound() override;
     bool FeedbackSoundIsPlaying() const;
 
     // The jingle PlayWinSound would play for that ratio (the silent clip when no row qualifies).

@@ -1,7 +1,7 @@
 #include "ui/StatisticsPanel.h"
 
 #include "platform/Ui.h"
-#include "play/PlayerStats.h"
+#include "tickets/PlayerStats.h"
 
 StatisticsPanel::StatisticsPanel() : statistics(PlayerStats::GetNamesOfStatistics()) {}
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "platform/Scene.h"
-#include "platform/Tween.h"
 #include "platform/ScratchSurface.h"
+#include "platform/Tween.h"
 #include "platform/Ui.h"
 #include "platform/sdl/SqliteStore.h"
 #include "play/Player.h"
@@ -25,7 +25,7 @@ PlaySession::PlaySession(PlayOptions options) {
     engine = std::make_unique<Engine>(config);
     if (options.beforeLoad) options.beforeLoad(*engine);
     engine->GetResources().LoadScene("scene.json");
-    if (SceneObject* hub = engine->GetScene().Find("EventSystem")) player = hub->GetComponent<Player>();
+    player = FindPlayer(engine->GetScene());
     // The first frame runs every first-active step, the player's start-up among them; the card
     // list it creates lays itself out on the second.
     Frames(2);

@@ -23,7 +23,7 @@ RewardsWorld::RewardsWorld(RewardsOptions options) {
     if (options.returning) engine->Store().Set("FirstTime", 0);
     if (options.beforeLoad) options.beforeLoad(*engine);
     engine->GetResources().LoadScene(engine->GetResources().AssetsDir() + "/scene.json");
-    if (SceneObject* hub = engine->GetScene().Find("EventSystem")) player = hub->GetComponent<Player>();
+    player = FindPlayer(engine->GetScene());
     Frames(1);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// An engine over the ticket fixtures (tests/fixtures/tickets) with a Player on "EventSystem",
-// and helpers to generate, fill and inspect tickets.
+// An engine over the ticket fixtures (tests/fixtures/tickets) with a camera and a canvas, and
+// helpers to generate, fill and inspect tickets.
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -8,7 +8,6 @@
 #include "platform/Engine.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
-#include "play/Player.h"
 #include "support/TestSupport.h"
 #include "tickets/TCBonusPanel.h"
 #include "tickets/TCPanel.h"
@@ -25,8 +24,6 @@ public:
         foil::Scene& scene = engine.GetScene();
         scene.CreateObject("Main Camera").AddComponent<foil::Camera>();
         scene.CreateObject("Canvas").AddComponent<foil::Canvas>();
-        eventSystem = &scene.CreateObject("EventSystem");
-        player = &eventSystem->AddComponent<Player>();
     }
 
     foil::Random& Rand() { return engine.Rand(); }
@@ -34,8 +31,8 @@ public:
 
     // Instantiates "Cards/" + name: the design generates its ticket.
     TCScratchCardDesign& Generate(const std::string& name, const bool lucky = false) {
-        player->SetLucky(lucky);
-        foil::SceneObject* root = engine.GetResources().Instantiate(engine.GetResources().Load("Cards/" + name));
+        foil::SceneObject* root =
+            InstantiateDesign(engine.GetResources(), engine.GetResources().Load("Cards/" + name), lucky);
         if (!root) throw std::runtime_error("no fixture design " + name);
         tickets.push_back(root);
         return *root->GetComponent<TCScratchCardDesign>();
@@ -54,8 +51,6 @@ public:
     }
 
     foil::Engine engine;
-    foil::SceneObject* eventSystem = nullptr;
-    Player* player = nullptr;
     std::vector<foil::SceneObject*> tickets;
 };
 

@@ -1,4 +1,4 @@
-#include "rewards/Epoch.h"
+#include "play/Epoch.h"
 
 #include "platform/Engine.h"
 #include "platform/Math.h"

@@ -1,4 +1,4 @@
-#include "play/PlayerStats.h"
+#include "tickets/PlayerStats.h"
 
 #include <array>
 

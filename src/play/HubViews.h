@@ -1,0 +1,66 @@
+#pragma once
+// What the hub drives on screen, each shown by one component of the menus or the rewards. The
+// hub reaches them through these alone, so that play needs nothing above it; they are wired and
+// found as before, by a field set in the scene or an object found by name.
+#include <cstdint>
+#include <string>
+
+#include "platform/Component.h"
+
+class PurchasableTicket;
+
+// The game's sound player (Sounds). It never reads a setting: the hub applies the player's.
+class SoundEffects : public foil::Component {
+public:
+    virtual void PlayScratchSound() = 0;
+    virtual void StopScratchSound() = 0;
+    virtual bool ScratchSoundIsPlaying() const = 0;
+    virtual void PlayWooshSound() = 0;
+    // The jingle of the largest threshold not above the prize ratio.
+    virtual void PlayWinSound(float winProportion) = 0;
+    virtual void PlayLevelUpSound() = 0;
+};
+
+// The banner that announces a new level (LevelUpPopup).
+class LevelUpView : public foil::Component {
+public:
+    // The caller has already activated the banner and brought it to the front.
+    virtual void ShowLevelUpPopup(int32_t coins, bool newCards) = 0;
+};
+
+// The message box with a title, a description and one button (Popup).
+class MessageView : public foil::Component {
+public:
+    // The caller has already brought the popup mask to the front.
+    virtual void ShowPopup(const std::string& title, const std::string& description, const std::string& buttonLabel) = 0;
+};
+
+// The preview of a card-list entry with its buy buttons (PreviewPopup).
+class CardPreviewView : public foil::Component {
+public:
+    // The caller has already brought the popup mask to the front.
+    virtual void ShowCardPreview(PurchasableTicket* card) = 0;
+};
+
+// The badge that lights up when bonus coins can be collected (CoinsNotification).
+class BonusBadgeView : public foil::Component {
+public:
+    virtual void UpdateVisibility() = 0;
+};
+
+// The bonus-coin panel's bar and countdown (BonusCoinPanel).
+class BonusTimerView : public foil::Component {
+public:
+    // Records a new accrual start and animates the bar from its old fill to the new one.
+    virtual void SetBonusCoinsLastCollected(int32_t time) = 0;
+};
+
+// The red envelope that a mystery pack opens (RedEnvelope).
+class EnvelopeView : public foil::Component {
+public:
+    // Falls away and destroys the envelope; the top bar's buttons work again.
+    virtual void Close() = 0;
+};
+
+// A ticket still held in the envelope (RedEnvelopeItem): the envelope stays while one is left.
+class EnvelopeTicketView : public foil::Component {};
