@@ -8,9 +8,9 @@
 #include "platform/Scene.h"
 #include "platform/Ui.h"
 #include "play/Player.h"
-#include "play/PlayerStats.h"
 #include "play/TicketHistory.h"
 #include "support/PlaySession.h"
+#include "tickets/PlayerStats.h"
 #include "tickets/SymbolValue.h"
 #include "tickets/TCScratchCardDesign.h"
 

@@ -166,7 +166,7 @@ foil::Routine RedEnvelope::OpenCoroutine() {
     if (foil::SceneObject* confetti = Confetti.get()) foil::Tween::MoveFrom(*confetti, {.y = 1}, {.duration = 1});
     if (foil::ParticleEffect* effect = ConfettiParticleSystem.get()) effect->Play();
     // The lucky amount was stored when the envelope was filled; the counters show it as it comes out.
-    if (Player* hub = player.get()) {
+    if (RewardsHub* hub = player.get()) {
         if (EnvelopeType == EnvelopeTypes::Coins) hub->UpdateCoinCount();
         else if (EnvelopeType == EnvelopeTypes::Charms) hub->UpdateCharmCount();
     }
