@@ -49,6 +49,7 @@ struct Saved {
     long long coins = 250, spent = 0, won = 0, level = 1;
     HistoryBooks history;  // summed from the history table
     HistoryBooks books;    // the same figures from the statistics
+    long long envelopeTickets = 0;
 };
 
 Saved ReadSave(const fs::path& file) {
@@ -81,12 +82,14 @@ Saved ReadSave(const fs::path& file) {
     sqlite3_stmt* h = nullptr;
     sqlite3_prepare_v2(db,
                        "SELECT count(*), total(kind = 'normal'), total(CASE kind WHEN 'normal' THEN price END), "
-                       "total(kind = 'lucky'), total(CASE kind WHEN 'lucky' THEN price END), total(prize) FROM history",
+                       "total(kind = 'lucky'), total(CASE kind WHEN 'lucky' THEN price END), total(prize), "
+                       "total(kind = 'envelope') FROM history",
                        -1, &h, nullptr);
     if (h && sqlite3_step(h) == SQLITE_ROW) {
         s.history = {sqlite3_column_int64(h, 0), sqlite3_column_int64(h, 1), sqlite3_column_int64(h, 2),
                      sqlite3_column_int64(h, 3), sqlite3_column_int64(h, 4), sqlite3_column_int64(h, 5)};
         s.books.rows = s.history.rows;
+        s.envelopeTickets = sqlite3_column_int64(h, 6);
     } else {
         s.integrity = "no history table";
     }
@@ -186,7 +189,7 @@ protected:
                 c.push_back({{"op", "purchase"}, {"product", "mystery_coins"}});
                 c.push_back({{"op", "wait"}, {"seconds", 3}});
                 c.push_back({{"op", "tap"}, {"name", "Front"}});
-                c.push_back({{"op", "wait"}, {"seconds", 6}});
+                c.push_back({{"op", "wait"}, {"seconds", 8}});
                 for (int item = 0; item < 4; ++item) {
                     c.push_back({{"op", "tap_item"}});
                     c.push_back({{"op", "wait"}, {"seconds", 1}});
@@ -209,9 +212,12 @@ protected:
             return {{"op", "frames"}, {"n", 1}};
         }
         if (command["op"] == "tap_item") {
+            // The first item that takes a tap (the contents also hold the hint to pick one).
             const json contents = game.Send({{"op", "find"}, {"name", "Contents"}});
-            if (contents.contains("children") && !contents["children"].empty())
-                return {{"op", "tap"}, {"name", contents["children"][0]}};
+            if (contents.contains("children"))
+                for (const auto& child : contents["children"])
+                    if (game.Send({{"op", "find"}, {"name", child}}).value("interactable", false))
+                        return {{"op", "tap"}, {"name", child}};
             return {{"op", "frames"}, {"n", 1}};
         }
         return command;
@@ -234,7 +240,7 @@ TEST_F(CrashTest, KilledAtRandomMomentsTheBooksStillBalance) {
                                         : std::vector<Op>{Op::Ticket, Op::Ticket, Op::LuckyTicket};
     long long extras = 0;  // level bonuses, hourly bonuses and packs paid so far
     int killed = 0, completed = 0;
-    long long tickets = 0;
+    long long tickets = 0, envelopeTickets = 0;
     Op interrupted = Op::Ticket;
     bool pending = false;
 
@@ -309,10 +315,11 @@ TEST_F(CrashTest, KilledAtRandomMomentsTheBooksStillBalance) {
                                           << ", the books " << Describe(s.books) << " (seed " << seed << ")";
         }
         tickets = s.history.rows;
+        envelopeTickets = s.envelopeTickets;
     }
     std::printf("crash test: %d kills, %d operations completed, %lld coins of bonuses and packs in the books, "
-                "%lld tickets on the record\n",
-                killed, completed, extras, tickets);
+                "%lld tickets on the record (%lld from red envelopes)\n",
+                killed, completed, extras, tickets, envelopeTickets);
 }
 
 }  // namespace

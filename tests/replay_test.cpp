@@ -93,7 +93,7 @@ void Buy(DriveProcess& game, const bool lucky, const int pick) {
     std::vector<std::string> open;
     for (const std::string& entry : foil::test::CardEntries(game))
         if (game.Send({{"op", "find"}, {"name", entry}}).value("interactable", false)) open.push_back(entry);
-    ASSERT_FALSE(open.empty());
+    ASSERT_FALSE(open.empty()) << game.Send({{"op", "find"}, {"name", "Entries"}}).dump() << game.Send({{"op", "log"}}).dump();
     game.Send({{"op", "tap"}, {"name", open[static_cast<size_t>(pick) % open.size()]}});
     game.Send({{"op", "tap"}, {"path", std::string("Canvas/PreviewCardPopup/PreviewRight/PreviewCardBuyButtons/") +
                                             (lucky ? "LuckyTicket" : "NormalTicket")}});
@@ -109,15 +109,23 @@ void OpenEnvelope(DriveProcess& game) {
     game.Send({{"op", "purchase"}, {"product", "mystery_coins"}});
     game.Send({{"op", "wait"}, {"seconds", 3}});
     game.Send({{"op", "tap"}, {"name", "Front"}});
-    game.Send({{"op", "wait"}, {"seconds", 6}});
-    for (int item = 0; item < 4; ++item) {
+    game.Send({{"op", "wait"}, {"seconds", 8}});  // flipped, opened and risen out
+    int tapped = 0;
+    for (int attempt = 0; attempt < 8; ++attempt) {
         const json contents = game.Send({{"op", "find"}, {"name", "Contents"}});
-        if (!contents.contains("children") || contents["children"].empty()) break;
-        game.Send({{"op", "tap"}, {"name", contents["children"][0]}});
+        if (!contents.contains("children")) break;
+        std::string item;
+        for (const auto& child : contents["children"])
+            if (game.Send({{"op", "find"}, {"name", child}}).value("interactable", false))
+                item = child.get<std::string>();
+        if (item.empty()) break;
+        game.Send({{"op", "tap"}, {"name", item}});
         game.Send({{"op", "wait"}, {"seconds", 1}});
         game.Send({{"op", "scratch"}});
         game.Send({{"op", "wait"}, {"seconds", 4}});
+        ++tapped;
     }
+    EXPECT_GT(tapped, 0) << "no item of the envelope could be picked";
     game.Send({{"op", "wait"}, {"seconds", 2}});
 }
 
@@ -145,11 +153,13 @@ protected:
         for (int i = 0; i < 4; ++i) Buy(game, i == 1, i * 3);
         game.Send({{"op", "quit"}});
         game.Finish();
+        made = !::testing::Test::HasFailure();
     }
     static void TearDownTestSuite() { fs::remove_all(root); }
 
     void SetUp() override {
         if (foil::test::ShippedScene().empty()) GTEST_SKIP() << "the shipped scene is not here";
+        ASSERT_TRUE(made) << "the save could not be played";
         dir = root / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::create_directories(dir);
         fs::copy(root / "made", dir, fs::copy_options::recursive);
@@ -161,6 +171,7 @@ protected:
     }
 
     static inline fs::path root;
+    static inline bool made = false;
     fs::path dir, save;
 };
 
