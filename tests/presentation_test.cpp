@@ -261,9 +261,25 @@ TEST_F(PresentationScene, PreviewShowsTheTicketAndItsTwoPrices) {
         EXPECT_EQ(On<Text>("Canvas/PreviewCardPopup/PreviewCardTopPrizeValue").text, c.top);
         EXPECT_EQ(On<Image>("Canvas/PreviewCardPopup/PreviewImage").sprite.path, "resources/Previews/bootycove.svg");
     }
-    EXPECT_EQ(FormatGroupedThousands(-1234567), "-1,234,567");
-    EXPECT_EQ(FormatGroupedThousands(-2147483647 - 1), "-2,147,483,648");
-    EXPECT_EQ(FormatGroupedThousands(999), "999");
+}
+
+// Counts are grouped in one place; a label that asks for it shows its whole number grouped and
+// keeps the text as written, since counters read their text back.
+TEST(Counts, ThousandsAreGroupedAndOtherTextsLeftAsWritten) {
+    EXPECT_EQ(foil::GroupDigits(int64_t{-1234567}), "-1,234,567");
+    EXPECT_EQ(foil::GroupDigits(int64_t{-2147483647} - 1), "-2,147,483,648");
+    EXPECT_EQ(foil::GroupDigits(int64_t{999}), "999");
+    struct Case { const char* text; const char* shown; };
+    for (const Case c : {Case{"1000440", "1,000,440"}, Case{"1000", "1,000"}, Case{"-25000", "-25,000"},
+                         Case{"0", "0"}, Case{"", ""}, Case{"-", "-"}, Case{"12a4", "12a4"}, Case{"0123", "0123"},
+                         Case{"Level 10000", "Level 10000"}, Case{"1,000", "1,000"}}) {
+        foil::Text label;
+        label.text = c.text;
+        EXPECT_EQ(label.Shown(), c.text) << c.text;  // off by default
+        label.groupDigits = true;
+        EXPECT_EQ(label.Shown(), c.shown) << c.text;
+        EXPECT_EQ(label.text, c.text);
+    }
 }
 
 TEST_F(PresentationScene, PreviewingOneTicketThenAnotherBuysOnlyTheLast) {

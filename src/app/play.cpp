@@ -27,7 +27,9 @@ int RunPlay(const PlayOptions& options) {
     constexpr double seconds = 3;
     game.RunSeconds(seconds);
     std::cout << "foil: no window (" << error << "); ran " << seconds << " s of the game headless instead; "
-              << "progress is kept in " << game.GetEngine().Store().Location() << "\n";
+              << "progress is kept in " << game.GetEngine().Store().Location() << "\n"
+              << "foil: to play without a display, start it under a virtual one (xvfb-run scripts/play, "
+              << "from the xvfb package) or play it in a browser with scripts/web\n";
     return 0;
 }
 

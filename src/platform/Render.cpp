@@ -171,13 +171,23 @@ void DrawText(const DrawState& state, const SceneObject& object, const Text& tex
     // Glyphs are made at the canvas's scale, so that a text that moves, turns or is scaled by a
     // tween keeps its cached lines; the quads carry the object's own transform.
     const float scale = state.textPixelsPerUnit > 0 ? state.textPixelsPerUnit : context.PixelsPerCanvasUnit(object);
-    const int pixelSize = ClampedInt(std::round(text.fontSize * scale), 1, 512);
+    const std::string shown = text.Shown();
+    const foil::Rect r = object.LocalRect();
+    float fontSize = text.fontSize;
+    int pixelSize = ClampedInt(std::round(fontSize * scale), 1, 512);
+    if (text.shrinkToFit && !text.wrap) {
+        const float width = static_cast<float>(painter.TextLine(shown, text.bold, pixelSize).width) * fontSize /
+                            static_cast<float>(pixelSize);
+        if (width > r.w && width > 0) {
+            fontSize *= r.w / width;
+            pixelSize = ClampedInt(std::floor(fontSize * scale), 1, 512);
+        }
+    }
     const int lineSkip = painter.LineSkip(text.bold, pixelSize);
     if (lineSkip <= 0) return;
-    const float unitsPerPixel = text.fontSize / static_cast<float>(pixelSize);  // local units
-    const foil::Rect r = object.LocalRect();
+    const float unitsPerPixel = fontSize / static_cast<float>(pixelSize);  // local units
     const int maxWidth = text.wrap ? ClampedInt(std::floor(r.w / unitsPerPixel), 1, 1 << 30) : 1 << 30;
-    const std::vector<std::string> lines = painter.Wrapped(text.text, text.bold, pixelSize, maxWidth);
+    const std::vector<std::string> lines = painter.Wrapped(shown, text.bold, pixelSize, maxWidth);
     const float lineHeight = static_cast<float>(lineSkip) * unitsPerPixel;
     const float total = lineHeight * static_cast<float>(lines.size());
 

@@ -132,6 +132,35 @@ void Text::Describe(Fields& f) {
     f.Field("bold", bold);
     f.Field("wrap", wrap);
     f.Field("raycastTarget", raycastTarget);
+    f.Field("groupDigits", groupDigits);
+    f.Field("shrinkToFit", shrinkToFit);
+}
+
+std::string Text::Shown() const { return groupDigits ? GroupDigits(text) : text; }
+
+std::string GroupDigits(const int64_t value) {
+    // The magnitude as unsigned, so that the most negative value has one too.
+    const uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    const std::string digits = std::to_string(magnitude);
+    std::string out = value < 0 ? "-" : "";
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string GroupDigits(const std::string_view text) {
+    const size_t start = !text.empty() && text.front() == '-' ? 1 : 0;
+    const std::string_view digits = text.substr(start);
+    if (digits.empty() || digits.size() > 18) return std::string(text);
+    for (const char c : digits)
+        if (c < '0' || c > '9') return std::string(text);
+    int64_t value = 0;
+    for (const char c : digits) value = value * 10 + (c - '0');
+    // Leading zeros are kept as written: "007" is a code, not a count.
+    if (digits.size() > 1 && digits.front() == '0') return std::string(text);
+    return GroupDigits(start ? -value : value);
 }
 
 void Image::Describe(Fields& f) {

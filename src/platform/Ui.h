@@ -1,8 +1,10 @@
 #pragma once
 // User-interface elements: canvas, camera, text, image, button, toggle and container layouts,
 // and the routing of pointer presses to buttons and toggles.
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Assets.h"
@@ -61,8 +63,20 @@ public:
     bool bold = false;
     bool wrap = true;
     bool raycastTarget = false;
+    // Drawn with its thousands grouped when the text is a whole number ("1000440" shows as
+    // "1,000,440"); the text itself stays as written, for code that reads it back.
+    bool groupDigits = false;
+    // A text that does not wrap is drawn smaller when its line is wider than its rectangle.
+    bool shrinkToFit = false;
     void Describe(Fields& f) override;
+    std::string Shown() const;
 };
+
+// Every count the player reads goes through here: 1000000 reads "1,000,000".
+std::string GroupDigits(int64_t value);
+// The text with its thousands grouped when it is a whole number (an optional '-' and digits
+// only), else the text unchanged.
+std::string GroupDigits(std::string_view text);
 
 enum class FillMethod { Horizontal, Vertical, Radial };
 

@@ -24,6 +24,7 @@ constexpr float FirstRestSeconds = 3, SecondRestSeconds = 6;
 void LevelUpPopup::Describe(Fields& f) {
     f.Field("BonusCoins", BonusCoins);
     f.Field("NewCardsAtLevel", NewCardsAtLevel);
+    f.Field("LevelReached", LevelReached);
 }
 
 void LevelUpPopup::ShowLevelUpPopup(const int32_t coins, const bool newCards) {
@@ -39,6 +40,11 @@ void LevelUpPopup::ShowLevelUpPopup(const int32_t coins, const bool newCards) {
                 if (Text* text = label->GetComponent<Text>()) text->text = std::to_string(coins) + " Bonus Coins";
     }
     if (SceneObject* line = NewCardsAtLevel.get()) line->SetActive(newCards);
+    // The level is stored before the popup is shown, so the store tells which one was reached.
+    if (SceneObject* badge = LevelReached.get())
+        if (Text* text = badge->GetComponentInChildren<Text>())
+            if (SceneObject* hub = Object().GetScene().Find("EventSystem"))
+                if (const Player* player = hub->GetComponent<Player>()) text->text = std::to_string(player->GetPlayerLevel());
     StartRoutine(PopupAnimation());
 }
 

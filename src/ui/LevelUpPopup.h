@@ -12,6 +12,7 @@ class LevelUpPopup : public LevelUpView {
 public:
     foil::Ref<foil::SceneObject> BonusCoins;       // has a child "BonusText" with a text
     foil::Ref<foil::SceneObject> NewCardsAtLevel;  // the line announcing new tickets
+    foil::Ref<foil::SceneObject> LevelReached;     // optional: a text that shows the level reached
     float canvasHeight = 0;                        // canvas units, taken on every showing
 
     void Describe(foil::Fields& f) override;

@@ -39,17 +39,6 @@ T* FirstInSubtree(const SceneObject& root, const char* path) {
 
 }  // namespace
 
-std::string FormatGroupedThousands(const int32_t value) {
-    const long long magnitude = std::llabs(static_cast<long long>(value));
-    const std::string digits = std::to_string(magnitude);
-    std::string out;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-        out += digits[i];
-    }
-    return value < 0 ? "-" + out : out;
-}
-
 void PreviewPopup::OnCreate() {
     const SceneObject& self = Object();
     Log& log = GetEngine().GetLog();
@@ -81,7 +70,7 @@ void PreviewPopup::ShowCardPreview(PurchasableTicket* card) {
     if (Text* t = TitleText.get()) t->text = card->Name;
     if (Text* t = DescriptionText.get()) t->text = card->Description;
     if (Text* t = NormalTicketBuyButtonPriceText.get()) t->text = std::to_string(card->Price);
-    if (Text* t = TopPrizeText.get()) t->text = "$" + FormatGroupedThousands(card->TopPrize);
+    if (Text* t = TopPrizeText.get()) t->text = "$" + GroupDigits(card->TopPrize);
     if (Image* i = ImageSource.get()) i->sprite = GetEngine().GetResources().LoadSprite("Previews/" + card->PreviewImage);
 
     // Each showing replaces the handlers of the last one, so a button buys only the ticket on

@@ -47,6 +47,3 @@ public:
     // "Wins 1 in 3.2 · returns 88 %" for a design's resource path; empty when it cannot load.
     static std::string PublishedOdds(foil::Resources& resources, const std::string& cardResource);
 };
-
-// A number with thousands grouped by commas and no decimals: 1000000 reads "1,000,000".
-std::string FormatGroupedThousands(int32_t value);

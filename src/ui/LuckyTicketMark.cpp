@@ -1,0 +1,22 @@
+#include "ui/LuckyTicketMark.h"
+
+#include "platform/Registry.h"
+#include "platform/Scene.h"
+#include "play/Player.h"
+
+void LuckyTicketMark::OnFirstActive() {
+    if (foil::SceneObject* hub = Object().GetScene().Find("EventSystem")) player = hub->GetComponent<Player>();
+    mark = Object().Find("Mark");
+}
+
+void LuckyTicketMark::OnFrame() {
+    foil::SceneObject* card = Player::ActiveCard.get();
+    const bool shown = player && player->IsLucky() && card && !card->IsDestroyed();
+    foil::SceneObject* const markObject = mark.get();
+    if (!markObject) return;
+    if (markObject->ActiveSelf() != shown) markObject->SetActive(shown);
+    // The mark lies on the ticket wherever the ticket goes, as when it flies away.
+    if (shown) Object().SetPosition(card->Position());
+}
+
+FOIL_COMPONENT(LuckyTicketMark);
