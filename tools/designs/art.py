@@ -46,6 +46,10 @@ def embed(icon_svg, prefix, x, y, size, rotate=0, opacity=1.0):
                   f'{op}>{body}</g>')
 
 
+# The band of a card's back, from its top edge, that the title and the tagline are printed on.
+HEADER_TOP, HEADER_BOTTOM = 36, 262
+
+
 def back(t, w, h, motifs):
     """The card itself: a gradient stock, a printed border and scattered motifs."""
     defs = lin("bg", t["bg1"], t["bg2"], 0, 0, 0, h) + lin("edge", t["edge1"], t["edge2"], 0, 0, w, h)
@@ -75,6 +79,8 @@ def back(t, w, h, motifs):
         rnd = random.Random(7)
         for _ in range(90):
             x, y, r = rnd.uniform(20, w - 20), rnd.uniform(20, h - 20), rnd.uniform(2, 6)
+            if HEADER_TOP < y < HEADER_BOTTOM:
+                continue  # a dot on the title or the tagline reads as a letter mark
             body.append(f'<circle cx="{x:.0f}" cy="{y:.0f}" r="{r:.1f}" fill="#ffffff" fill-opacity="{rnd.uniform(0.3, 0.9):.2f}"/>')
     elif pattern == "diamonds":
         for i in range(0, int(w / 80) + 2):
@@ -144,6 +150,21 @@ def cover(t, w, h, label, sub=None, motif=None):
     return Piece(w, h, defs, "".join(body))
 
 
+def glow(w, h, radius, margin):
+    """The halo of a winning symbol: white rings, so that the highlight's colour tints them, brightest
+    at the edge of the symbol's ground (margin in from the edge) and fading outwards; clear in the
+    middle, under the ground."""
+    rings = []
+    steps = 6
+    width = margin / steps * 1.6
+    for k in range(steps):
+        inset = 0.5 + width / 2 + k * (margin + 1) / steps
+        rings.append(f'<rect x="{inset:.1f}" y="{inset:.1f}" width="{w - 2 * inset:.1f}" height="{h - 2 * inset:.1f}" '
+                     f'rx="{max(radius + margin - inset, 2):.1f}" fill="none" stroke="#ffffff" stroke-width="{width:.1f}" '
+                     f'stroke-opacity="{0.3 + 0.7 * (k / (steps - 1)) ** 1.5:.2f}"/>')
+    return Piece(w, h, "", "".join(rings))
+
+
 def tile(fill1, fill2, ring):
     """The ground of a symbol: light, so that the blue of a highlight reads at once."""
     defs = rad("tg", fill1, fill2, 70, 60, 170)
@@ -197,4 +218,4 @@ def ribbon(w, h, fill1, fill2, edge):
                  f'<rect x="{n:.0f}" y="3" width="{w - 2 * n:.0f}" height="{h - 6:.0f}" rx="8" fill="url(#rb)" stroke="{edge}" stroke-width="4"/>')
 
 
-__all__ = ["Piece", "back", "plate", "cover", "tile", "pill", "badge", "title", "ribbon", "embed", "icon_body", "INK"]
+__all__ = ["Piece", "back", "plate", "cover", "glow", "tile", "pill", "badge", "title", "ribbon", "embed", "icon_body", "INK"]

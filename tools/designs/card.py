@@ -7,6 +7,7 @@ from content import (amount_text, band, dump, fill, grid, hexcolor, image, node,
 
 W, H = 960, 1440
 CLEAR = [1, 1, 1, 0]
+GLOW, PILL_GLOW = 9, 4  # room around a symbol's ground and an amount's pill for the halo of a win
 
 
 def tiers_from_chances(chances):
@@ -34,6 +35,7 @@ class Card:
         self.amount_font = 40
         self.amount_size = (220, 110)
         self.add_art("tile", art.tile(theme["tile1"], theme["tile2"], theme["tile_ring"]))
+        self.add_art("glow", art.glow(160, 160, 24, GLOW))
 
     # -- files ------------------------------------------------------------------------------
 
@@ -53,12 +55,13 @@ class Card:
                prize_child=False, tile=True, inset=14, number_y=0.0):
         """A symbol template: a light tile, the picture, and the number it shows, if any."""
         art_path = self.add_art(f"sym_{name}", picture)
-        ground = image(f"art/{self.machine}/tile.svg") if tile else image(color=CLEAR)
-        comps = [ground, {"type": "GeneratedSymbol"}]
+        # The symbol's own image is its halo, clear until the check highlights a win: the highlight
+        # tints it and leaves the ground and the picture in the design's colours.
+        comps = [image(f"art/{self.machine}/glow.svg", color=CLEAR), {"type": "GeneratedSymbol"}]
         if value is not None:
             comps.append({"type": "SymbolValue", "Value": value})
-        kids = []
-        picture_rect = band(0.3, 1.0, 8) if prize_child else fill(inset)
+        kids = [node("Tile", fill(GLOW), [image(f"art/{self.machine}/tile.svg")])] if tile else []
+        picture_rect = band(0.3, 1.0, 8 + GLOW / 2) if prize_child else fill(inset + GLOW / 2)
         kids.append(node("Art", picture_rect, [image(art_path, preserve=True)]))
         if number is not None:
             r = dict(picture_rect)
@@ -69,7 +72,7 @@ class Card:
             kids.append(node("Shade", shadow, [text(number, number_size, shade)]))
             kids.append(node("Number", front, [text(number, number_size, hexcolor(number_color))]))
         if prize_child:
-            kids.append(node("prize", band(0.0, 0.32, 4)))
+            kids.append(node("prize", band(0.0, 0.34, 2)))
         return self.add_template(name, node(name, rect(0, 0, 160, 160), comps, kids))
 
     def amounts(self, font, size):
@@ -77,13 +80,15 @@ class Card:
         self.amount_font, self.amount_size = font, size
         w, h = size
         pill = self.add_art("pill", art.pill(w, h, self.t["pill1"], self.t["pill2"], self.t["pill_ring"]))
+        halo = self.add_art("pill_glow", art.glow(w, h, h / 2 - 4 - PILL_GLOW, PILL_GLOW))
         out = []
         for v in self.denominations:
             label = amount_text(v)
             f = min(font, w * 1.3 / max(len(label), 1))
             tree = node(f"amount_{v}", fill(),
-                        [image(pill), {"type": "GeneratedSymbol"}, {"type": "SymbolValue", "Value": v}],
-                        [node("Label", fill(4), [text(label, round(f), hexcolor(self.t["pill_text"]))])])
+                        [image(halo, color=CLEAR), {"type": "GeneratedSymbol"}, {"type": "SymbolValue", "Value": v}],
+                        [node("Pill", fill(PILL_GLOW), [image(pill)]),
+                         node("Label", fill(1 + PILL_GLOW), [text(label, round(f), hexcolor(self.t["pill_text"]))])])
             out.append(record(f"amount{v}", self.add_template(f"amount_{v}", tree), v))
         self.denomination_records = out
         return out
@@ -112,13 +117,13 @@ class Card:
         bd = art.badge(t)
         self.children.append(node("PriceBadge", rect(350, 500, 150, 150), [image(self.add_art("badge", bd))], [
             node("Caption", rect(0, 34, 120, 30), [text("PRICE", 22, hexcolor(t["badge_text"]))]),
-            node("Price", rect(0, -8, 130, 60), [text(str(self.price), 50 if self.price < 1000 else 38,
-                                                      hexcolor(t["badge_text"]))]),
+            node("Price", rect(0, -8, 130, 60), [dict(text(str(self.price), 50 if self.price < 1000 else 34,
+                                                           hexcolor(t["badge_text"])), groupDigits=True)]),
             node("Unit", rect(0, -44, 120, 26), [text("COINS", 18, hexcolor(t["badge_text"]))])]))
         self.preview.append((bd, 350, 500, 150, 150))
         ink = t["badge_text"]
         self.price_seal = len(self.preview)  # the piece that a gift of this ticket leaves out
-        self.preview.append((art.Piece(150, 150, "", glyphs.centred(str(self.price), 75, 92, 48, max_width=120,
+        self.preview.append((art.Piece(150, 150, "", glyphs.centred(amount_text(self.price), 75, 92, 48, max_width=120,
                                                                     attrs=f'fill="{ink}"')), 350, 500, 150, 150))
         self.free_seal = (art.Piece(150, 150, "", glyphs.centred("FREE", 75, 90, 40, max_width=120,
                                                                  attrs=f'fill="{ink}"')), 350, 500, 150, 150)

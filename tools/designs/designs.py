@@ -1,5 +1,6 @@
 """The ten ticket designs and the card list."""
 import art
+import glyphs
 import icons as ic
 from card import Card, CLEAR, tiers_from_chances
 from content import amount_text, band, fill, grid, hexcolor, image, node, record, rect, row, text
@@ -148,8 +149,9 @@ def luckyclovers():
     coins = []
     for v in c.denominations:
         label = amount_text(v)
+        # The amount stays inside the coin's inner ring, about 76 units across on the symbol.
         path = c.symbol(f"coin{v}", ic.coin(), value=v, number=label, number_color="#5a3a00",
-                        number_size=min(48, round(200 / len(label))))
+                        number_size=min(48, int(76 / glyphs.text_path(label, 1)[1])))
         coins.append(record(f"coin{v}", path, v))
     c.ribbon_caption("MainCaption", 0, 420, 700, 58, "MATCH 3 COINS, WIN THAT AMOUNT", 28)
     c.group("GoldCoins", -110, 110, 600, 560,
@@ -164,7 +166,7 @@ def luckyclovers():
             {"type": "TCBonusPanel", "panelType": "NumberOfCoins"},
             [node("ScratchIcons", rect(0, -10, 360, 200), None, [
                 # An envelope's gift can reach 29,999: the amount keeps clear of the pot at that width.
-                node("Amount", rect(55, -10, 250, 90), [text("0", 60, hexcolor("#8a5a00"))]),
+                node("Amount", rect(55, -10, 250, 90), [dict(text("0", 60, hexcolor("#8a5a00"), wrap=False), groupDigits=True, shrinkToFit=True)]),
                 node("Caption", rect(0, 70, 340, 40), [text("BONUS COINS", 30, hexcolor("#1e5a2a"))]),
                 node("Pot", rect(-128, -10, 96, 96), [image(c.add_art("sym_pot", ic.pot()), preserve=True)])])],
             cover_label="POT O' GOLD", motif=ic.pot())
@@ -290,7 +292,7 @@ def candycash():
              "Three jars of sweets, each with its own prize: find three of the same sweet in a jar to win it. "
              "Golden bars in the bonus pay up to 3,000.", "Three jars of sweet prizes")
     c.frame([(ic.lollipop(), 110, 1340, 110, -15, 0.6), (ic.candycane(), 860, 1340, 110, 15, 0.6),
-             (ic.donut(), 870, 110, 90, 0, 0.5), (ic.cupcake(), 90, 100, 90, 0, 0.5)])
+             (ic.donut(), 870, 110, 90, 0, 0.5)])  # the top left is the title's
     c.amounts(40, (140, 90))
     c.ribbon_caption("MainCaption", 0, 420, 760, 58, "MATCH 3 SWEETS IN A JAR, WIN ITS PRIZE", 27)
     sweets = [("lollipop", ic.lollipop()), ("candycane", ic.candycane()), ("wrapped", ic.wrapped()),
@@ -401,7 +403,7 @@ def overthemoon():
             {"type": "TCPanel", "PanelPanelType": "WinningNumbers", "NumberOfSymbols": 12, "NumberOfWinningNumbers": 3,
              "PossibleSymbols": planets},
             [node("ScratchWinners", rect(0, 215, 480, 140), [grid(3, (130, 130), 30)]),
-             node("ScratchIcons", rect(0, -112, 760, 430), [grid(4, (176, 136), 8)])],
+             node("ScratchIcons", rect(0, -106, 760, 416), [grid(4, (176, 136), 4)])],
             ground=[node("WinLabel", rect(0, 305, 500, 32), [text("LUCKY STARS", 28, hexcolor("#ffd54a"))]),
                     node("Rule", rect(0, 148, 720, 5), [image(color=hexcolor("#8a94e0"))]),
                     node("YourLabel", rect(0, 128, 500, 28), [text("YOUR PLANETS", 24, hexcolor("#c0c8ff"))])],
@@ -436,14 +438,14 @@ def luxuryclub():
               foil1="#e8d8a0", foil2="#8a7430", foil_ink="#2a1a00")
     c = Card("luxuryclub", "Luxury Club", 9, 500, t,
              [(500, .16), (1000, .08), (2500, .03), (5000, .01), (10000, .003), (50000, .0008)],
-             "Members only. Match three gems in the lounge to win its prize, beat the dealer's card with yours "
+             "Members only. Match three treasures in the lounge to win its prize, beat the dealer's card with yours "
              "for another, and the high roller multiplies all your winnings by up to 10.", "Members only")
     c.frame([(ic.gem("#e8f8ff", "#6ab0d8"), 110, 1340, 100, -10, 0.45), (ic.crown(), 860, 1340, 120, 10, 0.45)])
     c.amounts(40, (200, 100))
     gems = pictures(c, [("diamond", ic.gem("#ffffff", "#8ad0f0")), ("ruby", ic.gem("#ff8a9a", "#a0001a")),
                         ("emerald", ic.gem("#a0ffb8", "#0a7a30")), ("sapphire", ic.gem("#a0c0ff", "#0a2aa0")),
                         ("crown", ic.crown()), ("ring", ic.ring()), ("watch", ic.watch())])
-    c.ribbon_caption("MainCaption", 0, 420, 700, 58, "THE LOUNGE: MATCH 3 GEMS", 28)
+    c.ribbon_caption("MainCaption", 0, 420, 700, 58, "THE LOUNGE: MATCH 3, WIN THE PRIZE", 28)
     c.group("Lounge", 0, 190, 820, 410,
             {"type": "TCPanel", "PanelPanelType": "Match3", "NumberOfSymbols": 9, "PossibleSymbols": gems},
             [node("ScratchIcons", rect(-160, 0, 400, 400), [grid(3, (122, 122), 8)]),
@@ -521,7 +523,7 @@ def hearts():
     c.group("LuckyCharms", -215, -455, 390, 190,
             {"type": "TCBonusPanel", "panelType": "NumberOfCharms"},
             [node("ScratchIcons", rect(0, -6, 360, 170), None, [
-                node("Amount", rect(50, -18, 220, 84), [text("0", 70, hexcolor("#2e7d32"))]),
+                node("Amount", rect(50, -18, 220, 84), [dict(text("0", 70, hexcolor("#2e7d32")), groupDigits=True)]),
                 node("Caption", rect(0, 54, 340, 40), [text("LUCKY CHARMS", 28, hexcolor("#8a0f38"))]),
                 node("Charm", rect(-110, -18, 96, 96), [image(c.add_art("sym_charm", ic.charm()), preserve=True)])])],
             cover_label="LUCKY CHARMS", motif=ic.charm())
@@ -542,42 +544,76 @@ ALL = [bootycove, merrymoney, luckyclovers, spookycash, golddigger, candycash, c
        luxuryclub, hearts]
 
 
+# The bonus coins panel sits below the list, at a fixed distance from the screen's centre so that
+# every ticket covers it; the rows end this far below the centre of the list (which is the centre
+# of the screen less half the top bar's strip).
+LIST_FOOT = 480
+ROWS = 5
+
+
 def card_list(cards):
-    """The list of tickets: two columns of entries, each opening its preview."""
+    """The list of tickets: two columns of entries, each opening its preview.
+
+    The rows share the height between the header and the bonus panel, so that a tall screen
+    spreads them instead of leaving a gap; each entry slides in after the one before it."""
     entries = []
-    cols, cw, ch, gap = 2, 500, 230, 18
+    cols, cw, gap = 2, 500, 18
     for i, c in enumerate(cards):
         col, rw = i % cols, i // cols
         x = (col - 0.5) * (cw + gap)
-        y = 1450 / 2 - rw * (ch + gap) - ch / 2
-        entries.append(entry(c, x, y, cw, ch))
+        entries.append(entry(c, x, rw, cw))
     header = node("Header", {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "position": [0, -10],
                              "size": [0, 60]},
                   [text("CHOOSE YOUR TICKET", 44, hexcolor("#ffe9a0"))])
-    grid_node = node("Entries", {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
-                                 "position": [0, -84], "size": [1040, 1450]}, None, entries)
+    top = 84
+    grid_node = node("Entries", {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 1], "pivot": [0.5, 0.5],
+                                 "position": [0, (-LIST_FOOT - top) / 2], "size": [1040, LIST_FOOT - top]},
+                     None, entries)
     return node("Cards", {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
                 [{"type": "Cards"}, {"type": "ButtonActions"}], [header, grid_node])
 
 
-def entry(c, x, y, w, h):
+def fitted(words, size, width, smallest):
+    """The largest size up to size at which the words fit the width on one line, else smallest."""
+    w1 = glyphs.text_path(words, 1)[1]
+    return max(smallest, min(size, int(width / w1)))
+
+
+def entry(c, x, row_index, w):
+    """One entry: its row's share of the list's height (a row is 1/ROWS of it, with a margin)."""
     t = c.t
     tap = [{"call": "ButtonActions.ShowCardPreview", "target": {"ref": ""}, "arg": {"ref": f"Entries/{c.machine}"}}]
-    lock = node("LevelLock", fill(), [image(color=[0.05, 0.05, 0.08, 0.78], raycast=True)],
-                [node("Text", rect(110, -36, 260, 70), [text(f"LEVEL {c.level}", 40, hexcolor("#ffffff"))]),
-                 node("Icon", rect(110, 34, 70, 70), [image("art/cardlist/lock.svg", preserve=True)])])
-    return node(c.machine, rect(x, y, w, h),
+    share, margin = 1 / ROWS, 0.012
+    top = 1 - row_index * share - margin
+    bottom = 1 - (row_index + 1) * share + margin
+    r = {"anchorMin": [0.5, bottom], "anchorMax": [0.5, top], "pivot": [0.5, 0.5], "position": [x, 0], "size": [w, 0]}
+    name = c.name.upper()
+    info_x, info_w = 70, 330
+    title_size = fitted(name, 40, info_w - 10, 28)
+    # The lock hides everything but the picture of the ticket, and dims that: the entry reads as
+    # one thing, locked, with the level that opens it.
+    lock = node("LevelLock", fill(), [image(color=[0.02, 0.01, 0.05, 0.55], raycast=True)],
+                [node("Cover", {"anchorMin": [0, 0], "anchorMax": [1, 1], "position": [info_x + 5, 0],
+                                "size": [-(w - info_w - 20), -20]},
+                      [dict(image(color=hexcolor(t["bg2"], 0.96)), cornerRadius=16)]),
+                 # The first text below the lock is the one the game writes the level into.
+                 node("Text", rect(info_x + 36, -36, 250, 56), [text(f"LEVEL {c.level}", 40, hexcolor("#ffe9a0"))]),
+                 node("Name", rect(info_x, 48, info_w - 20, 44),
+                      [text(name, fitted(name, 30, info_w - 30, 22), hexcolor("#ffffff", 0.55), wrap=False)]),
+                 node("Icon", rect(info_x - 100, -36, 58, 58), [image("art/cardlist/lock.svg", preserve=True)])])
+    return node(c.machine, r,
                 [image("art/cardlist/entry.svg", color=hexcolor(t["edge1"]), raycast=True),
                  {"type": "Button", "onClick": tap},
                  {"type": "PurchasableTicket", "Name": c.name, "MachineName": c.machine, "Description": c.description,
                   "Price": c.price, "TopPrize": c.top_prize, "PreviewImage": c.machine,
-                  "MinimumLevel": c.level}],
-                [node("Inner", fill(8), [image(c.add_art("entry", art.plate(w - 16, h - 16, t["bg1"], t["bg2"], t["rule"], 18, 4)))]),
+                  "MinimumLevel": c.level},
+                 {"type": "AnimatedEntry"}],
+                [node("Inner", fill(8), [image(c.add_art("entry", art.plate(w - 16, 234, t["bg1"], t["bg2"], t["rule"], 18, 4)))]),
                  node("Thumb", rect(-160, 0, 140, 210), [image(f"resources/Previews/{c.machine}.svg", preserve=True)]),
-                 node("Name", rect(70, 64, 330, 56), [text(c.name.upper(), 38, hexcolor("#ffffff"))]),
-                 node("Top", rect(70, 16, 330, 36), [text(f"TOP PRIZE {amount_text(c.top_prize)}", 26,
-                                                          hexcolor(t["title1"]))]),
-                 node("Button", rect(70, -54, 260, 70),
+                 node("Name", rect(info_x, 62, info_w, 52), [text(name, title_size, hexcolor("#ffffff"), wrap=False)]),
+                 node("Top", rect(info_x, 16, info_w, 36), [text(f"TOP PRIZE {amount_text(c.top_prize)}", 26,
+                                                              hexcolor(t["title1"]))]),
+                 node("Button", rect(info_x, -54, 260, 70),
                       [image("art/cardlist/button.svg", raycast=True), {"type": "Button", "onClick": tap}],
                       [node("Price", fill(), [text(f"PLAY · {amount_text(c.price)}", 32, hexcolor("#3a1d00"))])]),
                  lock])
