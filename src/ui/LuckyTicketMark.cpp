@@ -1,6 +1,5 @@
 #include "ui/LuckyTicketMark.h"
 
-#include "platform/Registry.h"
 #include "platform/Scene.h"
 #include "play/Player.h"
 
@@ -18,5 +17,3 @@ void LuckyTicketMark::OnFrame() {
     // The mark lies on the ticket wherever the ticket goes, as when it flies away.
     if (shown) Object().SetPosition(card->Position());
 }
-
-FOIL_COMPONENT(LuckyTicketMark);

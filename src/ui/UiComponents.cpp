@@ -8,6 +8,7 @@
 #include "ui/DebugTest.h"
 #include "ui/HistoryPanel.h"
 #include "ui/LevelUpPopup.h"
+#include "ui/LuckyTicketMark.h"
 #include "ui/Oscillate.h"
 #include "ui/Popup.h"
 #include "ui/PreviewPopup.h"
@@ -31,6 +32,7 @@ void RegisterUiComponents(Registry& registry) {
         m.Method("ShowList", &HistoryPanel::ShowList);
     });
     registry.Add<LevelUpPopup>("LevelUpPopup");
+    registry.Add<LuckyTicketMark>("LuckyTicketMark");
     registry.Add<Oscillate>("Oscillate");
     registry.Add<Popup>("Popup", [](auto& m) {
         m.Method("HidePopup", &Popup::HidePopup);
