@@ -1,3 +1,5 @@
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -9,8 +11,17 @@ namespace foil {
 // The game headless, one JSON command a line on standard input and one reply a line on standard
 // output (flushed after each). Log lines go to standard error, never into the replies.
 int RunDrive(const DriveOptions& options) {
-    // Screenshots and protocol coordinates are those of a 540 x 960 screen.
-    const HeadlessOptions headless = HeadlessOptionsFor(options, 540, 960);
+    // Screenshots and protocol coordinates are those of a 540 x 960 screen. FOIL_DRIVE_SCREEN=WxH
+    // gives another, to look at the layout on a taller or wider phone.
+    int width = 540, height = 960;
+    if (const char* screen = std::getenv("FOIL_DRIVE_SCREEN")) {
+        int w = 0, h = 0;
+        if (std::sscanf(screen, "%dx%d", &w, &h) == 2 && w >= 100 && h >= 100 && w <= 4096 && h <= 4096) {
+            width = w;
+            height = h;
+        }
+    }
+    const HeadlessOptions headless = HeadlessOptionsFor(options, width, height);
     Headless game(headless);
     if (!game.LoadScene())
         game.GetEngine().GetLog().Error("Cannot load the scene " + ResolveScenePath(headless) + "; the session goes on without it.");
