@@ -181,7 +181,17 @@ void RedEnvelope::SetItemsTappable(const bool tappable) {
     if (!contents) return;
     for (RedEnvelopeItem* item : contents->GetComponentsInChildren<RedEnvelopeItem>(true))
         if (auto* button = item->Object().GetComponent<foil::Button>()) button->interactable = tappable;
-    if (foil::SceneObject* hint = contents->Find(ItemsHintName)) hint->SetActive(tappable);
+    // The hint sits beside the contents, not among them, so that the contents hold only items;
+    // it keeps its authored offset from them, wherever the open sequence has carried them.
+    foil::SceneObject* const back = contents->Parent();
+    foil::SceneObject* const hint = back ? back->Find(ItemsHintName) : nullptr;
+    if (!hint) return;
+    if (!hintOffsetKnown) {
+        hintOffset = hint->Position() - contents->Position();
+        hintOffsetKnown = true;
+    }
+    if (tappable) hint->SetPosition(contents->Position() + hintOffset);
+    hint->SetActive(tappable);
 }
 
 foil::Routine RedEnvelope::CloseCoroutine() {

@@ -49,7 +49,7 @@ public:
     foil::Routine OpenCoroutine();
     foil::Routine CloseCoroutine();
 
-    // The items take taps only once the open sequence has lifted them out; the hint among the
+    // The items take taps only once the open sequence has lifted them out; the hint beside the
     // contents that says to pick one shows from then on.
     void SetItemsTappable(bool tappable);
     static constexpr const char* ItemsHintName = "ItemsHint";
@@ -65,6 +65,8 @@ private:
         bool made = false;
     };
     void Rerun(Sequence& sequence);
+    foil::Vec3 hintOffset{};  // the hint's place relative to the contents, as authored
+    bool hintOffsetKnown = false;
     foil::SceneObject* AddItem(const char* path, foil::Vec3 scale, foil::Vec3 rotation, foil::Vec3 position);
 
     Sequence flip{{}, &FlipCoroutineVar, false};
