@@ -442,6 +442,10 @@ TEST(ResourceErrors, EachFaultLogsOneLineWithFileAndLocation) {
         ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors[0]);
         EXPECT_EQ(errors[0].rfind(c.expected, 0), 0u) << errors[0];
         EXPECT_EQ(built != nullptr, c.builds);
+        // The file is read once, and every later instance reports the same fault once again.
+        if (!tmpl.Valid()) continue;
+        resources.Instantiate(tmpl);
+        EXPECT_EQ(ErrorLines(engine.GetLog()), errors);
     }
 }
 

@@ -646,7 +646,7 @@ public:
                 continue;
             }
             if (!r.resource.Valid()) continue;
-            const std::string& target = r.resource.source;
+            const std::string& target = r.resource.Source();
             if (std::find(chain.begin(), chain.end(), target) != chain.end()) {
                 std::string loop;
                 for (auto it = std::find(chain.begin(), chain.end(), target); it != chain.end(); ++it)
@@ -768,7 +768,7 @@ std::vector<ContentFault> CheckScene(Engine& engine, const std::string& assetsDi
         return faults;
     }
     ReferenceLog references;
-    BuildTemplate(engine, Template{doc, label, doc, "", ""}, label, faults, &references);
+    BuildTemplate(engine, Template{doc, doc, std::make_shared<const TemplateOrigin>(TemplateOrigin{label, "", ""}), nullptr}, label, faults, &references);
     ReferenceWalker(engine, faults).Follow(label, references);
     return faults;
 }

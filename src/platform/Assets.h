@@ -7,16 +7,37 @@
 
 namespace foil {
 
+// What a template is read into once, on its first instantiation, and shared by every copy of
+// the template (see Resources).
+struct TemplateCache;
+
+// Where a template comes from: the file (for messages) and, for a template that is one node of
+// a larger file, the node's object path and JSON location. Shared, so that copying a template
+// (every symbol record holds one) copies no text.
+struct TemplateOrigin {
+    std::string source;
+    std::string path;
+    std::string pointer;
+};
+
 // A scene-object tree in the content format, instantiated anew on every use.
 struct Template {
     std::shared_ptr<const nlohmann::json> node;  // the tree's root node
-    std::string source;                          // the file it came from, for messages
     // Refs are written from the root of the file, so a template that is one node of a larger
-    // file keeps the whole file, the node's object path in it and its JSON location.
+    // file keeps the whole file.
     std::shared_ptr<const nlohmann::json> file;  // null: node is the whole file
-    std::string path;
-    std::string pointer;
+    std::shared_ptr<const TemplateOrigin> origin;
+    std::shared_ptr<TemplateCache> cache;  // null: read from the JSON on every instantiation
     bool Valid() const { return node != nullptr; }
+    const std::string& Source() const { return origin ? origin->source : Empty(); }
+    const std::string& Path() const { return origin ? origin->path : Empty(); }
+    const std::string& Pointer() const { return origin ? origin->pointer : Empty(); }
+
+private:
+    static const std::string& Empty() {
+        static const std::string empty;
+        return empty;
+    }
 };
 
 // A picture by its path below assets/ ("art/bootycove/back.svg"); empty for none.

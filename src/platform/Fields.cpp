@@ -46,6 +46,56 @@ bool ParseHexColor(const std::string& text, Color& out) {
 
 Fields::Fields(const json& n, LoadContext& c, std::string where) : node(n), context(c), location(std::move(where)) {}
 
+Fields::Fields(const json& n, LoadContext& c, std::string where, CompiledComponent& compiled)
+    : node(n), context(c), location(std::move(where)), record(&compiled) {}
+
+Fields::Fields(const CompiledComponent& compiled, LoadContext& c)
+    : node(*compiled.entry), context(c), location(compiled.where), replay(&compiled) {}
+
+const json& Fields::Node() {
+    if (record) record->dynamic = true;
+    return node;
+}
+
+LoadContext& Fields::Context() {
+    if (record) record->dynamic = true;
+    return context;
+}
+
+size_t Fields::PendingRefs() const { return context.PendingRefs(); }
+
+void Fields::Keep(const char* name, std::shared_ptr<const void> value, const void* type) {
+    record->slots.push_back({name, name, std::move(value), type, false, false});
+}
+
+void Fields::RecordAbsent(const char* name) { record->slots.push_back({name, name, nullptr, nullptr, true, false}); }
+
+void Fields::RecordReread(const char* name, const size_t mark) {
+    context.DropCapturedFrom(mark);
+    record->slots.push_back({name, name, nullptr, nullptr, false, true});
+}
+
+size_t Fields::CaptureMark() const { return context.CaptureMark(); }
+
+const FieldSlot* Fields::Slot(const char* name) {
+    const std::vector<FieldSlot>& slots = replay->slots;
+    // Describe calls its fields in the same order every time, so the next slot is the one.
+    if (cursor < slots.size() && slots[cursor].name == name) return &slots[cursor++];
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].name == name || slots[i].key == name) {
+            cursor = i + 1;
+            return &slots[i];
+        }
+    return nullptr;
+}
+
+bool Fields::ReplayValue(const char* name, int& out) {
+    const FieldSlot* slot = Slot(name);
+    if (!slot || slot->absent || slot->reread || slot->type != TypeKey<int>()) return false;
+    out = *static_cast<const int*>(slot->value.get());
+    return true;
+}
+
 const json* Fields::Find(const char* name) const {
     if (!node.is_object()) return nullptr;
     const auto it = node.find(name);

@@ -13,12 +13,19 @@
 // the JSON location and keeps the field's value. {"ref": "A/B"} names an object below the root
 // of the same file (or its component of the field's type); it is resolved once the whole tree
 // exists. {"resource": "X"} names another resource (a Template field).
+//
+// A template is read from its JSON once: the first reading records, call by call, the value each
+// field ended with (a CompiledComponent), and every later instance replays those values into a
+// new component, copying records rather than sharing them. Fields holding refs are read again in
+// each instance, since their targets are objects of that instance; a component that reads its
+// JSON directly (Node) is read from the JSON every time.
 #include <concepts>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -37,31 +44,131 @@ class LoadContext;
 template <class T>
 concept Record = requires(T t, Fields& f) { t.Describe(f); };
 
+// One Describe call's outcome as first read: the value the field ended with, or none when the
+// JSON does not name the field.
+struct FieldSlot {
+    const char* name = nullptr;  // the call's own literal, so that a replay matches by address
+    std::string key;             // the same name, for a Describe that calls in another order
+    std::shared_ptr<const void> value;
+    const void* type = nullptr;  // TypeKey<T>() of the value's type
+    bool absent = false;
+    bool reread = false;  // holds refs: read again from the JSON in every instance
+};
+
+// A component of a template, read once.
+struct CompiledComponent {
+    std::function<std::shared_ptr<class Component>()> create;
+    const nlohmann::json* entry = nullptr;  // its JSON, kept alive by the template
+    std::string where;                      // its JSON location, for messages
+    std::vector<FieldSlot> slots;
+    bool dynamic = false;  // reads its JSON itself: read from the JSON on every instantiation
+};
+
+// One address per type, compared without looking at names.
+template <class T>
+const void* TypeKey() {
+    static const char key = 0;
+    return &key;
+}
+
+namespace fields_detail {
+// Copies a first-read value into a new instance: records are copied, not shared, since a ticket
+// marks its own records.
+template <class T>
+void DeepCopy(T& out, const T& in) {
+    out = in;
+}
+template <Record R>
+void DeepCopy(std::shared_ptr<R>& out, const std::shared_ptr<R>& in) {
+    out = in ? std::make_shared<R>(*in) : nullptr;
+}
+template <class T>
+void DeepCopy(std::vector<T>& out, const std::vector<T>& in) {
+    out.resize(in.size());
+    for (size_t i = 0; i < in.size(); ++i) DeepCopy(out[i], in[i]);
+}
+}  // namespace fields_detail
+
 class Fields {
 public:
+    // Reads the node's fields.
     Fields(const nlohmann::json& node, LoadContext& context, std::string location);
+    // Reads them and records each call's outcome into compiled.
+    Fields(const nlohmann::json& node, LoadContext& context, std::string location, CompiledComponent& compiled);
+    // Replays what compiled recorded.
+    Fields(const CompiledComponent& compiled, LoadContext& context);
 
     template <class T>
     void Field(const char* name, T& value) {
+        if (replay) {
+            Replay(name, value);
+            return;
+        }
         const nlohmann::json* v = Find(name);
-        if (v) Read(*v, value, Location(name));
+        if (!record) {
+            if (v) Read(*v, value, Location(name));
+            return;
+        }
+        if (!v) {
+            RecordAbsent(name);
+            return;
+        }
+        const size_t refs = PendingRefs();
+        const size_t mark = CaptureMark();
+        Read(*v, value, Location(name));
+        if (PendingRefs() != refs) RecordReread(name, mark);
+        else Keep(name, std::make_shared<const T>(value), TypeKey<T>());
     }
     template <class E>
     void Enum(const char* name, E& value, std::initializer_list<std::pair<std::string_view, E>> names) {
+        if (replay) {
+            int number = 0;
+            if (ReplayValue(name, number)) value = static_cast<E>(number);
+            return;
+        }
         const nlohmann::json* v = Find(name);
-        if (!v) return;
-        if (v->is_number_integer()) { value = static_cast<E>(v->get<int>()); return; }
-        if (v->is_string())
+        bool set = false;
+        if (v && v->is_number_integer()) {
+            value = static_cast<E>(v->get<int>());
+            set = true;
+        } else if (v && v->is_string()) {
             for (const auto& [n, e] : names)
-                if (n == v->get<std::string>()) { value = e; return; }
-        Fault(Location(name), "expected one of the names or a number");
+                if (n == v->get<std::string>()) {
+                    value = e;
+                    set = true;
+                    break;
+                }
+        }
+        if (v && !set) Fault(Location(name), "expected one of the names or a number");
+        if (!record) return;
+        if (set) Keep(name, std::make_shared<const int>(static_cast<int>(value)), TypeKey<int>());
+        else RecordAbsent(name);
     }
-    const nlohmann::json& Node() const { return node; }
-    LoadContext& Context() const { return context; }
+    // The component's JSON. A component that reads it itself is read from the JSON every time.
+    const nlohmann::json& Node();
+    LoadContext& Context();
     // The JSON location of this node, for messages.
     const std::string& Where() const { return location; }
 
 private:
+    template <class T>
+    void Replay(const char* name, T& value) {
+        const FieldSlot* slot = Slot(name);
+        if (!slot || slot->absent) return;
+        if (!slot->reread && slot->type == TypeKey<T>()) {
+            fields_detail::DeepCopy(value, *static_cast<const T*>(slot->value.get()));
+            return;
+        }
+        if (const nlohmann::json* v = Find(name)) Read(*v, value, Location(name));
+    }
+    bool ReplayValue(const char* name, int& out);
+    const FieldSlot* Slot(const char* name);
+    void Keep(const char* name, std::shared_ptr<const void> value, const void* type);
+    void RecordAbsent(const char* name);
+    void RecordReread(const char* name, size_t mark);
+    size_t PendingRefs() const;
+    size_t CaptureMark() const;
+
     const nlohmann::json* Find(const char* name) const;
     std::string Location(const char* name) const;
     void Fault(const std::string& where, const char* what) const;
@@ -124,6 +231,9 @@ private:
     const nlohmann::json& node;
     LoadContext& context;
     std::string location;
+    CompiledComponent* record = nullptr;
+    const CompiledComponent* replay = nullptr;
+    size_t cursor = 0;  // the replay's next slot
 };
 
 }  // namespace foil

@@ -1,6 +1,7 @@
 #include "platform/LoadContext.h"
 
 #include "platform/Log.h"
+#include "platform/Resources.h"
 
 namespace foil {
 
@@ -11,12 +12,13 @@ LoadContext::LoadContext(Resources& r, Log& l, const Template& t, const bool sce
 
 void LoadContext::Error(const std::string_view where, const std::string_view what) {
     ++errors;
-    std::string line = tmpl.source;
+    std::string line = tmpl.Source();
     line += ": ";
     line += where.empty() ? std::string_view{"/"} : where;
     line += ": ";
     line += what;
-    log.Error(line);
+    if (capture) capture->push_back(std::move(line));
+    else log.Error(line);
 }
 
 void LoadContext::AddRef(std::string path, std::string where, RefSetter set) {
@@ -49,7 +51,7 @@ SceneObject* LoadContext::Resolve(const std::string& path, const std::vector<Sce
     } else if (!roots.empty()) {
         // A node template keeps the file's paths: strip the path of its own root.
         std::string_view rest = path;
-        const std::string& base = tmpl.path;
+        const std::string& base = tmpl.Path();
         if (!base.empty()) {
             if (rest == base) rest = {};
             else if (rest.size() > base.size() && rest.starts_with(base) && rest[base.size()] == '/')
@@ -96,7 +98,9 @@ Template LoadContext::NodeTemplate(const std::string_view path, const std::strin
         return {};
     }
     // The node shares ownership of the whole file, so the template outlives any cache.
-    return {std::shared_ptr<const json>(file, node), tmpl.source, file, std::string(path), pointer};
+    return {std::shared_ptr<const json>(file, node), file,
+            std::make_shared<const TemplateOrigin>(TemplateOrigin{tmpl.Source(), std::string(path), pointer}),
+            NewTemplateCache()};
 }
 
 }  // namespace foil

@@ -27,10 +27,17 @@ public:
 
     Resources& GetResources() const { return resources; }
     // The file being read, as messages name it.
-    const std::string& Source() const { return tmpl.source; }
-    // "file: /json/location: what", at error level.
+    const std::string& Source() const { return tmpl.Source(); }
+    // "file: /json/location: what", at error level; into the capture instead when one is set.
     void Error(std::string_view where, std::string_view what);
     int ErrorCount() const { return errors; }
+    void CaptureErrors(std::vector<std::string>* lines) { capture = lines; }
+    // Captured lines from the mark on are dropped: the reading that found them is done again,
+    // and reports them again, in every instance.
+    size_t CaptureMark() const { return capture ? capture->size() : 0; }
+    void DropCapturedFrom(const size_t mark) {
+        if (capture && capture->size() > mark) capture->resize(mark);
+    }
 
     // The object that carries the component being read.
     SceneObject* Owner() const { return owner; }
@@ -41,6 +48,8 @@ public:
     // Resolves every waiting ref against the instantiated roots: one root for a resource, the
     // scene's roots (children of the file's top node) for a scene.
     void ResolveRefs(const std::vector<SceneObject*>& roots);
+    size_t PendingRefs() const { return refs.size(); }
+    void DropRefs() { refs.clear(); }
 
     // A node of the same file named by its object path, as a template of its own.
     Template NodeTemplate(std::string_view path, std::string_view where);
@@ -60,6 +69,7 @@ private:
     SceneObject* owner = nullptr;
     std::vector<PendingRef> refs;
     int errors = 0;
+    std::vector<std::string>* capture = nullptr;
 };
 
 }  // namespace foil

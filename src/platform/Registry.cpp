@@ -14,6 +14,11 @@ void Registry::AddType(std::string name, const std::type_index type, Factory fac
     factories[std::move(name)] = std::move(factory);
 }
 
+const Registry::Factory* Registry::FindFactory(const std::string_view name) const {
+    const auto it = factories.find(name);
+    return it == factories.end() ? nullptr : &it->second;
+}
+
 std::shared_ptr<Component> Registry::Create(const std::string_view name) const {
     const auto it = factories.find(name);
     return it == factories.end() ? nullptr : it->second();

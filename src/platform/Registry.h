@@ -59,6 +59,8 @@ public:
 
     void AddType(std::string name, std::type_index type, Factory factory);
     std::shared_ptr<Component> Create(std::string_view name) const;
+    // The factory of a type, for callers that create many of one type; null when unknown.
+    const Factory* FindFactory(std::string_view name) const;
     bool HasType(std::string_view name) const;
     // The registered name of a component's type, or "" when unregistered.
     std::string_view NameOf(const Component& component) const;

@@ -147,7 +147,8 @@ void ReadRect(LoadContext& context, SceneObject& object, const json& rect, const
     }
 }
 
-void ReadComponent(LoadContext& context, SceneObject& object, const json& entry, const std::string& where) {
+void ReadComponent(LoadContext& context, SceneObject& object, const json& entry, const std::string& where,
+                   std::vector<CompiledComponent>* compiled) {
     if (!entry.is_object()) {
         context.Error(where, "expected an object");
         return;
@@ -165,20 +166,46 @@ void ReadComponent(LoadContext& context, SceneObject& object, const json& entry,
     }
     object.AttachComponent(component);
     context.SetOwner(&object);
-    Fields fields(entry, context, where);
+    CompiledComponent* target = nullptr;
+    if (compiled) {
+        target = &compiled->emplace_back();
+        target->create = [name] { return Registry::Get().Create(name); };
+        if (const Registry::Factory* factory = Registry::Get().FindFactory(name)) target->create = *factory;
+        target->entry = &entry;
+        target->where = where;
+    }
     // A component's own reading may use the JSON directly; nothing it throws leaves the loader.
+    const size_t mark = context.CaptureMark();
     try {
-        component->Describe(fields);
+        if (target) {
+            Fields fields(entry, context, where, *target);
+            component->Describe(fields);
+        } else {
+            Fields fields(entry, context, where);
+            component->Describe(fields);
+        }
     } catch (const std::exception& e) {
         context.Error(where, std::string("cannot read the component: ") + e.what());
     }
+    // A component that reads its JSON itself is read anew in every instance, faults and all.
+    if (target && target->dynamic) context.DropCapturedFrom(mark);
     context.SetOwner(nullptr);
 }
+
+// A node of a template as first read: the object that reading made (its name, active flag and
+// transform are taken from it), its components' recorded fields and its children.
+struct CompiledNode {
+    const SceneObject* object = nullptr;
+    std::vector<CompiledComponent> components;
+    std::vector<CompiledNode> children;
+};
 
 // Deeper trees than this are a fault of the file, not a design: the reader would exhaust its stack.
 constexpr int kMaxDepth = 200;
 
-void FillNode(LoadContext& context, SceneObject& object, const json& node, const std::string& where, const int depth = 0) {
+void FillNode(LoadContext& context, SceneObject& object, const json& node, const std::string& where, const int depth = 0,
+              CompiledNode* compiled = nullptr) {
+    if (compiled) compiled->object = &object;
     ReportUnknownKeys(context, node, where, kNodeKeys);
     if (const auto active = node.find("active"); active != node.end()) {
         if (active->is_boolean()) object.SetActive(active->get<bool>());
@@ -189,7 +216,8 @@ void FillNode(LoadContext& context, SceneObject& object, const json& node, const
         if (!components->is_array()) context.Error(where + "/components", "expected a list");
         else
             for (size_t i = 0; i < components->size(); ++i)
-                ReadComponent(context, object, (*components)[i], where + "/components/" + std::to_string(i));
+                ReadComponent(context, object, (*components)[i], where + "/components/" + std::to_string(i),
+                              compiled ? &compiled->components : nullptr);
     }
     if (const auto children = node.find("children"); children != node.end()) {
         if (!children->is_array()) {
@@ -207,26 +235,91 @@ void FillNode(LoadContext& context, SceneObject& object, const json& node, const
                 context.Error(at, "expected an object (a node)");
                 continue;
             }
-            FillNode(context, object.CreateChild(NodeName(context, child, at)), child, at, depth + 1);
+            FillNode(context, object.CreateChild(NodeName(context, child, at)), child, at, depth + 1,
+                     compiled ? &compiled->children.emplace_back() : nullptr);
         }
     }
 }
 
-std::shared_ptr<SceneObject> BuildRoot(LoadContext& context, Scene& scene, const json& node, const std::string& where) {
+std::shared_ptr<SceneObject> BuildRoot(LoadContext& context, Scene& scene, const json& node, const std::string& where,
+                                       CompiledNode* compiled = nullptr) {
     if (!node.is_object()) {
         context.Error(where, "expected an object (a node)");
         return nullptr;
     }
     auto root = scene.CreateDetached(NodeName(context, node, where));
-    FillNode(context, *root, node, where);
+    FillNode(context, *root, node, where, 0, compiled);
     return root;
+}
+
+}  // namespace
+
+// A template read once: the tree its reading made (kept for the names and transforms), what each
+// component's fields were read as, and the faults the reading found, which every instantiation
+// reports again as reading it anew did.
+struct TemplateCache {
+    bool compiled = false;
+    std::shared_ptr<const json> file;  // keeps the JSON the components point into
+    std::shared_ptr<SceneObject> tree;
+    CompiledNode root;
+    std::vector<std::string> faults;
+};
+
+std::shared_ptr<TemplateCache> NewTemplateCache() { return std::make_shared<TemplateCache>(); }
+
+namespace {
+
+void Compile(Resources& resources, const Template& tmpl, Scene& scene, TemplateCache& cache) {
+    cache.compiled = true;
+    cache.file = tmpl.file ? tmpl.file : tmpl.node;
+    LoadContext context(resources, scene.GetEngine().GetLog(), tmpl);
+    context.CaptureErrors(&cache.faults);
+    cache.tree = BuildRoot(context, scene, *tmpl.node, tmpl.Pointer(), &cache.root);
+    // Refs are read again and resolved in every instance, against that instance's objects.
+    context.DropRefs();
+}
+
+void ReplayNode(LoadContext& context, SceneObject& object, const CompiledNode& node) {
+    if (!node.object->ActiveSelf()) object.SetActive(false);
+    object.CopyTransformFrom(*node.object);
+    for (const CompiledComponent& c : node.components) {
+        std::shared_ptr<Component> component = c.create();
+        if (!component) continue;
+        object.AttachComponent(component);
+        context.SetOwner(&object);
+        try {
+            if (c.dynamic) {
+                Fields fields(*c.entry, context, c.where);
+                component->Describe(fields);
+            } else {
+                Fields fields(c, context);
+                component->Describe(fields);
+            }
+        } catch (const std::exception& e) {
+            context.Error(c.where, std::string("cannot read the component: ") + e.what());
+        }
+        context.SetOwner(nullptr);
+    }
+    for (const CompiledNode& child : node.children) ReplayNode(context, object.CreateChild(child.object->Name()), child);
 }
 
 std::shared_ptr<SceneObject> BuildTree(Resources& resources, const Template& tmpl, Scene& scene) {
     if (!tmpl.Valid()) return nullptr;
-    LoadContext context(resources, scene.GetEngine().GetLog(), tmpl);
-    auto root = BuildRoot(context, scene, *tmpl.node, tmpl.pointer);
-    if (root) context.ResolveRefs({root.get()});
+    Log& log = scene.GetEngine().GetLog();
+    LoadContext context(resources, log, tmpl);
+    // A checker that follows what the reading names by reference reads the JSON itself.
+    if (!tmpl.cache || resources.GetReferenceLog()) {
+        auto root = BuildRoot(context, scene, *tmpl.node, tmpl.Pointer());
+        if (root) context.ResolveRefs({root.get()});
+        return root;
+    }
+    TemplateCache& cache = *tmpl.cache;
+    if (!cache.compiled) Compile(resources, tmpl, scene, cache);
+    for (const std::string& fault : cache.faults) log.Error(fault);
+    if (!cache.tree) return nullptr;
+    auto root = scene.CreateDetached(cache.tree->Name());
+    ReplayNode(context, *root, cache.root);
+    context.ResolveRefs({root.get()});
     return root;
 }
 
@@ -261,7 +354,7 @@ Template Resources::TryLoad(const std::string_view path, std::string& error) {
         error = label + ": /: expected an object (a node)";
         return {};
     }
-    Template tmpl{doc, label, doc, "", ""};
+    Template tmpl{doc, doc, std::make_shared<const TemplateOrigin>(TemplateOrigin{label, "", ""}), NewTemplateCache()};
     cache.emplace(std::string(path), tmpl);
     return tmpl;
 }
@@ -291,7 +384,7 @@ bool Resources::LoadScene(const std::string& file) {
     else {
         auto doc = ReadJson(path, file);
         if (!doc) return false;
-        tmpl = {doc, file, doc, "", ""};
+        tmpl = {doc, doc, std::make_shared<const TemplateOrigin>(TemplateOrigin{file, "", ""}), nullptr};
         if (doc->is_object()) cache.emplace(key, tmpl);
     }
     LoadContext context(*this, scene.GetEngine().GetLog(), tmpl, true);

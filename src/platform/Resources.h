@@ -27,6 +27,8 @@ struct ReferenceLog {
     };
     std::vector<Reference> references;
 };
+// A fresh cache for a template that the first instantiation reads into.
+std::shared_ptr<TemplateCache> NewTemplateCache();
 
 class Resources {
 public:

@@ -128,6 +128,13 @@ public:
 
     RectTransform& Rect() { return rect; }
     const RectTransform& Rect() const { return rect; }
+    // Takes another object's local transform and rectangle as they are.
+    void CopyTransformFrom(const SceneObject& other) {
+        rect = other.rect;
+        localZ = other.localZ;
+        localScale = other.localScale;
+        localEuler = other.localEuler;
+    }
     // The size of this object's rectangle, and the rectangle in its own local space.
     Vec2 RectSize() const;
     foil::Rect LocalRect() const;
