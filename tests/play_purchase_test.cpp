@@ -171,15 +171,45 @@ TEST(Purchase, TooFewCharmsChangesNothingNotEvenTheLuckyFlag) {
     }
 }
 
-TEST(Purchase, AnUnloadableTicketIsNotPaidFor) {
-    PlaySession session;
-    session.GetPlayer().BuyCard("Cards/missing", 10);
-    session.GetPlayer().BuyCard("Cards/missing", 10, true);
-    EXPECT_FALSE(Player::ActiveCard);
-    EXPECT_EQ(session.Store().Get("PlayerCoins", -1), 250);
-    EXPECT_EQ(session.Store().Get("PlayerCharms", -1), 5);
-    EXPECT_EQ(PlayerStats::GetStat("PlayerCardsScratched"), 0);
-    EXPECT_TRUE(session.GetEngine().GetLog().Contains("The ticket \"Cards/missing\" cannot be loaded; nothing was paid."));
+// A ticket that could not be put on screen is refused before anything is paid or taken down:
+// the preview closes over the list it was opened from, and the list goes on working.
+TEST(Purchase, ATicketThatCannotBeDealtIsRefusedBeforePayingAndTheListComesBack) {
+    struct Case { const char* resource; const char* logged; };
+    const Case cases[] = {
+        {"Cards/missing", "The ticket \"Cards/missing\" cannot be loaded; nothing was paid."},
+        {"Cards/nodesign", "The ticket \"Cards/nodesign\" has no TCScratchCardDesign; nothing was paid."},
+    };
+    for (const Case& c : cases) {
+        for (const bool lucky : {false, true}) {
+            SCOPED_TRACE(std::string(c.resource) + (lucky ? " lucky" : " normal"));
+            PlaySession session(WithStore({{"PlayerCoins", 100}, {"PlayerCharms", 10}}));
+            const foil::SceneObject* list = session.Find("Cards");
+            session.Tap("Canvas/Cards/win100");
+            ASSERT_TRUE(session.IsActive("PreviewCardPopup"));
+            session.GetPlayer().BuyCard(c.resource, 30, lucky);
+            session.Frames(1);
+
+            EXPECT_FALSE(Player::ActiveCard);
+            EXPECT_EQ(session.Store().Get("PlayerCoins", -1), 100);
+            EXPECT_EQ(session.Store().Get("PlayerCharms", -1), 10);
+            EXPECT_EQ(PlayerStats::GetStat("PlayerCardsScratched") + PlayerStats::GetStat("PlayerLuckyCardsScratched"), 0);
+            EXPECT_TRUE(session.GetEngine().GetLog().Contains(c.logged));
+            EXPECT_EQ(session.Find("Cards"), list);
+            EXPECT_FALSE(session.IsActive("PreviewCardPopup"));
+            EXPECT_FALSE(session.IsActive("PopupMask"));
+            EXPECT_EQ(session.TextOf("ShortMessageText"), "Ticket not available");
+
+            // A load without payment takes nothing down either.
+            session.GetPlayer().LoadCard(c.resource, false, 0, 0);
+            session.Frames(1);
+            EXPECT_EQ(session.Find("Cards"), list);
+            EXPECT_FALSE(Player::ActiveCard);
+
+            // The list still sells its tickets.
+            BuyFromList(session, "win100");
+            EXPECT_TRUE(Design());
+        }
+    }
 }
 
 TEST(Load, OneSurfaceAndTrackerPerActivePanelMainPanelsFirst) {

@@ -156,8 +156,11 @@ public:
     int32_t CollectCoins();
 
 private:
-    // False, with an error line, when the ticket's resource cannot be loaded.
-    bool CardResourceExists(const std::string& cardResource);
+    // False, with an error line, when the ticket's resource cannot be loaded or is no ticket
+    // design (its root lacks a TCScratchCardDesign): such a ticket could not be put on screen.
+    bool CardCanBeDealt(const std::string& cardResource);
+    // After a refused purchase: the preview closes and the list is back, as before the tap.
+    void RefuseDeal();
     // Lays a scratch-off surface over a panel and records it with its tracker.
     foil::SceneObject* AddScratchSurface(foil::SceneObject& panelObject, const foil::Sprite& cover);
     // Writes the history row of a ticket just dealt.

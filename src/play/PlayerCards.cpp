@@ -2,7 +2,11 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "platform/Assets.h"
 #include "platform/Engine.h"
+#include "platform/Resources.h"
 #include "platform/Scene.h"
 #include "platform/ScratchSurface.h"
 #include "platform/Ui.h"
@@ -106,10 +110,36 @@ void Player::SetTopButtonsInteractable(const bool interactable) {
     if (auto* button = charmsAdd->GetComponent<foil::Button>()) button->interactable = interactable;
 }
 
-bool Player::CardResourceExists(const std::string& cardResource) {
-    if (GetEngine().GetResources().Load(cardResource).Valid()) return true;
-    GetEngine().GetLog().Error("The ticket \"" + cardResource + "\" cannot be loaded; nothing was paid.");
+namespace {
+
+bool HasDesign(const nlohmann::json& root) {
+    const auto components = root.find("components");
+    if (components == root.end() || !components->is_array()) return false;
+    for (const nlohmann::json& component : *components)
+        if (component.is_object() && component.value("type", std::string()) == "TCScratchCardDesign") return true;
     return false;
+}
+
+}  // namespace
+
+bool Player::CardCanBeDealt(const std::string& cardResource) {
+    foil::Engine& engine = GetEngine();
+    const foil::Template ticket = engine.GetResources().Load(cardResource);
+    if (!ticket.Valid()) {
+        engine.GetLog().Error("The ticket \"" + cardResource + "\" cannot be loaded; nothing was paid.");
+        return false;
+    }
+    if (!HasDesign(*ticket.node)) {
+        engine.GetLog().Error("The ticket \"" + cardResource + "\" has no TCScratchCardDesign; nothing was paid.");
+        return false;
+    }
+    return true;
+}
+
+void Player::RefuseDeal() {
+    Deactivate(PreviewCardPopup);
+    ShowCardList();
+    Commentary("Ticket not available");
 }
 
 void Player::BuyCard(const std::string& cardResource, const int32_t price) {
@@ -119,7 +149,10 @@ void Player::BuyCard(const std::string& cardResource, const int32_t price) {
         return;
     }
     // A purchase never takes coins for a ticket that cannot be put on screen.
-    if (!CardResourceExists(cardResource)) return;
+    if (!CardCanBeDealt(cardResource)) {
+        RefuseDeal();
+        return;
+    }
     SubtractPlayerCoins(price);
     UpdateExpBar();
     UpdateCoinCount();
@@ -141,7 +174,10 @@ void Player::BuyCard(const std::string& cardResource, const int32_t price, const
         Commentary("Not Enough Charms");
         return;
     }
-    if (!CardResourceExists(cardResource)) return;
+    if (!CardCanBeDealt(cardResource)) {
+        RefuseDeal();
+        return;
+    }
     // Generating the ticket reads the flag, so it is set before the load.
     isLucky = true;
     SubtractPlayerCharms(luckyPrice);
@@ -183,6 +219,11 @@ void Player::LoadCard(const std::string& cardResource, const bool singleUse, con
                       const int32_t riggedCharms) {
     foil::Engine& engine = GetEngine();
     foil::Scene& scene = engine.GetScene();
+    // Nothing on screen is taken down for a ticket that cannot replace it.
+    if (!CardCanBeDealt(cardResource)) {
+        if (!singleUse) RefuseDeal();
+        return;
+    }
 
     Deactivate(BuyCardButton);
     Deactivate(BuyLuckyCardButton);
