@@ -295,19 +295,23 @@ TEST_F(PresentationScene, PreviewingOneTicketThenAnotherBuysOnlyTheLast) {
     Hub().ShowCardPreview(&b);
     EXPECT_EQ(normal.ClickActionCount(), 1);
     EXPECT_EQ(lucky.ClickActionCount(), 1);
+    // The fixture's tickets are bare pictures without a design, so the purchase is refused before
+    // paying; its error line names the ticket that was asked for, B alone.
+    const auto askedFor = [&](const char* ticket) {
+        return engine.GetLog().Contains("The ticket \"Cards/" + std::string(ticket) + "\" has no TCScratchCardDesign; nothing was paid.");
+    };
     engine.GetLog().Take();
     normal.Click();
-    // Bought once, at B's price; the fixture's tickets are bare pictures without a design.
-    EXPECT_EQ(store.Get("PlayerCoins", 0), coins - 30);
-    EXPECT_EQ(store.Get("PlayerCardsScratched", 0), 1);
-    EXPECT_TRUE(engine.GetLog().Contains("The ticket \"Cards/beta\" has no design."));
-    EXPECT_FALSE(engine.GetLog().Contains("The ticket \"Cards/alpha\" has no design."));
+    EXPECT_TRUE(askedFor("beta"));
+    EXPECT_FALSE(askedFor("alpha"));
 
     Hub().ShowCardPreview(&b);
+    engine.GetLog().Take();
     lucky.Click();
-    EXPECT_EQ(store.Get("PlayerCharms", 0), charms - 3);
-    EXPECT_EQ(store.Get("PlayerLuckyCardsScratched", 0), 1);
-    EXPECT_EQ(store.Get("PlayerCoins", 0), coins - 30);
+    EXPECT_TRUE(askedFor("beta"));
+    EXPECT_FALSE(askedFor("alpha"));
+    EXPECT_EQ(store.Get("PlayerCoins", 0), coins);
+    EXPECT_EQ(store.Get("PlayerCharms", 0), charms);
 }
 
 TEST_F(PresentationScene, PreviewReportsWhatItCannotFind) {

@@ -1,6 +1,8 @@
 #include "platform/Ads.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -76,9 +78,25 @@ void AdService::Show(const std::string& placementId) {
     const std::shared_ptr<SceneObject> root = OverlayCanvas(scene, "Advertisement");
     SceneObject& backdrop = root->CreateChild("AdBackdrop");
     codeui::Stretch(backdrop);
-    codeui::Fill(backdrop, {0.08f, 0.08f, 0.1f, 1});
-    codeui::Label(backdrop, "AdTitle", "Advertisement", 96, {1, 1, 1, 1}).bold = true;
-    Button& close = codeui::LabelledButton(backdrop, "AdCloseButton", "X", {0, 0}, {140, 140}, {0.35f, 0.35f, 0.4f, 1});
+    codeui::Fill(backdrop, {0.07f, 0.03f, 0.16f, 1});
+    // A stand-in for the advertiser's picture: a card in the middle of the screen.
+    codeui::Decor(backdrop, "AdCardRim", {0, 0}, {880, 1160}, {0.96f, 0.7f, 0.12f, 1}, 48);
+    codeui::Decor(backdrop, "AdCard", {0, 0}, {864, 1144}, {0.2f, 0.08f, 0.42f, 1}, 42);
+    codeui::Decor(backdrop, "AdGlow", {0, 60}, {400, 400}, {1, 0.85f, 0.35f, 0.16f}, 200);
+    codeui::Decor(backdrop, "AdCoin", {0, 60}, {300, 300}, {0.98f, 0.76f, 0.2f, 1}, 150);
+    codeui::Decor(backdrop, "AdCoinFace", {0, 60}, {230, 230}, {1, 0.88f, 0.45f, 1}, 115);
+    Text& title = codeui::Label(backdrop, "AdTitle", "Advertisement", 96, {1, 0.88f, 0.4f, 1});
+    title.bold = true;
+    codeui::Place(title.Object(), {0, 440}, {800, 140});
+    Text& note = codeui::Label(backdrop, "AdNote", "The game goes on when it closes.", 44, {0.9f, 0.86f, 1, 1});
+    codeui::Place(note.Object(), {0, -400}, {800, 120});
+    codeui::Decor(backdrop, "AdTimerTrack", {0, -520}, {700, 16}, {1, 1, 1, 0.15f}, 8);
+    Image& bar = codeui::Decor(backdrop, "AdTimer", {0, -520}, {700, 16}, {1, 0.88f, 0.4f, 1}, 8);
+    bar.filled = true;
+    bar.fillAmount = 0;
+    Button& close = codeui::LabelledButton(backdrop, "AdCloseButton", std::to_string(static_cast<int>(AdService::CloseDelaySeconds)),
+                                           {0, 0}, {140, 140}, {0.3f, 0.26f, 0.4f, 0.9f});
+    close.Object().GetComponent<Image>()->cornerRadius = 70;
     RectTransform& r = close.Object().Rect();
     r.anchorMin = r.anchorMax = {1, 1};
     r.pivot = {1, 1};
@@ -101,16 +119,33 @@ void AdPlaceholder::OnFirstActive() {
     StartRoutine(EnableClose());
 }
 
+void AdPlaceholder::OnFrame() {
+    // The bar under the card fills as the wait runs out, and the close button counts down the
+    // seconds before it can be used, then shows the cross.
+    shownFor += Object().GetScene().DeltaTime();
+    const float delay = AdService::CloseDelaySeconds;
+    if (SceneObject* timer = Object().FindDescendant("AdTimer"))
+        if (auto* bar = timer->GetComponent<Image>()) bar->fillAmount = std::min(1.0f, shownFor / delay);
+    SceneObject* const close = Object().FindDescendant("AdCloseButton");
+    Text* const label = close ? close->GetComponentInChildren<Text>() : nullptr;
+    const Button* const button = close ? close->GetComponent<Button>() : nullptr;
+    if (!label || !button) return;
+    const std::string shown = button->interactable ? "X" : std::to_string(std::max(1, static_cast<int>(std::ceil(delay - shownFor))));
+    if (label->text != shown) label->text = shown;
+}
+
 Routine AdPlaceholder::EnableClose() {
     co_await WaitSeconds{AdService::CloseDelaySeconds};
-    if (SceneObject* close = Object().FindDescendant("AdCloseButton"))
-        if (auto* button = close->GetComponent<Button>()) {
-            const Ref<AdPlaceholder> self(this);
-            button->AddClickAction([self] {
-                if (AdPlaceholder* p = self.get()) p->Close();
-            });
-            button->interactable = true;
-        }
+    SceneObject* const close = Object().FindDescendant("AdCloseButton");
+    if (!close) co_return;
+    if (auto* image = close->GetComponent<Image>()) image->color = {0.96f, 0.7f, 0.12f, 1};
+    if (auto* button = close->GetComponent<Button>()) {
+        const Ref<AdPlaceholder> self(this);
+        button->AddClickAction([self] {
+            if (AdPlaceholder* p = self.get()) p->Close();
+        });
+        button->interactable = true;
+    }
 }
 
 void AdPlaceholder::Close() {
@@ -160,8 +195,32 @@ void BannerView::Show() {
     }
     r.pivot = {0.5f, y};
     r.anchoredPosition = {};
-    codeui::Fill(bar, {0.15f, 0.15f, 0.18f, 1});
-    codeui::Label(bar, "BannerText", "Test banner", 44, {0.9f, 0.9f, 0.9f, 1});
+    // Dressed as an advertiser's strip: a light ground under a thin rule, the "Ad" mark at the
+    // start and a call to action at the end.
+    const float h = r.sizeDelta.y;
+    codeui::Fill(bar, {0.98f, 0.96f, 0.91f, 1});
+    SceneObject& rule = bar.CreateChild("BannerRule");
+    rule.Rect().anchorMin = {0, 1};
+    rule.Rect().anchorMax = {1, 1};
+    rule.Rect().pivot = {0.5f, 1};
+    rule.Rect().sizeDelta = {0, 4};
+    codeui::Fill(rule, {0.75f, 0.7f, 0.62f, 1}).raycastTarget = false;
+    SceneObject& mark = bar.CreateChild("BannerMark");
+    mark.Rect().anchorMin = mark.Rect().anchorMax = {0, 0.5f};
+    mark.Rect().pivot = {0, 0.5f};
+    mark.Rect().anchoredPosition = {h * 0.25f, 0};
+    mark.Rect().sizeDelta = {h * 0.6f, h * 0.4f};
+    codeui::Fill(mark, {0.98f, 0.76f, 0.2f, 1}, h * 0.08f).raycastTarget = false;
+    codeui::Label(mark, "BannerMarkText", "Ad", h * 0.26f, {0.2f, 0.12f, 0.02f, 1}).bold = true;
+    Text& label = codeui::Label(bar, "BannerText", "Test banner", h * 0.3f, {0.16f, 0.12f, 0.24f, 1});
+    label.bold = true;
+    SceneObject& action = bar.CreateChild("BannerAction");
+    action.Rect().anchorMin = action.Rect().anchorMax = {1, 0.5f};
+    action.Rect().pivot = {1, 0.5f};
+    action.Rect().anchoredPosition = {-h * 0.25f, 0};
+    action.Rect().sizeDelta = {h * 1.7f, h * 0.56f};
+    codeui::Fill(action, {0.18f, 0.45f, 0.9f, 1}, h * 0.28f).raycastTarget = false;
+    codeui::Label(action, "BannerActionText", "OPEN", h * 0.24f, {1, 1, 1, 1}).bold = true;
     Button& button = bar.AddComponent<Button>();
     const std::weak_ptr<int> view = alive;
     BannerView* const self = this;

@@ -1,7 +1,7 @@
 #pragma once
 // Advertising. This build shows placeholders instead of real advertisements:
 // - video: a full-screen "Advertisement" in front of everything, whose close button
-//   "AdCloseButton" becomes usable after 5 s; play goes on underneath it;
+//   "AdCloseButton" counts down and becomes usable after 5 s; play goes on underneath it;
 // - banner: a bar at the bottom of the screen, the standard 320 × 50 points or the full width.
 // Both keep counts for tests and the automation: videos shown, and whether a banner is shown.
 #include <functional>
@@ -133,10 +133,12 @@ private:
 class AdPlaceholder : public Component {
 public:
     void OnFirstActive() override;
+    void OnFrame() override;
     void Close();
 
 private:
     Routine EnableClose();
+    float shownFor = 0;
 };
 
 }  // namespace foil

@@ -45,6 +45,31 @@ inline Text& Label(SceneObject& parent, const std::string& name, const std::stri
     return label;
 }
 
+// A shape that only decorates: presses pass through it to what it lies on.
+inline Image& Decor(SceneObject& parent, const std::string& name, const Vec2 offset, const Vec2 size, const Color color,
+                    const float cornerRadius = 0) {
+    SceneObject& object = parent.CreateChild(name);
+    Place(object, offset, size);
+    Image& image = Fill(object, color, cornerRadius);
+    image.raycastTarget = false;
+    return image;
+}
+
+// A raised button: a darker rim under the face gives it depth, and the label sits on the face.
+inline Button& RaisedButton(SceneObject& parent, const std::string& name, const std::string& text, const Vec2 offset,
+                            const Vec2 size, const Color face, const Color rim, const float fontSize = 56) {
+    SceneObject& object = parent.CreateChild(name);
+    Place(object, offset, size);
+    Fill(object, rim, size.y * 0.5f);
+    Decor(object, "Face", {0, 6}, {size.x - 8, size.y - 14}, face, size.y * 0.5f - 6);
+    Decor(object, "Shine", {0, size.y * 0.22f}, {size.x - 48, size.y * 0.22f}, {1, 1, 1, 0.18f}, size.y * 0.11f);
+    Button& button = object.AddComponent<Button>();
+    Text& label = Label(object, "Text", text, fontSize, {1, 1, 1, 1});
+    label.bold = true;
+    label.Object().Rect().anchoredPosition = {0, 6};
+    return button;
+}
+
 // A button with a plain background and a centred label.
 inline Button& LabelledButton(SceneObject& parent, const std::string& name, const std::string& text,
                               const Vec2 offset, const Vec2 size, const Color color) {

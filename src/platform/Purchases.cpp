@@ -123,25 +123,51 @@ void PurchaseService::InitiatePurchase(const std::string_view productId, Purchas
     BuildDialog(*product);
 }
 
+namespace {
+
+// The palette of the game's own panels: a deep violet face in a gold rim, gold lettering.
+constexpr Color DialogDim{0.03f, 0, 0.1f, 0.7f};
+constexpr Color DialogRim{0.96f, 0.7f, 0.12f, 1};
+constexpr Color DialogFace{0.16f, 0.06f, 0.36f, 1};
+constexpr Color DialogHeader{0.27f, 0.13f, 0.55f, 1};
+constexpr Color DialogGold{1, 0.88f, 0.4f, 1};
+
+}  // namespace
+
 void PurchaseService::BuildDialog(const Product& product) {
     Scene& scene = engine.GetScene();
     const std::shared_ptr<SceneObject> root = scene.CreateDetached("PurchaseDialog");
     codeui::Stretch(*root);
-    codeui::Fill(*root, {0, 0, 0, 0.6f});  // absorbs every press outside the box
+    codeui::Fill(*root, DialogDim);  // absorbs every press outside the box
 
+    const Vec2 size{900, 640};
     SceneObject& box = root->CreateChild("PurchaseBox");
-    codeui::Place(box, {0, 0}, {920, 560});
-    codeui::Fill(box, {0.97f, 0.95f, 0.9f, 1}, 32);
+    codeui::Place(box, {0, 0}, size);
+    codeui::Fill(box, DialogRim, 44);
+    codeui::Decor(box, "PurchaseFace", {0, 0}, {size.x - 16, size.y - 16}, DialogFace, 38);
+    codeui::Decor(box, "PurchaseHeader", {0, size.y * 0.5f - 70}, {size.x - 16, 124}, DialogHeader, 38);
+    codeui::Decor(box, "PurchaseHeaderRule", {0, size.y * 0.5f - 134}, {size.x - 16, 4}, DialogRim);
+    SceneObject& title = box.CreateChild("PurchaseTitle");
+    codeui::Place(title, {0, size.y * 0.5f - 70}, {size.x - 80, 100});
+    Text& heading = title.AddComponent<Text>();
+    heading.text = product.title;
+    if (!product.price.empty()) heading.text.append(" \u00b7 ").append(product.price);
+    heading.fontSize = 56;
+    heading.bold = true;
+    heading.color = DialogGold;
+
     SceneObject& message = box.CreateChild("PurchaseMessage");
-    codeui::Place(message, {0, 110}, {820, 280});
+    codeui::Place(message, {0, 20}, {size.x - 120, 200});
     Text& text = message.AddComponent<Text>();
     text.text = "Test purchase: " + product.title + ". No money is charged.";
-    text.fontSize = 52;
-    text.color = {0.15f, 0.1f, 0.1f, 1};
+    text.fontSize = 48;
+    text.color = {1, 0.96f, 0.88f, 1};
 
-    codeui::LabelledButton(box, "PurchaseBuy", "Buy", {-210, -170}, {360, 140}, {0.2f, 0.6f, 0.3f, 1})
+    codeui::RaisedButton(box, "PurchaseBuy", "Buy", {-200, -205}, {340, 120}, {0.26f, 0.78f, 0.32f, 1},
+                         {0.1f, 0.45f, 0.17f, 1})
         .AddClickAction([this] { Buy(); });
-    codeui::LabelledButton(box, "PurchaseCancel", "Cancel", {210, -170}, {360, 140}, {0.5f, 0.5f, 0.5f, 1})
+    codeui::RaisedButton(box, "PurchaseCancel", "Cancel", {200, -205}, {340, 120}, {0.5f, 0.36f, 0.78f, 1},
+                         {0.25f, 0.14f, 0.45f, 1})
         .AddClickAction([this] { Cancel(); });
 
     Canvas* canvas = MainCanvas(scene);
