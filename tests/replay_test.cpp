@@ -89,7 +89,8 @@ std::map<std::string, std::string> Files(const fs::path& dir) {
 
 void Buy(DriveProcess& game, const bool lucky, const int pick) {
     game.Send({{"op", "tap"}, {"name", "MoreCardsButton"}});
-    game.Send({{"op", "frames"}, {"n", 2}});
+    // The entries slide in one after another; a player taps one once it has come to rest.
+    game.Send({{"op", "wait"}, {"seconds", 1.5}});
     std::vector<std::string> open;
     for (const std::string& entry : foil::test::CardEntries(game))
         if (game.Send({{"op", "find"}, {"name", entry}}).value("interactable", false)) open.push_back(entry);
