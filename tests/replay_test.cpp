@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -294,8 +295,11 @@ TEST_F(Replay, TheHistoryPanelListsAndReplaysWithoutMovingACoin) {
     }
     EXPECT_EQ(game.Send({{"op", "find"}, {"name", "PageText"}})["text"], "1-8 of " + std::to_string(ids.size()));
     game.Send({{"op", "tap"}, {"name", "OlderButton"}});
+    // The older page starts eight rows on, or ends on the oldest ticket when fewer remain.
+    ASSERT_GT(ids.size(), 8u);
+    const size_t olderFirst = std::min<size_t>(8, ids.size() - 8);
     const json older = game.Send({{"op", "find"}, {"path", "Canvas/HistoryPanel/ListView/Rows/Row0/When"}});
-    EXPECT_TRUE(older["text"].get<std::string>().starts_with("#" + ids.at(8) + " ")) << older.dump();
+    EXPECT_TRUE(older["text"].get<std::string>().starts_with("#" + ids.at(olderFirst) + " ")) << older.dump();
     game.Send({{"op", "tap"}, {"name", "NewerButton"}});
 
     EXPECT_EQ(game.Send({{"op", "tap"}, {"name", "Row1"}})["hit"], "Row1");
