@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Log.h"
@@ -93,7 +95,18 @@ protected:
         fs::remove_all(dir, error);
     }
 
-    std::unique_ptr<KeyValueStore> Open() { return OpenStore(save, log); }
+    // The store's steady clock, moved by the tests: back-off is a matter of time, not of waiting.
+    static inline double now = 0;
+    static double Now() { return now; }
+    static void Later(const double seconds) { now += seconds; }
+    static StoreWaits Waits() {
+        StoreWaits waits;
+        waits.openMs = 3000;
+        waits.exitMs = 200;
+        waits.now = &Now;
+        return waits;
+    }
+    std::unique_ptr<KeyValueStore> Open() { return OpenStore(save, log, Waits()); }
     std::vector<LogLine> Errors() const {
         std::vector<LogLine> errors;
         for (const LogLine& line : log.Lines()) {
@@ -250,6 +263,7 @@ TEST_F(StoreTest, CommitWritesEveryPendingKeyInOneTransaction) {
     raw.Exec("CREATE TRIGGER refuse BEFORE INSERT ON kv WHEN NEW.key = 'Key9' "
              "BEGIN SELECT RAISE(ABORT, 'refused'); END");
     store->Commit();
+    Later(1.5);
     store->Commit();
     EXPECT_EQ(raw.Column("SELECT count(*) FROM kv"), std::vector<std::string>{"1"});
     EXPECT_EQ(raw.Value("PlayerCoins"), 1);
@@ -259,6 +273,7 @@ TEST_F(StoreTest, CommitWritesEveryPendingKeyInOneTransaction) {
     EXPECT_NE(Errors()[0].text.find(save), std::string::npos) << Errors()[0].text;
 
     raw.Exec("DROP TRIGGER refuse");
+    Later(1.5);
     store->Commit();
     EXPECT_EQ(raw.Column("SELECT count(*) FROM kv"), std::vector<std::string>{"11"});
     EXPECT_EQ(raw.Value("PlayerCoins"), 2);
@@ -275,11 +290,104 @@ TEST_F(StoreTest, CommitWaitingForAnotherWriterKeepsTheWrites) {
     store->Commit();
     EXPECT_EQ(Errors().size(), 1u);
     EXPECT_EQ(store->Get("PlayerCoins", 0), 900);
+    EXPECT_FALSE(store->IsKeepingProgress());
 
+    // The next frames do not try again at once, each waiting for the lock: about once a second.
     other.Exec("ROLLBACK");
+    Later(0.5);
+    store->Commit();
+    EXPECT_EQ(other.Value("PlayerCoins"), std::nullopt);
+    Later(0.6);
     store->Commit();
     EXPECT_EQ(other.Value("PlayerCoins"), 900);
+    EXPECT_TRUE(store->IsKeepingProgress());
     EXPECT_EQ(Errors().size(), 1u);
+}
+
+// A save has one owner: a second store on it, in this process or another, is refused before it
+// touches the file, and the owner's writes all arrive.
+TEST_F(StoreTest, ASecondOwnerIsRefusedAndTheFirstLosesNothing) {
+    auto first = Open();
+    first->Set("PlayerCoins", 5250);
+    first->Commit();
+    {
+        auto second = Open();
+        EXPECT_NE(second->Refusal().find(save), std::string::npos) << second->Refusal();
+        EXPECT_NE(second->Refusal().find(std::to_string(getpid())), std::string::npos) << second->Refusal();
+        second->Set("PlayerCoins", 250);
+        second->Commit();
+    }
+    first->Set("PlayerCardsScratched", 1);
+    first->Commit();
+    EXPECT_EQ(RawDb(save).Value("PlayerCoins"), 5250);
+    EXPECT_TRUE(first->Refusal().empty());
+    first.reset();
+    // Once the owner has gone the save is free again.
+    EXPECT_TRUE(Open()->Refusal().empty());
+}
+
+// Another program writing at the moment the game starts is waited for: the session keeps the
+// file, not memory.
+TEST_F(StoreTest, ALockMetAtOpeningIsWaitedFor) {
+    { Open()->Set("PlayerCoins", 300); }
+    RawDb other(save);
+    other.Exec("BEGIN IMMEDIATE");
+    std::thread release([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        other.Exec("ROLLBACK");
+    });
+    auto store = Open();
+    release.join();
+    EXPECT_EQ(store->Location(), save);
+    EXPECT_TRUE(store->IsKeepingProgress());
+    EXPECT_EQ(store->Get("PlayerCoins", 0), 300);
+    store->Set("PlayerCoins", 310);
+    store->Commit();
+    EXPECT_EQ(RawDb(save).Value("PlayerCoins"), 310);
+    EXPECT_TRUE(Errors().empty());
+}
+
+// At exit the save is waited for longer; what still cannot be written is named, not dropped
+// in silence.
+TEST_F(StoreTest, TheLastCommitSaysWhatItCouldNotKeep) {
+    auto store = Open();
+    store->Set("PlayerExp", 40);
+    store->Commit();
+    RawDb other(save);
+    other.Exec("BEGIN IMMEDIATE");
+    store->Set("PlayerExp", 90);
+    std::string failure;
+    EXPECT_FALSE(store->CommitForExit(failure));
+    EXPECT_NE(failure.find(save), std::string::npos) << failure;
+    EXPECT_NE(failure.find("PlayerExp = 90"), std::string::npos) << failure;
+    other.Exec("ROLLBACK");
+    EXPECT_TRUE(store->CommitForExit(failure)) << failure;
+    EXPECT_EQ(RawDb(save).Value("PlayerExp"), 90);
+}
+
+// A value that is not an integer is read as the key's default, with one line naming the key,
+// and the keys beside it are read as they are.
+TEST_F(StoreTest, ValuesThatAreNotIntegersReadAsTheDefault) {
+    { Open()->Set("PlayerLevel", 3); }
+    {
+        RawDb raw(save);
+        raw.Exec("INSERT INTO kv VALUES('PlayerCoins', 'lots')");
+        raw.Exec("INSERT INTO kv VALUES('PlayerCharms', 7.9)");
+        raw.Exec("INSERT INTO kv VALUES('PlayerExp', x'0102')");
+    }
+    auto store = Open();
+    EXPECT_EQ(store->Get("PlayerCoins", 250), 250);
+    EXPECT_EQ(store->Get("PlayerCharms", 5), 5);
+    EXPECT_EQ(store->Get("PlayerExp", 0), 0);
+    EXPECT_EQ(store->Get("PlayerLevel", 1), 3);
+    const std::vector<LogLine> errors = Errors();
+    ASSERT_EQ(errors.size(), 3u);
+    for (const char* key : {"PlayerCoins", "PlayerCharms", "PlayerExp"}) {
+        EXPECT_TRUE(std::any_of(errors.begin(), errors.end(),
+                                [&](const LogLine& l) { return l.text.find(key) != std::string::npos; }))
+            << key;
+    }
+    EXPECT_TRUE(Damaged().empty());
 }
 
 TEST_F(StoreTest, HistoryRowsSurviveReopenWithEveryFieldAndTheNewestKept) {
@@ -317,6 +425,7 @@ TEST_F(StoreTest, AHistoryRowIsCommittedWithTheFramesOtherWrites) {
     EXPECT_EQ(store->History().size(), 1u);
 
     raw.Exec("DROP TRIGGER refuse");
+    Later(1.5);
     store->Commit();
     EXPECT_EQ(raw.Value("PlayerCoins"), 120);
     EXPECT_EQ(raw.Column("SELECT count(*) FROM history"), std::vector<std::string>{"1"});
@@ -480,6 +589,20 @@ INSTANTIATE_TEST_SUITE_P(
                         RawDb raw(path);
                         raw.Exec("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
                         raw.Exec("CREATE TABLE history(id INTEGER PRIMARY KEY, note TEXT)");
+                    }},
+        // Objects of the schema that are not the game's run on its writes or stand in for its
+        // tables: a trigger that empties kv on every update would lose the whole save.
+        DamagedCase{"TriggerOnKv",
+                    [](const std::string& path) {
+                        RawDb raw(path);
+                        raw.Exec("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+                        raw.Exec("CREATE TRIGGER wipe AFTER UPDATE ON kv BEGIN DELETE FROM kv; END");
+                    }},
+        DamagedCase{"ViewBesideKv",
+                    [](const std::string& path) {
+                        RawDb raw(path);
+                        raw.Exec("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+                        raw.Exec("CREATE VIEW rich AS SELECT * FROM kv WHERE value > 1000");
                     }},
         DamagedCase{"KvIsAView",
                     [](const std::string& path) {

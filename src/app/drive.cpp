@@ -23,6 +23,12 @@ int RunDrive(const DriveOptions& options) {
     }
     const HeadlessOptions headless = HeadlessOptionsFor(options, width, height);
     Headless game(headless);
+    // A save that another game holds is not played on: the first reply says so.
+    if (const std::string refusal = game.GetEngine().Store().Refusal(); !refusal.empty()) {
+        std::cout << nlohmann::json({{"ok", false}, {"error", refusal}}).dump() << '\n' << std::flush;
+        std::cerr << "foil: " << refusal << "\n";
+        return 1;
+    }
     if (!game.LoadScene())
         game.GetEngine().GetLog().Error("Cannot load the scene " + ResolveScenePath(headless) + "; the session goes on without it.");
 

@@ -10,6 +10,11 @@ namespace foil {
 int RunPlay(const PlayOptions& options) {
     const HeadlessOptions headless = HeadlessOptionsFor(options, options.width, options.height);
     Headless game(headless);
+    if (const std::string refusal = game.GetEngine().Store().Refusal(); !refusal.empty()) {
+        std::cerr << "foil: " << refusal << "\n";
+        ShowMessage("Foil", refusal);
+        return 1;
+    }
     if (!game.LoadScene()) {
         std::cerr << "foil: cannot load the scene " << ResolveScenePath(headless) << "\n";
         return 1;
@@ -20,12 +25,18 @@ int RunPlay(const PlayOptions& options) {
     // FOIL_FRAME_TIMES=1 prints the average update and render time of a frame on exit.
     window.printFrameTimes = std::getenv("FOIL_FRAME_TIMES") != nullptr;
     std::string error;
-    if (RunWindow(game.GetEngine(), window, &error)) return 0;
+    bool kept = true;
+    if (RunWindow(game.GetEngine(), window, &error, &kept)) return kept ? 0 : 1;
 
     // Without a display the game still runs its first seconds, so that the scene and the save
     // are exercised, and says why no window came up.
     constexpr double seconds = 3;
     game.RunSeconds(seconds);
+    std::string failure;
+    if (!game.GetEngine().CommitForExit(failure)) {
+        std::cerr << "foil: " << failure << "\n";
+        return 1;
+    }
     std::cout << "foil: no window (" << error << "); ran " << seconds << " s of the game headless instead; "
               << "progress is kept in " << game.GetEngine().Store().Location() << "\n"
               << "foil: to play without a display, start it under a virtual one (xvfb-run scripts/play, "

@@ -68,6 +68,11 @@ constexpr int32_t WrapSub(const int32_t a, const int32_t b) {
 constexpr int32_t WrapMul(const int32_t a, const int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) * static_cast<uint32_t>(b));
 }
+// Signed 32-bit addition that stops at the ends of the range instead of wrapping.
+constexpr int32_t SaturatingAdd(const int32_t a, const int32_t b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum);
+}
 
 // A coordinate or size as an int within [low, high]. The clamp is done in floating point before
 // the conversion: a float beyond int's range converts to nothing defined, and NaN gives low.

@@ -69,6 +69,9 @@ public:
     // False while the game plays without keeping the player's progress (a save that cannot be
     // written, or writes that keep failing); the card list tells the player so.
     virtual bool IsKeepingProgress() const { return true; }
+    // Not empty when the save belongs to another process that has it open: the game must not
+    // start on it. Names the save and says what to do.
+    virtual std::string Refusal() const { return {}; }
     // Where progress is kept, for messages: a file path, or ":memory:".
     virtual std::string Location() const = 0;
 
@@ -79,9 +82,15 @@ public:
     virtual std::vector<HistoryRow> History() const = 0;
 };
 
-// Keeps everything in memory: tests, and a save that cannot be written.
+// Keeps everything in memory: tests, ":memory:", and a save that cannot be written.
 class MemoryStore : public KeyValueStore {
 public:
+    MemoryStore() = default;
+    // In place of a save that cannot be kept: the card list then tells the player so.
+    struct InPlaceOfSave {};
+    explicit MemoryStore(InPlaceOfSave) : keeping(false) {}
+
+    bool IsKeepingProgress() const override { return keeping; }
     int32_t Get(std::string_view key, int32_t defaultValue) const override;
     std::optional<int32_t> Find(std::string_view key) const override;
     void Set(std::string_view key, int32_t value) override;
@@ -93,6 +102,17 @@ public:
 private:
     std::map<std::string, int32_t, std::less<>> values;
     HistoryLog history;
+    bool keeping = true;
+};
+
+// Stands for a save that another process holds: nothing is kept, and Refusal says why.
+class RefusedStore final : public MemoryStore {
+public:
+    explicit RefusedStore(std::string why) : MemoryStore(InPlaceOfSave{}), why(std::move(why)) {}
+    std::string Refusal() const override { return why; }
+
+private:
+    std::string why;
 };
 
 // Opens the store that a path names; each back end that keeps saves has one (the engine keeps

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/Engine.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
 #include "play/Player.h"
@@ -13,6 +14,43 @@ void Cards::OnFirstActive() {
         purchasableTickets.emplace_back(ticket);
     player = FindPlayer(Object().GetScene());
     CheckLevels();
+    ShowProgressNotice(!GetEngine().Store().IsKeepingProgress());
+}
+
+void Cards::OnFrame() { ShowProgressNotice(!GetEngine().Store().IsKeepingProgress()); }
+
+void Cards::ShowProgressNotice(const bool shown) {
+    foil::SceneObject* notice = Object().Find("ProgressNotice");
+    if (!shown) {
+        if (notice && notice->ActiveSelf()) notice->SetActive(false);
+        return;
+    }
+    if (!notice) {
+        notice = &Object().CreateChild("ProgressNotice");
+        foil::RectTransform& rect = notice->Rect();
+        rect.anchorMin = {0, 1};
+        rect.anchorMax = {1, 1};
+        rect.pivot = {0.5f, 1};
+        rect.sizeDelta = {-40, 96};
+        rect.anchoredPosition = {0, -12};
+        foil::Image& back = notice->AddComponent<foil::Image>();
+        back.color = {0.55f, 0.08f, 0.08f, 0.92f};
+        back.cornerRadius = 18;
+        // Taps go through to the entries beneath.
+        back.raycastTarget = false;
+        foil::SceneObject& label = notice->CreateChild("ProgressNoticeText");
+        label.Rect().anchorMin = {0, 0};
+        label.Rect().anchorMax = {1, 1};
+        label.Rect().sizeDelta = {-32, -12};
+        foil::Text& text = label.AddComponent<foil::Text>();
+        text.text = "Progress is not being saved on this device: coins and tickets of this session will be lost.";
+        text.fontSize = 34;
+        text.bold = true;
+    } else if (notice->ActiveSelf()) {
+        return;
+    }
+    notice->SetAsLastSibling();
+    notice->SetActive(true);
 }
 
 void Cards::CheckLevels() {

@@ -16,5 +16,11 @@ public:
     foil::Ref<Player> player;
 
     void OnFirstActive() override;
+    void OnFrame() override;
     void CheckLevels();
+
+private:
+    // A banner at the top of the list while the game plays without keeping progress: the player
+    // must not learn only at the next start that a session's coins are gone.
+    void ShowProgressNotice(bool shown);
 };

@@ -205,7 +205,9 @@ void Player::GetPlayerSettings() {
 // Levels and experience.
 
 int32_t Player::AddPlayerExp(const int32_t points) {
-    exp = foil::WrapAdd(GetPlayerExp(), points);
+    // Experience only grows: at the top of its range it stays there rather than wrap to a
+    // negative total, which would read as no level at all.
+    exp = foil::SaturatingAdd(GetPlayerExp(), points);
     Store().Set("PlayerExp", exp);
     // The last level has no next threshold: nothing past it levels up again.
     if (level < TCLevels::MaxLevel && exp >= TCLevels::getMinExp(level + 1)) LevelUp();

@@ -1,9 +1,13 @@
 #include "platform/sdl/SqliteStore.h"
 
-#include <sqlite3.h>
-#include <unistd.h>
+#include <fcntl.h>
 #include <pwd.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -31,13 +35,59 @@ constexpr const char* kSelectAll = "SELECT key, value FROM kv";
 constexpr const char* kUpsert =
     "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 
-// Another process holding the save (a second copy of the game, the sqlite3 client) is waited
-// for this long; the store runs inside the frame loop, so it must stay short.
-constexpr int kBusyTimeoutMs = 100;
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 // Files SQLite keeps beside a database. They belong to it: a write-ahead log left beside a new
 // save would be replayed into it, so they move with the database they belong to.
 constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+
+// The process that opens a save owns it for as long as it runs: an exclusive lock on a file
+// beside it, which the system releases when the process ends, however it ends. Two games on one
+// save would each write back the values it read at its start, and one's purchases would vanish.
+class OwnerLock {
+public:
+    OwnerLock() = default;
+    OwnerLock(OwnerLock&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    OwnerLock& operator=(OwnerLock&& other) noexcept {
+        std::swap(fd, other.fd);
+        return *this;
+    }
+    ~OwnerLock() {
+        if (fd >= 0) ::close(fd);
+    }
+
+    enum class Result { Owned, HeldElsewhere, Unavailable };
+
+    // Takes the save at path; holder then tells who has it when it is held elsewhere.
+    Result Take(const std::string& path, std::string& holder) {
+        const std::string file = path + ".lock";
+        fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        // A place that cannot be written can still be locked through a lock file already there.
+        if (fd < 0) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return Result::Unavailable;
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool held = errno == EWOULDBLOCK;
+            char text[32] = {};
+            const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+            holder = n > 0 ? std::string(text, static_cast<size_t>(n)) : "";
+            while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
+            ::close(fd);
+            fd = -1;
+            return held ? Result::HeldElsewhere : Result::Unavailable;
+        }
+        // Who holds it, for the message the next one gets.
+        const std::string pid = std::to_string(::getpid()) + "\n";
+        if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
+            // Only the message loses its process number.
+        }
+        return Result::Owned;
+    }
+
+private:
+    int fd = -1;
+};
 
 // Values the game writes are 32-bit; a wider value written by someone else keeps its low 32 bits
 // (two's complement), the same wrap the game's own arithmetic has.
@@ -79,14 +129,18 @@ using Values = std::map<std::string, int32_t, std::less<>>;
 class SqliteStore final : public KeyValueStore {
 public:
     SqliteStore(Database database, Statement upsert, Values rows, std::vector<HistoryRow> historyRows,
-                std::string path, Log& log)
+                std::string path, Log& log, const StoreWaits& waits)
         : db(std::move(database)),
           upsertValue(std::move(upsert)),
           committed(std::move(rows)),
           path(std::move(path)),
-          log(log) {
+          log(log),
+          waits(waits) {
         history.Load(std::move(historyRows));
+        sqlite3_busy_timeout(db.get(), waits.commitMs);
     }
+
+    void HoldOwnership(OwnerLock lock) { owner = std::move(lock); }
 
     ~SqliteStore() override {
         // The engine commits on exit; this catches any other owner, so a write is never dropped
@@ -116,6 +170,10 @@ public:
 
     void Commit() override {
         if (pending.empty() && pendingHistory.empty()) return;
+        // After a failed commit the save is tried again only now and then: each try may wait for
+        // a lock, and a frame must not wait every time.
+        const double now = Now();
+        if (failing && now < nextTry) return;
         std::string failure;
         if (!Execute("BEGIN IMMEDIATE", failure) || !WritePending(failure) ||
             !historytable::Write(db.get(), pendingHistory, failure) || !Execute("COMMIT", failure)) {
@@ -130,6 +188,8 @@ public:
                           "); the changes are kept in memory and written when it works again.");
             }
             failing = true;
+            lastFailure = failure;
+            nextTry = now + waits.retrySeconds;
             return;
         }
         for (const auto& [key, value] : pending) Put(committed, key, value);
@@ -139,9 +199,29 @@ public:
         failing = false;
     }
 
+    bool CommitForExit(std::string& failure) override {
+        if (pending.empty() && pendingHistory.empty()) return true;
+        // The last chance: wait longer for a lock, and try at once whatever the back-off says.
+        sqlite3_busy_timeout(db.get(), waits.exitMs);
+        nextTry = 0;
+        Commit();
+        sqlite3_busy_timeout(db.get(), waits.commitMs);
+        if (pending.empty() && pendingHistory.empty()) return true;
+        std::string keys;
+        for (const auto& [key, value] : pending) keys += (keys.empty() ? "" : ", ") + key + " = " + std::to_string(value);
+        if (!pendingHistory.empty())
+            keys += (keys.empty() ? "" : ", ") + std::to_string(pendingHistory.size()) + " ticket(s) of the history";
+        failure = "The save " + path + " could not be written (" + lastFailure + "); these changes were not kept: " + keys;
+        return false;
+    }
+
+    bool IsKeepingProgress() const override { return !failing; }
+
     std::string Location() const override { return path; }
 
 private:
+    double Now() const { return waits.now ? waits.now() : SteadySeconds(); }
+
     static void Put(Values& values, std::string_view key, int32_t value) {
         if (const auto it = values.find(key); it != values.end()) {
             it->second = value;
@@ -181,7 +261,11 @@ private:
     std::vector<HistoryRow> pendingHistory;  // added since the last commit
     std::string path;
     Log& log;
+    StoreWaits waits;
+    OwnerLock owner;
     bool failing = false;
+    std::string lastFailure;
+    double nextTry = 0;
 };
 
 // What opening a save found.
@@ -224,16 +308,22 @@ int PragmaText(sqlite3* db, const char* sql, std::string& result) {
     return code == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
 }
 
-// Counts schema objects that are neither SQLite's own nor the game's tables (kv and history, with
-// their indexes).
-int CountForeignObjects(sqlite3* db, int& count) {
+// The first schema object that is neither SQLite's own nor one of the game's tables (kv and
+// history) or their indexes, as "trigger \"name\""; empty when there is none. A trigger or a view
+// is never the game's: a trigger on kv would run on the game's own writes (one that empties the
+// table on every update loses everything).
+int FirstForeignObject(sqlite3* db, std::string& found) {
     const Statement statement = Prepare(
-        db, "SELECT count(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-            "AND tbl_name NOT IN ('kv', 'history')");
+        db, "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+            "AND NOT (type IN ('table', 'index') AND tbl_name IN ('kv', 'history')) LIMIT 1");
     if (!statement) return sqlite3_errcode(db);
     const int code = sqlite3_step(statement.get());
+    if (code == SQLITE_DONE) return SQLITE_OK;
     if (code != SQLITE_ROW) return sqlite3_errcode(db);
-    count = sqlite3_column_int(statement.get(), 0);
+    const auto* type = sqlite3_column_text(statement.get(), 0);
+    const auto* name = sqlite3_column_text(statement.get(), 1);
+    found = std::string(type ? reinterpret_cast<const char*>(type) : "object") + " \"" +
+            (name ? reinterpret_cast<const char*>(name) : "") + "\"";
     return SQLITE_OK;
 }
 
@@ -255,16 +345,30 @@ std::string KvTableFault(sqlite3* db) {
     return {};
 }
 
-Values ReadAll(sqlite3* db) {
+// Every row whose value is an integer. Another value (text, a real, a blob), which SQLite would
+// read as 0 or cut short, is left out, so the game reads that key's default; one line names it.
+Values ReadAll(sqlite3* db, const std::string& path, Log* log) {
     Values rows;
     const Statement statement = Prepare(db, kSelectAll);
     if (!statement) return rows;
     while (sqlite3_step(statement.get()) == SQLITE_ROW) {
         const auto* key = sqlite3_column_text(statement.get(), 0);
-        if (!key || sqlite3_column_type(statement.get(), 1) == SQLITE_NULL) continue;
+        const int type = sqlite3_column_type(statement.get(), 1);
+        if (!key || type == SQLITE_NULL) continue;
         const int size = sqlite3_column_bytes(statement.get(), 0);
-        rows.emplace(std::string(reinterpret_cast<const char*>(key), static_cast<size_t>(size)),
-                          WrapToInt32(sqlite3_column_int64(statement.get(), 1)));
+        std::string name(reinterpret_cast<const char*>(key), static_cast<size_t>(size));
+        if (type != SQLITE_INTEGER) {
+            if (log) {
+                const auto* text = sqlite3_column_text(statement.get(), 1);
+                std::string shown = text ? reinterpret_cast<const char*>(text) : "";
+                if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
+                const char* kind = type == SQLITE_FLOAT ? "a real" : type == SQLITE_TEXT ? "text" : "a blob";
+                log->Error("The save " + path + " holds " + kind + (type == SQLITE_BLOB ? "" : " (" + shown + ")") +
+                           " for " + name + ", not an integer; its default is used.");
+            }
+            continue;
+        }
+        rows.emplace(std::move(name), WrapToInt32(sqlite3_column_int64(statement.get(), 1)));
     }
     return rows;
 }
@@ -281,7 +385,7 @@ bool HasDatabaseHeader(const std::string& path) {
     return got == sizeof header && std::memcmp(header, kHeader, sizeof header) == 0;
 }
 
-Attempt TryOpen(const std::string& path, Log& log) {
+Attempt TryOpen(const std::string& path, Log& log, const StoreWaits& waits) {
     std::error_code error;
     const fs::file_status status = fs::status(path, error);
     if (fs::exists(status) && !fs::is_regular_file(status)) {
@@ -305,7 +409,9 @@ Attempt TryOpen(const std::string& path, Log& log) {
     Database db(raw);
     if (openCode != SQLITE_OK) return FailFromCode(openCode, "cannot open it", db.get());
     sqlite3_extended_result_codes(db.get(), 1);
-    sqlite3_busy_timeout(db.get(), kBusyTimeoutMs);
+    // A lock met at opening (another program writing to the file) is waited out: it passes, and
+    // giving up here would play the whole session in memory.
+    sqlite3_busy_timeout(db.get(), waits.openMs);
     // Until the file is known to be a valid save, closing must not checkpoint into it or delete
     // its write-ahead log: a damaged save is moved aside exactly as it was found.
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -323,14 +429,16 @@ Attempt TryOpen(const std::string& path, Log& log) {
     if (const int code = HasKvTable(db.get(), hasKv); code != SQLITE_OK) {
         return FailFromCode(code, "cannot read its schema", db.get());
     }
-    if (!hasKv) {
-        // An empty database is a new save; one that holds something else is not ours to write.
-        int foreign = 0;
-        if (const int code = CountForeignObjects(db.get(), foreign); code != SQLITE_OK) {
-            return FailFromCode(code, "cannot read its schema", db.get());
-        }
-        if (foreign > 0) return Fail(Outcome::Damaged, "it is a database without a kv table");
-    } else {
+    // An empty database is a new save; one that holds anything else is not ours to write.
+    std::string foreign;
+    if (const int code = FirstForeignObject(db.get(), foreign); code != SQLITE_OK) {
+        return FailFromCode(code, "cannot read its schema", db.get());
+    }
+    if (!foreign.empty()) {
+        return Fail(Outcome::Damaged, hasKv ? "it holds the " + foreign + ", which is not the game's"
+                                            : "it is a database without a kv table");
+    }
+    if (hasKv) {
         if (std::string fault = KvTableFault(db.get()); !fault.empty()) {
             return Fail(Outcome::Damaged, "its kv table is not usable: " + fault);
         }
@@ -341,7 +449,7 @@ Attempt TryOpen(const std::string& path, Log& log) {
 
     if (sqlite3_db_readonly(db.get(), "main") == 1) {
         Attempt attempt = Fail(Outcome::Unwritable, "it is read-only");
-        attempt.readable = ReadAll(db.get());
+        attempt.readable = ReadAll(db.get(), path, &log);
         return attempt;
     }
 
@@ -352,7 +460,7 @@ Attempt TryOpen(const std::string& path, Log& log) {
     std::string mode;
     if (const int code = PragmaText(db.get(), "PRAGMA journal_mode=WAL", mode); code != SQLITE_OK) {
         Attempt attempt = FailFromCode(code, "cannot write it", db.get());
-        if (hasKv) attempt.readable = ReadAll(db.get());
+        if (hasKv) attempt.readable = ReadAll(db.get(), path, &log);
         return attempt;
     }
     std::string ignored;
@@ -370,7 +478,7 @@ Attempt TryOpen(const std::string& path, Log& log) {
         if (!sqlite3_get_autocommit(db.get())) {
             sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
         }
-        if (hasKv) attempt.readable = ReadAll(db.get());
+        if (hasKv) attempt.readable = ReadAll(db.get(), path, &log);
         return attempt;
     }
 
@@ -378,7 +486,7 @@ Attempt TryOpen(const std::string& path, Log& log) {
     if (!upsert) {
         return Fail(Outcome::Damaged, "its kv table is not usable: " + ErrorText(db.get()));
     }
-    Values rows = ReadAll(db.get());
+    Values rows = ReadAll(db.get(), path, &log);
     std::vector<HistoryRow> historyRows;
     if (std::string failure; !historytable::Read(db.get(), historyRows, failure)) {
         return Fail(Outcome::Damaged, "its history table is not usable: " + failure);
@@ -387,7 +495,7 @@ Attempt TryOpen(const std::string& path, Log& log) {
     Attempt attempt;
     attempt.outcome = Outcome::Opened;
     attempt.store = std::make_unique<SqliteStore>(std::move(db), std::move(upsert), std::move(rows),
-                                                  std::move(historyRows), path, log);
+                                                  std::move(historyRows), path, log, waits);
     return attempt;
 }
 
@@ -452,22 +560,25 @@ Values ReadImmutable(const std::string& path) {
         sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     const Database db(raw);
     if (code != SQLITE_OK) return {};
-    return ReadAll(db.get());
+    return ReadAll(db.get(), path, nullptr);
 }
 
 std::unique_ptr<KeyValueStore> InMemory(const Values& readable) {
-    auto store = std::make_unique<MemoryStore>();
+    auto store = std::make_unique<MemoryStore>(MemoryStore::InPlaceOfSave{});
     for (const auto& [key, value] : readable) store->Set(key, value);
     return store;
 }
 
 }  // namespace
 
-std::unique_ptr<KeyValueStore> OpenStore(const std::string& path, Log& log) {
+std::unique_ptr<KeyValueStore> OpenStore(const std::string& path, Log& log) { return OpenStore(path, log, StoreWaits{}); }
+
+std::unique_ptr<KeyValueStore> OpenStore(const std::string& path, Log& log, const StoreWaits& waits) {
     if (path == ":memory:") return std::make_unique<MemoryStore>();
+    const auto notKept = [] { return std::make_unique<MemoryStore>(MemoryStore::InPlaceOfSave{}); };
     if (path.empty()) {
         log.Error("No place was given for the save; progress will not be kept.");
-        return std::make_unique<MemoryStore>();
+        return notKept();
     }
 
     const fs::path parent = fs::path(path).parent_path();
@@ -477,12 +588,26 @@ std::unique_ptr<KeyValueStore> OpenStore(const std::string& path, Log& log) {
         if (error) {
             log.Error("The save " + path + " cannot be used (cannot create " + parent.string() +
                       ": " + error.message() + "); progress will not be kept.");
-            return std::make_unique<MemoryStore>();
+            return notKept();
         }
     }
 
-    Attempt first = TryOpen(path, log);
-    if (first.outcome == Outcome::Opened) return std::move(first.store);
+    // Before anything touches the file: a save another game has open is left to it.
+    OwnerLock owner;
+    std::string holder;
+    if (owner.Take(path, holder) == OwnerLock::Result::HeldElsewhere) {
+        const std::string who = holder.empty() ? "another process" : "process " + holder;
+        return std::make_unique<RefusedStore>("The save " + path + " is in use by " + who +
+                                              " (another copy of the game); close it first, or play on another save "
+                                              "with --store.");
+    }
+
+    const auto owned = [&owner](Attempt& attempt) {
+        static_cast<SqliteStore&>(*attempt.store).HoldOwnership(std::move(owner));
+        return std::move(attempt.store);
+    };
+    Attempt first = TryOpen(path, log, waits);
+    if (first.outcome == Outcome::Opened) return owned(first);
     if (first.outcome == Outcome::Unwritable) {
         log.Error("The save " + path + " cannot be used (" + first.reason +
                   "); progress will not be kept.");
@@ -499,18 +624,18 @@ std::unique_ptr<KeyValueStore> OpenStore(const std::string& path, Log& log) {
     if (!aside) {
         log.Error("The save " + path + " is not a valid save (" + first.reason +
                   ") and cannot be moved aside (" + failure + "); progress will not be kept.");
-        return std::make_unique<MemoryStore>();
+        return notKept();
     }
-    Attempt second = TryOpen(path, log);
+    Attempt second = TryOpen(path, log, waits);
     if (second.outcome != Outcome::Opened) {
         log.Error("The save " + path + " is not a valid save (" + first.reason +
                   "); it was moved to " + *aside + ", but a new save cannot be started (" +
                   second.reason + "); progress will not be kept.");
-        return std::make_unique<MemoryStore>();
+        return notKept();
     }
     log.Error("The save " + path + " is not a valid save (" + first.reason + "); it was moved to " +
               *aside + " and a new save was started.");
-    return std::move(second.store);
+    return owned(second);
 }
 
 std::string DefaultStorePath() {

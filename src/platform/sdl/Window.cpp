@@ -76,7 +76,11 @@ private:
 
 }  // namespace
 
-bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error) {
+void ShowMessage(const std::string& title, const std::string& text) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr);
+}
+
+bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error, bool* progressKept) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -203,7 +207,11 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error)
         const double spent = std::chrono::duration<double>(clock::now() - now).count();
         if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000));
     }
-    engine.Commit();
+    // The player learns here, before the window goes, what the save could not keep.
+    std::string failure;
+    const bool kept = engine.CommitForExit(failure);
+    if (!kept) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Foil: progress not kept", failure.c_str(), window);
+    if (progressKept) *progressKept = kept;
     if (options.printFrameTimes && frames > 0)
         std::fprintf(stderr, "frames: %lld, update %.3f ms, render %.3f ms on average\n", frames,
                      updateSeconds * 1000 / static_cast<double>(frames), renderSeconds * 1000 / static_cast<double>(frames));
