@@ -7,6 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
 #include "support/DriveProcess.h"
 
 using foil::test::DriveProcess;
@@ -146,6 +153,86 @@ TEST(DriveTest, TwentyTicketsScript) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("20 tickets, %d commands: %.3f s, %.1f ms per ticket\n", commands, seconds, seconds * 1000 / 20);
     EXPECT_EQ(game.Finish(), 0);
+}
+
+// A save in a folder of its own, removed afterwards.
+class SaveFolder {
+public:
+    SaveFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "foil-drive-XXXXXX").string();
+        EXPECT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    ~SaveFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+    std::string Save() const { return dir + "/save.db"; }
+
+private:
+    std::string dir;
+};
+
+DriveProcess StartOn(const std::string& save) {
+    return DriveProcess({"--store", save, "--seed", "7", "--scene", foil::test::PlayScene()});
+}
+
+int ExitCode(const int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
+
+// Two games on one save would each write back what they read at their start: the second is
+// refused at once, naming the save, and the first keeps everything it writes.
+TEST(DriveTest, ASecondGameOnTheSameSaveIsRefused) {
+    const SaveFolder folder;
+    DriveProcess first = StartOn(folder.Save());
+    ASSERT_TRUE(first.Send({{"op", "frames"}, {"n", 2}})["ok"]);
+    {
+        DriveProcess second = StartOn(folder.Save());
+        const json reply = json::parse(second.SendLine("{\"op\":\"state\"}"), nullptr, false);
+        ASSERT_TRUE(reply.is_object());
+        EXPECT_FALSE(reply["ok"]);
+        EXPECT_NE(reply.value("error", "").find(folder.Save()), std::string::npos) << reply.dump();
+        EXPECT_EQ(ExitCode(second.Finish()), 1);
+    }
+    // The windowed game is refused the same way, before it opens anything.
+    const std::string play = std::string(FOIL_BINARY) + " play --store '" + folder.Save() + "' --scene '" +
+                             foil::test::PlayScene() + "' </dev/null >/dev/null 2>&1";
+    EXPECT_EQ(ExitCode(std::system(play.c_str())), 1);
+    first.Send({{"op", "store_set"}, {"key", "PlayerCoins"}, {"value", 5250}});
+    EXPECT_TRUE(first.Send({{"op", "quit"}})["ok"]);
+    EXPECT_EQ(ExitCode(first.Finish()), 0);
+    DriveProcess later = StartOn(folder.Save());
+    EXPECT_EQ(later.Send({{"op", "store_get"}, {"key", "PlayerCoins"}})["value"], 5250);
+}
+
+// Quit with the save locked by another program: the answer and the exit say that the last
+// changes were not kept, and which.
+TEST(DriveTest, QuitThatCannotKeepTheChangesFails) {
+    const SaveFolder folder;
+    DriveProcess game = StartOn(folder.Save());
+    game.Send({{"op", "frames"}, {"n", 2}});
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(folder.Save().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    game.Send({{"op", "store_set"}, {"key", "PlayerExp"}, {"value", 77}});
+    const json quit = game.Send({{"op", "quit"}});
+    EXPECT_FALSE(quit["ok"]);
+    EXPECT_NE(quit.value("error", "").find("PlayerExp = 77"), std::string::npos) << quit.dump();
+    EXPECT_EQ(ExitCode(game.Finish()), 1);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+}
+
+// A game that cannot keep progress says so on the card list; one that can shows nothing.
+TEST(DriveTest, TheCardListSaysWhenProgressIsNotKept) {
+    const SaveFolder folder;
+    for (const auto& [save, shown] : {std::pair<std::string, bool>{"/dev/null/nowhere/save.db", true},
+                                      std::pair<std::string, bool>{folder.Save(), false}}) {
+        DriveProcess game = StartOn(save);
+        game.Send({{"op", "frames"}, {"n", 10}});
+        const json notice = game.Send({{"op", "find"}, {"name", "ProgressNotice"}});
+        EXPECT_EQ(notice.value("found", false), shown) << save << ": " << notice.dump();
+        if (shown) EXPECT_NE(notice.value("text", "").find("not being saved"), std::string::npos) << notice.dump();
+    }
 }
 
 }  // namespace

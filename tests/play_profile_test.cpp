@@ -147,6 +147,17 @@ TEST(PlayerProfile, BalancesAreStoredUncheckedAndWrapAsTwosComplement) {
     EXPECT_EQ(session.Store().Get("PlayerCharms", 0), int32Max);
 }
 
+// Experience at the top of its range stays there: a wrap would make it negative, level 0 after
+// the next start.
+TEST(PlayerProfile, ExperienceStopsAtTheTopOfItsRange) {
+    PlaySession session(WithStore({{"FirstTime", 0}, {"PlayerExp", int32Max - 2}}));
+    Player& player = session.GetPlayer();
+    EXPECT_EQ(player.AddPlayerExp(100), int32Max);
+    EXPECT_EQ(player.AddPlayerExp(1000), int32Max);
+    EXPECT_EQ(session.Store().Get("PlayerExp", 0), int32Max);
+    EXPECT_EQ(TCLevels::getLevelFromExp(session.Store().Get("PlayerExp", 0)), TCLevels::MaxLevel);
+}
+
 TEST(PlayerProfile, SettingsAreOnOnlyWhenStoredAsOne) {
     PlaySession session(WithStore({{"SettingScratchingSounds", 2}, {"SettingMusic", 0}}));
     Player& player = session.GetPlayer();
