@@ -1,18 +1,20 @@
-// Makes the assets folder that the browser build packs: every SVG picture rasterised to a PNG
-// beside its path (the browser has no SVG rasteriser of the game's), every other file copied, the
-// pictures' authored sizes in "pictures.json", and the game's two fonts under fonts/.
+// Makes the folders that the browser build is made of:
+//   PACK/assets   every asset the game reads at start (scene, resources, settings), packed into
+//                 the page's data file, with the pictures' authored sizes in "pictures.json";
+//   SITE/assets   the SVG pictures as they are, fetched when first shown and rasterised by the
+//                 browser at the size they are shown;
+//   SITE/icons    the home-screen icons, the game's emblem drawn on its background colour.
+// Sounds and fonts are made smaller by scripts/web, which also runs this.
 //
-//     foil_bake_web_assets ASSETS OUT [--scale S]
+//     foil_bake_web_assets ASSETS PACK SITE
 //
-// A picture is baked at its authored size times S (default 1), at least 64 pixels along its
-// longer side and at most 4096. Files whose output is newer than their source are kept as they are.
+// Files whose output is newer than their source are kept as they are.
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,9 +27,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* FontFolder = "/usr/share/fonts/truetype/dejavu";
-constexpr int MinSide = 64;
-constexpr int MaxSide = 4096;
+constexpr const char* Emblem = "art/ui/lucky.svg";
+constexpr uint8_t Background[3] = {0x1b, 0x10, 0x35};  // the page's and the manifest's colour
 
 int written = 0;  // files made anew by this run
 
@@ -44,8 +45,17 @@ bool Lower(const fs::path& file, const char* extension) {
     return e == extension;
 }
 
-// The picture's authored size, and a PNG of it at scale; false with a reason.
-bool Bake(const fs::path& svg, const fs::path& png, const double scale, int& width, int& height, std::string& reason) {
+bool Copy(const fs::path& from, const fs::path& to, std::string& reason) {
+    if (UpToDate(from, to)) return true;
+    std::error_code ec;
+    fs::create_directories(to.parent_path(), ec);
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+    if (ec) reason = ec.message();
+    return !ec;
+}
+
+// The picture's authored size, from its own width and height.
+bool AuthoredSize(const fs::path& svg, int& width, int& height, std::string& reason) {
     SDL_Surface* natural = IMG_Load(svg.c_str());
     if (!natural) {
         reason = IMG_GetError();
@@ -54,49 +64,74 @@ bool Bake(const fs::path& svg, const fs::path& png, const double scale, int& wid
     width = natural->w;
     height = natural->h;
     SDL_FreeSurface(natural);
-    if (UpToDate(svg, png)) return true;
-    double s = scale;
-    const int longer = std::max(width, height);
-    if (longer > 0 && longer * s < MinSide) s = static_cast<double>(MinSide) / longer;
-    if (longer > 0 && longer * s > MaxSide) s = static_cast<double>(MaxSide) / longer;
-    const int w = std::max(1, static_cast<int>(std::lround(width * s)));
-    const int h = std::max(1, static_cast<int>(std::lround(height * s)));
-    SDL_RWops* rw = SDL_RWFromFile(svg.c_str(), "rb");
-    SDL_Surface* sized = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
-    if (rw) SDL_RWclose(rw);
-    if (!sized) {
-        reason = IMG_GetError();
-        return false;
-    }
-    const bool saved = IMG_SavePNG(sized, png.c_str()) == 0;
-    if (!saved) reason = IMG_GetError();
-    SDL_FreeSurface(sized);
-    return saved;
+    return true;
 }
 
-bool Copy(const fs::path& from, const fs::path& to, std::string& reason) {
-    if (UpToDate(from, to)) return true;
-    std::error_code ec;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
-    if (ec) reason = ec.message();
-    return !ec;
+// A square icon of side pixels: the background colour, the emblem centred at the given share of
+// the side (a maskable icon keeps it inside the circle a launcher may cut it to).
+bool Icon(const fs::path& emblem, const fs::path& png, const int side, const double share, std::string& reason) {
+    if (UpToDate(emblem, png)) return true;
+    const int inner = std::max(1, static_cast<int>(std::lround(side * share)));
+    SDL_RWops* rw = SDL_RWFromFile(emblem.c_str(), "rb");
+    SDL_Surface* art = rw ? IMG_LoadSizedSVG_RW(rw, inner, inner) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, side, side, 32, SDL_PIXELFORMAT_RGBA32);
+    bool ok = art && icon;
+    if (ok) {
+        SDL_FillRect(icon, nullptr, SDL_MapRGBA(icon->format, Background[0], Background[1], Background[2], 255));
+        SDL_SetSurfaceBlendMode(art, SDL_BLENDMODE_BLEND);
+        SDL_Rect at{(side - art->w) / 2, (side - art->h) / 2, art->w, art->h};
+        ok = SDL_BlitSurface(art, nullptr, icon, &at) == 0;
+        std::error_code ec;
+        fs::create_directories(png.parent_path(), ec);
+        ok = ok && IMG_SavePNG(icon, png.c_str()) == 0;
+    }
+    if (!ok) reason = IMG_GetError();
+    if (art) SDL_FreeSurface(art);
+    if (icon) SDL_FreeSurface(icon);
+    return ok;
+}
+
+// A WAV file's header alone, up to its sound data: the game learns a sound's length from it, and
+// the page plays the MP3 that the script encodes beside it.
+bool WavHeader(const fs::path& wav, const fs::path& out, std::string& reason) {
+    if (UpToDate(wav, out)) return true;
+    std::ifstream in(wav, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    size_t at = 12;
+    while (bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 && at + 8 <= bytes.size()) {
+        const auto size = static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 4])) |
+                          static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 5])) << 8 |
+                          static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 6])) << 16 |
+                          static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 7])) << 24;
+        if (bytes.compare(at, 4, "data") == 0) {
+            std::error_code ec;
+            fs::create_directories(out.parent_path(), ec);
+            std::ofstream(out, std::ios::binary) << bytes.substr(0, at + 8);
+            return true;
+        }
+        at += 8 + size + (size & 1);
+    }
+    reason = "not a WAV file with sound data";
+    return false;
+}
+
+void WriteIfChanged(const fs::path& file, const std::string& text) {
+    std::ifstream previous(file);
+    const std::string old((std::istreambuf_iterator<char>(previous)), std::istreambuf_iterator<char>());
+    if (old == text) return;
+    std::ofstream(file) << text;
+    ++written;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: %s ASSETS OUT [--scale S]\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s ASSETS PACK SITE\n", argv[0]);
         return 2;
     }
-    const fs::path assets = argv[1], out = argv[2];
-    double scale = 1;
-    for (int i = 3; i + 1 < argc; i += 2)
-        if (std::string(argv[i]) == "--scale") scale = std::atof(argv[i + 1]);
-    if (!(scale > 0) || scale > 8) {
-        std::fprintf(stderr, "bake: --scale must lie between 0 and 8\n");
-        return 2;
-    }
+    const fs::path assets = argv[1], pack = argv[2], site = argv[3];
     std::error_code ec;
     if (!fs::is_directory(assets, ec)) {
         std::fprintf(stderr, "bake: no assets folder %s\n", assets.c_str());
@@ -109,54 +144,48 @@ int main(int argc, char** argv) {
 
     int faults = 0, pictures = 0, files = 0;
     nlohmann::json sizes = nlohmann::json::object();
-    std::map<fs::path, fs::path> made;  // output -> source, so that two sources never meet
     for (const auto& item : fs::recursive_directory_iterator(assets)) {
         if (!item.is_regular_file()) continue;
         const fs::path relative = fs::relative(item.path(), assets);
-        const bool svg = Lower(relative, ".svg");
-        const fs::path target = out / "assets" / (svg ? fs::path(relative).replace_extension(".png") : relative);
-        if (const auto [it, fresh] = made.emplace(target, relative); !fresh) {
-            std::fprintf(stderr, "bake: %s and %s would both become %s\n", it->second.c_str(), relative.c_str(),
-                         target.c_str());
-            ++faults;
-            continue;
-        }
-        fs::create_directories(target.parent_path(), ec);
         std::string reason;
-        if (svg) {
+        if (Lower(relative, ".svg")) {
             int w = 0, h = 0;
-            if (Bake(item.path(), target, scale, w, h, reason)) {
-                sizes[fs::relative(target, out / "assets").generic_string()] = {w, h};
+            if (AuthoredSize(item.path(), w, h, reason) && Copy(item.path(), site / "assets" / relative, reason)) {
+                sizes[relative.generic_string()] = {w, h};
                 ++pictures;
                 continue;
             }
-        } else if (Copy(item.path(), target, reason)) {
+        } else if (Lower(relative, ".wav")) {
+            if (WavHeader(item.path(), pack / "assets" / relative, reason)) {
+                ++files;
+                continue;
+            }
+        } else if (Copy(item.path(), pack / "assets" / relative, reason)) {
             ++files;
             continue;
         }
         std::fprintf(stderr, "bake: %s: %s\n", relative.c_str(), reason.c_str());
         ++faults;
     }
-    fs::create_directories(out / "fonts", ec);
-    for (const char* font : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
+    WriteIfChanged(pack / "assets" / "pictures.json", sizes.dump(1) + "\n");
+
+    struct IconSpec {
+        const char* name;
+        int side;
+        double share;
+    };
+    for (const IconSpec& spec : {IconSpec{"icon-192.png", 192, 0.84}, IconSpec{"icon-512.png", 512, 0.84},
+                                 IconSpec{"icon-maskable-512.png", 512, 0.6}, IconSpec{"apple-touch-icon.png", 180, 0.8}}) {
         std::string reason;
-        if (!Copy(fs::path(FontFolder) / font, out / "fonts" / font, reason)) {
-            std::fprintf(stderr, "bake: font %s: %s\n", font, reason.c_str());
+        if (!Icon(assets / Emblem, site / "icons" / spec.name, spec.side, spec.share, reason)) {
+            std::fprintf(stderr, "bake: icon %s: %s\n", spec.name, reason.c_str());
             ++faults;
         }
     }
     // The pack is marked changed only when a file in it is, so that the page is packed again
     // only then.
-    const fs::path manifest = out / "assets" / "pictures.json";
-    const std::string text = sizes.dump(1) + "\n";
-    std::ifstream previous(manifest);
-    const std::string old((std::istreambuf_iterator<char>(previous)), std::istreambuf_iterator<char>());
-    if (old != text) {
-        std::ofstream(manifest) << text;
-        ++written;
-    }
-    if (written > 0) std::ofstream(out / ".changed") << written << "\n";
-    std::printf("bake: %d pictures, %d other files into %s\n", pictures, files, out.c_str());
+    if (written > 0) std::ofstream(pack / ".changed") << written << "\n";
+    std::printf("bake: %d pictures, %d other files, 4 icons\n", pictures, files);
     IMG_Quit();
     SDL_Quit();
     return faults == 0 ? 0 : 1;

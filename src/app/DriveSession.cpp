@@ -252,7 +252,7 @@ json DriveSession::SoundsOp(const json&) {
 json DriveSession::LogOp(const json&) {
     json lines = json::array();
     for (const LogLine& line : engine.GetLog().Take())
-        lines.push_back({{"level", line.level == LogLevel::Error ? "error" : "info"}, {"text", line.text}});
+        lines.push_back({{"level", line.level == LogLevel::Error ? "error" : line.level == LogLevel::Debug ? "debug" : "info"}, {"text", line.text}});
     return {{"lines", lines}};
 }
 

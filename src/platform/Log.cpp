@@ -8,6 +8,7 @@ namespace {
 constexpr size_t kKeptLines = 20000;
 }
 
+void Log::Debug(const std::string& text) { Write(LogLevel::Debug, text); }
 void Log::Info(const std::string& text) { Write(LogLevel::Info, text); }
 void Log::Error(const std::string& text) { Write(LogLevel::Error, text); }
 
@@ -35,7 +36,8 @@ bool Log::Contains(const std::string& text) const {
 }
 
 void Log::ToStandardError(const LogLine& line) {
-    std::fprintf(stderr, "%s %s\n", line.level == LogLevel::Error ? "error:" : "info:", line.text.c_str());
+    const char* const label = line.level == LogLevel::Error ? "error:" : line.level == LogLevel::Debug ? "debug:" : "info:";
+    std::fprintf(stderr, "%s %s\n", label, line.text.c_str());
 }
 
 }  // namespace foil

@@ -1,5 +1,5 @@
 #pragma once
-// The log: information and error lines. Lines are kept (for tests and the drive protocol) and
+// The log: debug, information and error lines. Lines are kept (for tests and the drive protocol) and
 // written to a sink (standard error by default).
 #include <functional>
 #include <string>
@@ -7,7 +7,7 @@
 
 namespace foil {
 
-enum class LogLevel { Info, Error };
+enum class LogLevel { Debug, Info, Error };
 
 struct LogLine {
     LogLevel level;
@@ -16,6 +16,8 @@ struct LogLine {
 
 class Log {
 public:
+    // Lines for whoever follows the game's workings, not for the player or an operator.
+    void Debug(const std::string& text);
     void Info(const std::string& text);
     void Error(const std::string& text);
     void Write(LogLevel level, const std::string& text);

@@ -59,6 +59,9 @@ public:
     // The picture scaled to width x height, as RGBA pixels with the top row first; false when the
     // file cannot be read.
     virtual bool PicturePixels(const std::string& file, int width, int height, std::vector<uint32_t>& rgba) = 0;
+    // True while the picture's file is still on its way (a painter that fetches pictures as
+    // they are first needed): asking again later may succeed.
+    virtual bool PictureArriving(const std::string&) { return false; }
     // A white rounded rectangle with smooth edges, to be tinted.
     virtual PaintTexture* RoundedRect(int width, int height, int radius) = 0;
 

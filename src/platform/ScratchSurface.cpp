@@ -302,7 +302,11 @@ void ScratchSurface::LoadCoverPixels(Painter& painter, const int width, const in
     coverPixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), PackRgba(191, 191, 191, 255));
     if (!cover.Valid()) return;
     const std::string file = GetEngine().GetResources().AssetsDir() + "/" + cover.path;
+    coverArriving = false;
     if (!painter.PicturePixels(file, width, height, coverPixels)) {
+        // Silver until a picture that is on its way arrives; then the cover is filled again.
+        coverArriving = painter.PictureArriving(file);
+        if (coverArriving) return;
         // The surface still hides what is under it: a plain silver cover.
         GetEngine().GetLog().Error("Scratch cover picture could not be read: " + cover.path);
     }
@@ -349,7 +353,7 @@ void ScratchSurface::Draw(RenderContext& context) {
     if (std::find(drawnWith.begin(), drawnWith.end(), &painter) == drawnWith.end()) drawnWith.push_back(&painter);
     // A texture of the painter's that this surface has not filled (or not at this size) is filled
     // in full.
-    if (k != texelsPerCell || coverPixels.empty()) {
+    if (k != texelsPerCell || coverPixels.empty() || coverArriving) {
         texelsPerCell = k;
         LoadCoverPixels(painter, gridWidth * k, gridHeight * k);
         pixels.assign(coverPixels.size(), ClearPixel);

@@ -94,6 +94,7 @@ private:
     std::vector<Painter*> drawnWith;
     int texelsPerCell = 0;
     std::vector<uint32_t> coverPixels;
+    bool coverArriving = false;  // the cover picture is still being fetched
     std::vector<uint32_t> pixels;
 };
 

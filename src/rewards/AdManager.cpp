@@ -6,7 +6,7 @@
 
 void AdManager::OnCreate() {
     foil::Engine& engine = GetEngine();
-    engine.GetLog().Info("**** PLATFORM IS ANDROID");
+    engine.GetLog().Debug("**** PLATFORM IS ANDROID");
     foil::AdService& ads = foil::AdService::Of(engine);
     ads.Initialize(ads.ConfiguredGameId(), false);
     Player::showAdHook = [] { AdManager::showAd(); };

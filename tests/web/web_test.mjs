@@ -1,20 +1,25 @@
 // The browser build played as a person plays it on a phone: Chromium with a phone-sized touch
-// screen loads the page, buys a ticket by touch, scratches it with touch strokes until the game
-// checks it, reloads the page and finds the coins kept. Screenshots go to build-web/screenshots/.
+// screen opens the site, installs nothing by hand, buys a ticket by touch, scratches it until the
+// game checks it, finds the coins kept after a reload; plays on with the network cut; picks up a
+// new build on the next start; refuses a second tab until the player moves the game there; shows
+// that progress is not kept when the storage is full; keeps the top bar clear of a screen inset.
+// Screenshots go to build-web/screenshots/.
 //
 //     node tests/web/web_test.mjs BUILD_WEB_DIR
 import { spawn, execFileSync } from "node:child_process";
 import fs from "node:fs";
-import net from "node:net";
 import os from "node:os";
 import path from "node:path";
+import readline from "node:readline";
 import { createRequire } from "node:module";
+import { fileURLToPath } from "node:url";
 
-const site = path.resolve(process.argv[2] || "build-web");
-const require = createRequire(path.join(site, "node", "package.json"));
+const buildDir = path.resolve(process.argv[2] || "build-web");
+const require = createRequire(path.join(buildDir, "node", "package.json"));
 const { chromium } = require("playwright-core");
+const here = path.dirname(fileURLToPath(import.meta.url));
 
-const shots = path.join(site, "screenshots");
+const shots = path.join(buildDir, "screenshots");
 fs.mkdirSync(shots, { recursive: true });
 let failures = 0;
 let passes = 0;
@@ -22,17 +27,6 @@ function check(ok, what) {
   if (ok) ++passes;
   else ++failures;
   console.log(`${ok ? "ok  " : "FAIL"} ${what}`);
-}
-
-function freePort() {
-  return new Promise((resolve, reject) => {
-    const server = net.createServer();
-    server.listen(0, "127.0.0.1", () => {
-      const { port } = server.address();
-      server.close(() => resolve(port));
-    });
-    server.on("error", reject);
-  });
 }
 
 async function waitFor(page, what, test, seconds = 20, arg = null) {
@@ -96,47 +90,120 @@ async function firstFrame(page, url) {
   return waitFor(page, "the first frame", () => window.foilFirstFrameAt, 60);
 }
 
+const cardList = (page) => waitFor(page, "the card list", () => window.foil.find("bootycove").active, 30);
+const coins = (page) => page.evaluate(() => window.foil.storeGet("PlayerCoins"));
+
+// Buys a ticket from the card list by touch; the number of its scratch-off surfaces.
+async function buyTicket(page) {
+  await cardList(page);
+  if (!(await tapObject(page, "bootycove")) || !(await tapObject(page, "NormalTicket"))) return 0;
+  return waitFor(page, "the ticket's surfaces", () => window.foil.surfaces().length, 20).catch(() => 0);
+}
+
+// Scratches every surface of the bought ticket; the experience after the game checked it, or null.
+async function scratchAndCheck(page, context) {
+  const expBefore = await page.evaluate(() => window.foil.storeGet("PlayerExp"));
+  const cdp = await context.newCDPSession(page);
+  const count = (await page.evaluate(() => window.foil.surfaces())).length;
+  for (let i = 0; i < count; ++i) await scratch(page, cdp, i, 0.9, i === count - 1);
+  await page.evaluate((e) => { window.testExpBefore = e; }, expBefore);
+  return waitFor(page, "the check", () => {
+    const exp = window.foil.storeGet("PlayerExp");
+    return exp !== window.testExpBefore ? String(exp) : null;
+  }, 10).catch(() => null);
+}
+
+// The site is served from a copy, so that a new build can be laid over it.
+const site = fs.mkdtempSync(path.join(os.tmpdir(), "foil-web-site-"));
+fs.cpSync(path.join(buildDir, "site"), site, { recursive: true });
+let server = null;
+async function serve(port = 0) {
+  server = spawn("python3", [path.join(here, "..", "..", "web", "serve.py"), site, String(port)],
+    { stdio: ["ignore", "pipe", "ignore"] });
+  const line = await new Promise((resolve) => readline.createInterface({ input: server.stdout }).once("line", resolve));
+  return Number(line.trim());
+}
+function stopServing() {
+  if (server) server.kill();
+  server = null;
+}
+
 const chromiumPath = execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"]).toString().trim();
-const port = await freePort();
-const server = spawn("python3", ["-m", "http.server", "--bind", "127.0.0.1", "--directory", site, String(port)], {
-  stdio: "ignore",
-});
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "foil-web-test-"));
 const args = ["--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-component-update",
   "--disable-sync", "--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--autoplay-policy=no-user-gesture-required"];
 if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
 let context;
 try {
-  await new Promise((r) => setTimeout(r, 300));
+  const port = await serve();
+  const url = `http://127.0.0.1:${port}/`;
   context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath, headless: true, args,
     viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
   });
   const page = context.pages()[0] || (await context.newPage());
   const pageErrors = [];
+  const consoleErrors = [];
+  const consoleLines = [];
+  page.on("console", (m) => consoleLines.push([m.type(), m.text()]));
   page.on("pageerror", (e) => pageErrors.push(String(e)));
-  page.on("console", (m) => { if (m.type() === "error") console.log(`  page: ${m.text()}`); });
+  page.on("console", (m) => {
+    if (m.type() !== "error") return;
+    consoleErrors.push(m.text());
+    console.log(`  page: ${m.text()}`);
+  });
   let downloaded = 0;
-  page.on("response", async (r) => { try { downloaded += (await r.body()).length; } catch {} });
-  const url = `http://127.0.0.1:${port}/`;
+  page.on("response", async (r) => { try { downloaded += Number(await r.headerValue("content-length")) || 0; } catch {} });
+  await page.addInitScript(() => {
+    window.testLongTasks = [];
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) window.testLongTasks.push([e.startTime, e.duration]);
+    }).observe({ type: "longtask", buffered: true });
+  });
 
+  // ---- First visit: the card list, a ticket bought, scratched and checked by touch.
   const firstAt = await firstFrame(page, url);
-  console.log(`  first frame ${Math.round(firstAt)} ms after the page was opened; ${(downloaded / 1048576).toFixed(1)} MiB downloaded`);
+  console.log(`  first frame ${Math.round(firstAt)} ms after the page was opened`);
+  await cardList(page);
+  const listAt = await page.evaluate(() => performance.now());
+  console.log(`  card list up; ${(downloaded / 1048576).toFixed(2)} MiB transferred so far`);
 
-  // The card list, and the coins a new player starts with.
-  await waitFor(page, "the card list", () => window.foil.find("bootycove").active);
-  await page.waitForTimeout(1500);
+  // The card list sitting idle, with pictures still arriving: no task of the page's over 50 ms.
+  await page.waitForTimeout(5000);
+  const longTasks = await page.evaluate((from) => window.testLongTasks.filter(([start]) => start >= from), listAt);
+  check(longTasks.length === 0, `no task over 50 ms while the card list sits idle${longTasks.length
+    ? ": " + longTasks.map(([s, d]) => `${Math.round(d)} ms at ${Math.round(s)}`).join(", ") : ""}`);
   await page.screenshot({ path: path.join(shots, "card-list.png") });
-  const coinsAtStart = await page.evaluate(() => window.foil.storeGet("PlayerCoins"));
-  const expAtStart = await page.evaluate(() => window.foil.storeGet("PlayerExp"));
+  const coinsAtStart = await coins(page);
   check(Number.isInteger(coinsAtStart), `a new player has coins (${coinsAtStart})`);
 
+  // The page says what it is and how it installs: a manifest with its icons, a touch icon.
+  const manifestHref = await page.evaluate(() => document.querySelector('link[rel="manifest"]')?.href);
+  const manifest = manifestHref ? await (await page.request.get(manifestHref)).json().catch(() => null) : null;
+  check(manifest && manifest.name === "Foil" && manifest.short_name && manifest.display === "standalone" &&
+    manifest.orientation === "portrait" && manifest.theme_color && manifest.background_color,
+    "the page links a manifest: name, short name, standalone, portrait, colours");
+  const iconsOk = [];
+  for (const icon of manifest?.icons || []) {
+    const response = await page.request.get(new URL(icon.src, manifestHref).href);
+    const png = await response.body();
+    // A PNG's width and height lie at bytes 16 and 20 of its header.
+    const size = png.length > 24 && png.readUInt32BE(12) === 0x49484452 ? `${png.readUInt32BE(16)}x${png.readUInt32BE(20)}` : "";
+    iconsOk.push({ size, stated: icon.sizes, purpose: icon.purpose || "any", ok: response.ok() && size === icon.sizes });
+  }
+  check(iconsOk.length > 0 && iconsOk.every((i) => i.ok) && iconsOk.some((i) => i.size === "192x192") &&
+    iconsOk.some((i) => i.size === "512x512") && iconsOk.some((i) => i.purpose.includes("maskable")),
+    `its icons are PNGs of the stated sizes, 192 to 512 and a maskable one (${iconsOk.map((i) => `${i.size} ${i.purpose}`).join(", ")})`);
+  const head = await page.evaluate(() => ({
+    description: document.querySelector('meta[name="description"]')?.content || "",
+    touchIcon: document.querySelector('link[rel="apple-touch-icon"]')?.href || "",
+  }));
+  check(head.description.length > 20 && head.touchIcon && (await page.request.get(head.touchIcon)).ok(),
+    "the page has a description and a touch icon");
+
   // Buying by touch: the entry opens its preview, whose buy button buys the ticket.
-  check(await tapObject(page, "bootycove"), "the card list entry takes a tap");
-  check(await tapObject(page, "NormalTicket"), "the preview's buy button takes a tap");
-  const surfaceCount = await waitFor(page, "the ticket's surfaces", () => window.foil.surfaces().length, 20)
-    .catch(() => 0);
-  check(surfaceCount > 0, `the bought ticket lies under ${surfaceCount} scratch-off surfaces`);
+  const surfaceCount = await buyTicket(page);
+  check(surfaceCount > 0, `a ticket bought by touch lies under ${surfaceCount} scratch-off surfaces`);
   await page.waitForTimeout(1500);  // the ticket slides in
 
   // Scratching with the finger: half of the first surface, a screenshot, then all of it.
@@ -144,15 +211,8 @@ try {
   const half = await scratch(page, cdp, 0, 0.45, false);
   await page.screenshot({ path: path.join(shots, "scratched.png") });
   check(half > 0.2, `a touch stroke erases the cover (${(half * 100).toFixed(0)} %)`);
-  const count = (await page.evaluate(() => window.foil.surfaces())).length;
-  for (let i = 0; i < count; ++i) await scratch(page, cdp, i, 0.9, i === count - 1);
-  // Checking pays experience: the game checked the ticket when the finger lifted.
-  await page.evaluate((e) => { window.foilExpAtStart = e; }, expAtStart);
-  const expAfter = await waitFor(page, "the check", () => {
-    const exp = window.foil.storeGet("PlayerExp");
-    return exp !== window.foilExpAtStart ? String(exp) : null;
-  }, 10).catch(() => null);
-  check(expAfter !== null, `lifting the finger off a scratched ticket checks it (experience ${expAtStart} -> ${expAfter})`);
+  const expAfter = await scratchAndCheck(page, context);
+  check(expAfter !== null, `lifting the finger off a scratched ticket checks it (experience now ${expAfter})`);
   await page.waitForTimeout(2500);
   await page.screenshot({ path: path.join(shots, "checked.png") });
   // The scratching and the result were heard: their sounds were decoded and started on voices.
@@ -164,12 +224,15 @@ try {
   });
   check(heard && heard.voices > 0 && heard.decoded > 0,
     `sounds play through Web Audio (${heard ? `${heard.voices} voices, ${heard.decoded} sounds decoded, ${heard.state}` : "none"})`);
-  const coinsBeforeReload = await page.evaluate(() => window.foil.storeGet("PlayerCoins"));
+  const debugLine = consoleLines.find(([, text]) => text.includes("PLATFORM IS"));
+  check(consoleErrors.length === 0 && debugLine && debugLine[0] === "debug",
+    `the console's error stream stays empty; the platform line is a debug line (${debugLine && debugLine[0]})${
+    consoleErrors.length ? ": " + consoleErrors.slice(0, 3).join("; ") : ""}`);
+  const coinsBeforeReload = await coins(page);
 
-  // The save outlives the page.
-  const reloadAt = await firstFrame(page, url);
-  console.log(`  first frame after a reload ${Math.round(reloadAt)} ms after the page was opened`);
-  const coinsAfterReload = await page.evaluate(() => window.foil.storeGet("PlayerCoins"));
+  // ---- The save outlives the page.
+  await firstFrame(page, url);
+  const coinsAfterReload = await coins(page);
   check(coinsAfterReload === coinsBeforeReload, `the coins are kept over a reload (${coinsBeforeReload} -> ${coinsAfterReload})`);
   const shown = await waitFor(page, "the coin counter", () => {
     const t = window.foil.find("CoinCountText");
@@ -178,7 +241,6 @@ try {
   await page.waitForTimeout(1500);
   const counted = await page.evaluate(() => window.foil.find("CoinCountText").texts[0]);
   check(String(counted).replace(/[^0-9-]/g, "") === String(coinsAfterReload), `the counter shows them (${shown} -> ${counted})`);
-  await page.screenshot({ path: path.join(shots, "reloaded.png") });
 
   // A damaged save (a value that is no number, one beyond 32 bits) neither stops the page nor
   // reads as a value; the rest of the save stays.
@@ -187,15 +249,136 @@ try {
     localStorage.setItem("foil/PlayerExp", "99999999999");
   });
   await firstFrame(page, url);
-  const damaged = await page.evaluate(() => ({ coins: window.foil.storeGet("PlayerCoins") }));
-  check(damaged.coins === coinsAfterReload, `a damaged save still loads the rest of it (coins ${damaged.coins})`);
+  const damaged = await page.evaluate(() => ({ coins: window.foil.storeGet("PlayerCoins"), exp: window.foil.storeGet("PlayerExp") }));
+  check(damaged.coins === coinsAfterReload && damaged.exp !== 99999999999,
+    `a damaged save still loads the rest of it (coins ${damaged.coins}, experience ${damaged.exp})`);
+
+  // ---- Installed: the manifest's standalone display, as a phone shows the game from its icon.
+  await cdp.send("Emulation.setEmulatedMedia", { features: [{ name: "display-mode", value: "standalone" }] });
+  const standalone = await page.evaluate(() => matchMedia("(display-mode: standalone)").matches);
+  await page.waitForTimeout(300);
+  await page.screenshot({ path: path.join(shots, "installed-app.png") });
+  check(standalone, "the installed-app view (standalone display) draws the game (installed-app.png)");
+  await cdp.send("Emulation.setEmulatedMedia", { features: [] });
+
+  // ---- Offline after one visit: the worker holds every file of the build.
+  const build = await page.evaluate(() => window.foilBuild);
+  const cached = await waitFor(page, "the worker's cache", async (b) => {
+    const registration = await navigator.serviceWorker.ready;
+    if (!registration.active || !navigator.serviceWorker.controller) return null;
+    const keys = await caches.keys();
+    return keys.includes(`foil-${b}`) ? keys : null;
+  }, 60, build).catch(() => null);
+  check(cached && cached.length === 1, `a worker keeps the build in one cache (${cached})`);
+  stopServing();
+  await context.setOffline(true);
+  const offlineAt = await firstFrame(page, url).catch(() => null);
+  check(offlineAt !== null, `with the network cut the game starts again (first frame at ${Math.round(offlineAt)} ms)`);
+  const offlineSurfaces = offlineAt !== null ? await buyTicket(page) : 0;
+  await page.waitForTimeout(1500);
+  const offlineExp = offlineSurfaces > 0 ? await scratchAndCheck(page, context) : null;
+  await page.waitForTimeout(1000);
+  await page.screenshot({ path: path.join(shots, "offline.png") });
+  check(offlineSurfaces > 0 && offlineExp !== null, `and plays a ticket offline (experience now ${offlineExp})`);
+  const brokenPictures = await page.evaluate(() => [...window.Module.foilPictures.failed]);
+  check(brokenPictures.length === 0, `every picture it needed came from the cache${brokenPictures.length ? ": " + brokenPictures.join(", ") : ""}`);
+  await context.setOffline(false);
+
+  // ---- A new build reaches the player on the next start, and the old cache goes.
+  for (const name of ["sw.js", "index.html"]) {
+    const file = path.join(site, name);
+    fs.writeFileSync(file, fs.readFileSync(file, "utf8").split(build).join("next-build"));
+    for (const packed of [".br", ".gz"]) fs.rmSync(file + packed, { force: true });
+  }
+  await serve(port);
+  await firstFrame(page, url);
+  const swapped = await waitFor(page, "the new build's cache", async () => {
+    const keys = await caches.keys();
+    return keys.length === 1 && keys[0] === "foil-next-build" ? keys : null;
+  }, 60).catch(() => null);
+  await firstFrame(page, url);
+  const nowBuild = await page.evaluate(() => window.foilBuild);
+  check(swapped && nowBuild === "next-build", `the next start runs the new build from its own cache, the old one gone (${build} -> ${nowBuild})`);
+
+  // ---- A full storage is not a silent loss: the player is told progress is not kept.
+  await cardList(page);
+  const filled = await page.evaluate(() => {
+    const block = "x".repeat(1 << 20);
+    let n = 0;
+    try { for (;;) { localStorage.setItem(`filler-${n}`, block); ++n; } } catch {}
+    let small = 0;
+    try { for (;;) { localStorage.setItem(`filler-small-${small}`, "x".repeat(1024)); ++small; } } catch {}
+    return n + small;
+  });
+  await buyTicket(page);
+  const noticed = await waitFor(page, "the storage notice", () =>
+    getComputedStyle(document.getElementById("storage-note")).display !== "none", 10).catch(() => false);
+  await page.screenshot({ path: path.join(shots, "storage-full.png") });
+  await page.evaluate(() => { for (const k of Object.keys(localStorage)) if (k.startsWith("filler-")) localStorage.removeItem(k); });
+  const cleared = await waitFor(page, "the notice to go", () =>
+    getComputedStyle(document.getElementById("storage-note")).display === "none", 10).catch(() => false);
+  const keptCoins = await page.evaluate(() => Number(localStorage.getItem("foil/PlayerCoins")));
+  check(filled > 0 && noticed && cleared && keptCoins === (await coins(page)),
+    `a full storage shows that progress is not kept, and what was refused is saved once there is room (coins ${keptCoins})`);
+
+  // ---- One tab plays: a second tab waits with a notice until the player moves the game there.
+  await page.waitForTimeout(2500);  // the bought ticket is on screen; its price is saved
+  const coinsInFirst = await coins(page);
+  const second = await context.newPage();
+  second.on("pageerror", (e) => pageErrors.push(String(e)));
+  await second.goto(url);
+  const notice = await waitFor(second, "the other-tab notice", () => {
+    const n = document.getElementById("other-tab");
+    return !n.hidden ? document.getElementById("other-tab-text").textContent : null;
+  }, 20).catch(() => null);
+  await second.screenshot({ path: path.join(shots, "second-tab.png") });
+  check(notice === "Foil is open in another tab", `a second tab says "${notice}" and does not start the game`);
+  check(!(await second.evaluate(() => window.foilFirstFrameAt)), "the second tab has drawn no frame of its own");
+  const box = await second.locator("#play-here").boundingBox();
+  await second.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  await waitFor(second, "the game in the second tab", () => window.foilFirstFrameAt, 30);
+  const firstNotice = await waitFor(page, "the first tab's notice", () =>
+    !document.getElementById("other-tab").hidden ? document.getElementById("other-tab-text").textContent : null, 10).catch(() => null);
+  check(firstNotice === "Foil is playing in another tab", `"Play here" moves the game; the first tab says "${firstNotice}"`);
+  const coinsInSecond = await coins(second);
+  check(coinsInSecond === coinsInFirst, `the second tab starts from every write of the first (coins ${coinsInFirst} -> ${coinsInSecond})`);
+  const secondSurfaces = await buyTicket(second);
+  await second.waitForTimeout(2500);
+  const secondCoins = await coins(second);
+  const stored = await second.evaluate(() => Number(localStorage.getItem("foil/PlayerCoins")));
+  check(secondSurfaces > 0 && secondCoins !== coinsInSecond && stored === secondCoins,
+    `the second tab's own writes stay, the stopped tab writes nothing over them (coins ${coinsInSecond} -> ${stored})`);
+  await second.close();
+
+  // ---- The screen's bottom inset, as a phone with a notch reports it, keeps the top bar clear.
+  await page.goto("about:blank");
+  await firstFrame(page, url);
+  await cardList(page);
+  const bar0 = await page.evaluate(() => window.foil.find("TopBar").rect);
+  await page.addInitScript(() => {
+    const set = () => document.documentElement.style.setProperty("--foil-safe-area-bottom", "34px");
+    if (document.documentElement) set();
+    else document.addEventListener("readystatechange", set, { once: true });
+  });
+  await firstFrame(page, url);
+  await cardList(page);
+  await page.waitForTimeout(500);
+  const bar1 = await page.evaluate(() => window.foil.find("TopBar").rect);
+  const cards1 = await page.evaluate(() => window.foil.find("Cards").rect);
+  await page.screenshot({ path: path.join(shots, "safe-area.png") });
+  // 34 CSS pixels at 3 device pixels each: the bar's lower edge sits 102 of its units lower.
+  const perUnit = bar0[3] / 80;
+  const lower = (bar1[1] + bar1[3]) - (bar0[1] + bar0[3]);
+  check(Math.abs(lower - 102 * perUnit) < 2 && Math.abs(cards1[1] - (bar1[1] + bar1[3])) < 2,
+    `a 34 px inset lowers the top bar's edge by ${lower.toFixed(1)} px (${(102 * perUnit).toFixed(1)} expected) and the card list starts below it`);
   check(pageErrors.length === 0, `no script errors${pageErrors.length ? ": " + pageErrors.join("; ") : ""}`);
 } catch (e) {
   check(false, String(e && e.stack || e));
 } finally {
   if (context) await context.close().catch(() => {});
-  server.kill();
+  stopServing();
   fs.rmSync(profile, { recursive: true, force: true });
+  fs.rmSync(site, { recursive: true, force: true });
 }
 console.log(`web: ${passes} passed, ${failures} failed`);
 process.exit(failures === 0 ? 0 : 1);

@@ -2,6 +2,7 @@
 #include "platform/web/GlPainter.h"
 
 #include <GLES2/gl2.h>
+#include <emscripten.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,11 +14,6 @@
 
 #include <nlohmann/json.hpp>
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#include <stb/stb_image.h>
-#define STB_IMAGE_RESIZE_IMPLEMENTATION
-#include <stb/stb_image_resize.h>
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
@@ -83,12 +79,6 @@ GLuint Compile(const GLenum type, const char* source) {
 
 uint8_t Channel(const float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
-bool EndsWith(const std::string& s, const std::string& end) {
-    if (s.size() < end.size()) return false;
-    return std::equal(end.rbegin(), end.rend(), s.rbegin(),
-                      [](const char a, const char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
-}
-
 int ClampSide(const int pixels) { return std::clamp(pixels, 1, MaxTextureSide); }
 
 // The same steps as the SDL renderer's cache, so both make rounded rectangles of the same sizes.
@@ -122,6 +112,104 @@ bool ReadBytes(const std::string& file, std::vector<unsigned char>& bytes) {
     if (!in) return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !bytes.empty();
+}
+
+constexpr double PictureBudgetMs = 6;  // of each frame, for rasterising and uploading pictures
+
+// The page's pictures: loads (one per file), decoded images, and rasterisations waiting for a
+// frame to upload them.
+EM_JS(void, foil_picture_setup, (), {
+    Module.foilPictures = {loads: new Map(), decoded: new Map(), failed: new Set(), queue: [], canvas: null};
+});
+
+EM_JS(void, foil_picture_load, (const char* urlText), {
+    const p = Module.foilPictures, url = UTF8ToString(urlText);
+    if (p.loads.has(url)) return;
+    const image = new Image();
+    image.decoding = "async";
+    const load = new Promise((resolve, reject) => {
+        image.onload = () => { p.decoded.set(url, image); resolve(image); };
+        image.onerror = () => { p.failed.add(url); reject(new Error(url)); };
+    });
+    load.catch(() => {});
+    p.loads.set(url, load);
+    image.src = url;
+});
+
+// Loads the picture (once) and queues its rasterisation at w x h into the texture glName.
+EM_JS(void, foil_picture_request_js, (const char* urlText, int glName, int w, int h), {
+    const p = Module.foilPictures, url = UTF8ToString(urlText);
+    p.loads.get(url).then((image) => p.queue.push({image, glName, w, h}),
+                          () => p.queue.push({image: null, glName, w, h}));
+});
+
+// 1: decoded; 0: on its way (its load started now if it was not); -1: it cannot be loaded.
+EM_JS(int, foil_picture_state_js, (const char* urlText), {
+    const p = Module.foilPictures, url = UTF8ToString(urlText);
+    if (p.decoded.has(url)) return 1;
+    if (p.failed.has(url)) return -1;
+    return 0;
+});
+
+// Uploads queued rasterisations until the time budget is spent; writes (texture, ok) pairs.
+EM_JS(int, foil_picture_pump, (double budgetMs, int* done, int most), {
+    const p = Module.foilPictures, start = performance.now();
+    let n = 0;
+    while (p.queue.length > 0 && n < most) {
+        const job = p.queue.shift();
+        const texture = GL.textures[job.glName];
+        if (!texture) continue;
+        let ok = 0;
+        if (job.image) {
+            try {
+                const canvas = p.canvas || (p.canvas = document.createElement("canvas"));
+                canvas.width = job.w;
+                canvas.height = job.h;
+                const c = canvas.getContext("2d");
+                c.clearRect(0, 0, job.w, job.h);
+                c.drawImage(job.image, 0, 0, job.w, job.h);
+                GLctx.bindTexture(GLctx.TEXTURE_2D, texture);
+                GLctx.pixelStorei(GLctx.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+                GLctx.texImage2D(GLctx.TEXTURE_2D, 0, GLctx.RGBA, GLctx.RGBA, GLctx.UNSIGNED_BYTE, canvas);
+                ok = 1;
+            } catch (e) {
+                ok = 0;
+            }
+        }
+        HEAP32[(done >> 2) + n * 2] = job.glName;
+        HEAP32[(done >> 2) + n * 2 + 1] = ok;
+        ++n;
+        if (performance.now() - start > budgetMs) break;
+    }
+    return n;
+});
+
+// The decoded picture scaled to w x h as RGBA bytes; 0 when it is not decoded yet.
+EM_JS(int, foil_picture_pixels_js, (const char* urlText, int w, int h, void* out), {
+    const p = Module.foilPictures, image = p.decoded.get(UTF8ToString(urlText));
+    if (!image) return 0;
+    const canvas = document.createElement("canvas");
+    canvas.width = w;
+    canvas.height = h;
+    const c = canvas.getContext("2d", {willReadFrequently: true});
+    c.drawImage(image, 0, 0, w, h);
+    HEAPU8.set(c.getImageData(0, 0, w, h).data, out);
+    return 1;
+});
+
+void foil_picture_request(const char* url, const int glName, const int w, const int h) {
+    foil_picture_load(url);
+    foil_picture_request_js(url, glName, w, h);
+}
+
+int foil_picture_state(const char* url) {
+    foil_picture_load(url);
+    return foil_picture_state_js(url);
+}
+
+int foil_picture_pixels(const char* url, const int w, const int h, uint32_t* out) {
+    foil_picture_load(url);
+    return foil_picture_pixels_js(url, w, h, out);
 }
 
 }  // namespace
@@ -179,6 +267,7 @@ GlPainter::GlPainter(std::string dir, const std::string& fontsDir, const bool us
     }
     glGenBuffers(1, &buffer);
     glGenBuffers(1, &indexBuffer);
+    foil_picture_setup();
     const uint32_t pixel = PackRgba(255, 255, 255, 255);
     white = MakeTexture(1, 1, &pixel, false);
 
@@ -203,6 +292,10 @@ GlPainter::GlPainter(std::string dir, const std::string& fontsDir, const bool us
 }
 
 GlPainter::~GlPainter() {
+    for (auto& [file, entry] : pictures) {
+        DestroyTexture(entry.shown);
+        DestroyTexture(entry.coming);
+    }
     for (auto& [key, entry] : textures) DestroyTexture(entry->texture);
     for (auto& page : pages) DestroyTexture(page->texture);
     DestroyTexture(white);
@@ -241,11 +334,23 @@ void GlPainter::Begin(const int w, const int h) {
     glUniform2f(screenLocation, static_cast<float>(width), static_cast<float>(height));
     glUniform1i(textureLocation, 0);
     glActiveTexture(GL_TEXTURE0);
+    PumpPictures();
 }
 
 void GlPainter::End() {
     Flush();
     size_t bytes = 0;
+    // A picture unused for a while goes; one on its way stays until it has arrived.
+    for (auto it = pictures.begin(); it != pictures.end();) {
+        PictureEntry& entry = it->second;
+        if (!entry.coming && !entry.failed && frame - entry.lastUsed > UnusedFrames) {
+            DestroyTexture(entry.shown);
+            it = pictures.erase(it);
+            continue;
+        }
+        if (entry.shown) bytes += static_cast<size_t>(entry.shown->width) * static_cast<size_t>(entry.shown->height) * 4;
+        ++it;
+    }
     std::vector<std::pair<uint64_t, decltype(textures)::key_type>> byAge;
     for (auto it = textures.begin(); it != textures.end();) {
         Entry& entry = *it->second;
@@ -371,46 +476,75 @@ PaintTexture* GlPainter::Lookup(const int kind, const std::string& name, const i
     return it->second->texture;
 }
 
-// Pictures authored as SVG are baked to PNG beside their path.
-std::string GlPainter::BakedFile(const std::string& file) const {
-    if (EndsWith(file, ".svg")) return file.substr(0, file.size() - 4) + ".png";
-    return file;
+// ---------------------------------------------------------------------------------------------
+// Pictures: the browser fetches each SVG when it is first drawn and rasterises it at the size it
+// is drawn, a few per frame within a time budget; until then the picture is not drawn, and a
+// picture drawn larger than it was rasterised keeps its old pixels until the new ones are up.
+
+std::string GlPainter::PictureUrl(const std::string& file) {
+    return !file.empty() && file[0] == '/' ? file.substr(1) : file;
 }
 
-PaintTexture* GlPainter::Picture(const std::string& file, int, int) {
-    const std::string problem = "cannot load picture " + file;
-    if (failed.count(problem)) return nullptr;
-    if (PaintTexture* found = Lookup(PictureKind, file, 0, 0, nullptr)) return found;
-    int w = 0, h = 0, channels = 0;
-    unsigned char* pixels = stbi_load(BakedFile(file).c_str(), &w, &h, &channels, 4);
-    if (!pixels) {
-        LogOnce(problem);
-        return nullptr;
+PaintTexture* GlPainter::Picture(const std::string& file, const int w, const int h) {
+    PictureEntry& entry = pictures[file];
+    entry.lastUsed = frame;
+    if (entry.failed) return nullptr;
+    const int wantW = ClampSide(w), wantH = ClampSide(h);
+    const bool enough = entry.shown && entry.shown->width * 5 >= wantW * 4 && entry.shown->height * 5 >= wantH * 4;
+    if (!enough && !entry.coming) {
+        // A little more than asked, so that a picture that grows is not rasterised every frame.
+        const int rw = ClampSide(Quantise(wantW + wantW / 5)), rh = ClampSide(Quantise(wantH + wantH / 5));
+        entry.coming = MakeTexture(rw, rh, nullptr, false);
+        comingPictures[entry.coming->id] = file;
+        foil_picture_request(PictureUrl(file).c_str(), static_cast<int>(entry.coming->id), rw, rh);
     }
-    PaintTexture* texture = MakeTexture(w, h, pixels, true);
-    stbi_image_free(pixels);
-    return Remember(PictureKind, file, 0, 0, nullptr, texture, false);
+    return entry.shown;
+}
+
+void GlPainter::PumpPictures() {
+    constexpr int Most = 16;
+    int done[Most * 2];
+    const int count = foil_picture_pump(PictureBudgetMs, done, Most);
+    for (int i = 0; i < count; ++i) {
+        const auto it = comingPictures.find(static_cast<GLuint>(done[i * 2]));
+        if (it == comingPictures.end()) continue;
+        PictureEntry& entry = pictures[it->second];
+        PaintTexture* texture = entry.coming;
+        entry.coming = nullptr;
+        const std::string file = it->second;
+        comingPictures.erase(it);
+        if (!texture) continue;
+        if (!done[i * 2 + 1]) {
+            DestroyTexture(texture);
+            entry.failed = true;
+            LogOnce("cannot load picture " + file);
+            continue;
+        }
+        glBindTexture(GL_TEXTURE_2D, texture->id);
+        if (mipmaps) {
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        }
+        if (entry.shown) DestroyTexture(entry.shown);
+        entry.shown = texture;
+    }
 }
 
 Vec2 GlPainter::NativeSize(const std::string& file) {
-    const std::string baked = BakedFile(file);
-    if (const auto it = nativeSizes.find(baked); it != nativeSizes.end()) return it->second;
-    int w = 0, h = 0, channels = 0;
-    Vec2 size{};
-    if (stbi_info(baked.c_str(), &w, &h, &channels)) size = {static_cast<float>(w), static_cast<float>(h)};
-    nativeSizes[baked] = size;
-    return size;
+    if (const auto it = nativeSizes.find(file); it != nativeSizes.end()) return it->second;
+    return {};
 }
 
 bool GlPainter::PicturePixels(const std::string& file, const int w, const int h, std::vector<uint32_t>& rgba) {
     if (w <= 0 || h <= 0) return false;
-    int sw = 0, sh = 0, channels = 0;
-    unsigned char* pixels = stbi_load(BakedFile(file).c_str(), &sw, &sh, &channels, 4);
-    if (!pixels) return false;
-    rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-    stbir_resize_uint8(pixels, sw, sh, 0, reinterpret_cast<unsigned char*>(rgba.data()), w, h, 0, 4);
-    stbi_image_free(pixels);
+    std::vector<uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
+    if (foil_picture_pixels(PictureUrl(file).c_str(), w, h, out.data()) != 1) return false;
+    rgba = std::move(out);
     return true;
+}
+
+bool GlPainter::PictureArriving(const std::string& file) {
+    return foil_picture_state(PictureUrl(file).c_str()) == 0;
 }
 
 PaintTexture* GlPainter::RoundedRect(int w, int h, int radius) {

@@ -1,6 +1,6 @@
 #pragma once
-// The browser's painter: WebGL (OpenGL ES 2) triangles in batches, pictures baked to PNG ahead
-// of time, text from the game's font through a glyph atlas.
+// The browser's painter: WebGL (OpenGL ES 2) triangles in batches, SVG pictures rasterised by the
+// browser at the size they are drawn, text from the game's font through a glyph atlas.
 #ifdef __EMSCRIPTEN__
 #include <map>
 #include <memory>
@@ -15,7 +15,7 @@ namespace foil {
 
 class GlPainter : public Painter {
 public:
-    // assetsDir holds the baked pictures and their "pictures.json"; fontsDir the two font files.
+    // assetsDir holds the pictures' sizes in "pictures.json"; fontsDir the two font files.
     GlPainter(std::string assetsDir, const std::string& fontsDir, bool mipmaps);
     ~GlPainter() override;
     GlPainter(const GlPainter&) = delete;
@@ -33,6 +33,7 @@ public:
     PaintTexture* Picture(const std::string& file, int width, int height) override;
     Vec2 NativeSize(const std::string& file) override;
     bool PicturePixels(const std::string& file, int width, int height, std::vector<uint32_t>& rgba) override;
+    bool PictureArriving(const std::string& file) override;
     PaintTexture* RoundedRect(int width, int height, int radius) override;
     int LineSkip(bool bold, int pixelSize) override;
     const TextLineLayout& TextLine(const std::string& text, bool bold, int pixelSize) override;
@@ -48,6 +49,12 @@ private:
     struct Glyph;
     struct Page;
     struct Entry;
+    struct PictureEntry {
+        PaintTexture* shown = nullptr;   // what is drawn
+        PaintTexture* coming = nullptr;  // being rasterised at a larger size
+        uint64_t lastUsed = 0;
+        bool failed = false;
+    };
 
     void Flush();
     PaintTexture* MakeTexture(int width, int height, const void* rgba, bool mipmapped);
@@ -55,7 +62,8 @@ private:
     PaintTexture* Remember(int kind, const std::string& name, int w, int h, const void* owner, PaintTexture* texture,
                            bool pinned);
     PaintTexture* Lookup(int kind, const std::string& name, int w, int h, const void* owner);
-    std::string BakedFile(const std::string& file) const;
+    static std::string PictureUrl(const std::string& file);
+    void PumpPictures();
     Font* FontOf(bool bold);
     const Glyph* GlyphOf(bool bold, int pixelSize, uint32_t codepoint);
     int Width(const std::string& text, bool bold, int pixelSize);
@@ -81,6 +89,8 @@ private:
     std::map<PaintTexture*, std::unique_ptr<PaintTexture>> ownedTextures;
     std::map<std::tuple<int, std::string, int, int, const void*>, std::unique_ptr<Entry>> textures;
     std::map<std::string, Vec2> nativeSizes;
+    std::map<std::string, PictureEntry> pictures;
+    std::map<unsigned, std::string> comingPictures;  // texture name -> file
     std::set<std::string> failed;
 
     std::unique_ptr<Font> fonts[2];

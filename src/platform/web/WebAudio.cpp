@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 
 namespace foil {
 
@@ -80,11 +81,17 @@ public:
             foil_audio_stop(Voice(source));
             return;
         }
-        foil_audio_play(Voice(source), (assetsDir + "/" + clip.path).c_str(), volume, loop ? 1 : 0, clip.Length());
+        foil_audio_play(Voice(source), (assetsDir + "/" + Encoded(clip.path)).c_str(), volume, loop ? 1 : 0, clip.Length());
     }
     void Stop(const void* source) override { foil_audio_stop(Voice(source)); }
 
 private:
+    // The page carries its sounds as MP3 beside the authored WAV's path.
+    static std::string Encoded(const std::string& path) {
+        const size_t dot = path.rfind('.');
+        if (dot != std::string::npos && path.compare(dot, std::string::npos, ".wav") == 0) return path.substr(0, dot) + ".mp3";
+        return path;
+    }
     int Voice(const void* source) {
         const auto it = voices.find(source);
         if (it != voices.end()) return it->second;

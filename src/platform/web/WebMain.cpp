@@ -49,6 +49,18 @@ EM_JS(void, foil_first_frame, (), {
     if (typeof window.foilFirstFrame === "function") window.foilFirstFrame();
 });
 
+// The game's log on the browser's console: errors to its error stream, the rest to its log.
+EM_JS(void, foil_console, (int level, const char* text), {
+    const line = UTF8ToString(text);
+    if (level === 2) console.error(line);
+    else if (level === 0) console.debug(line);
+    else console.log(line);
+});
+
+EM_JS(void, foil_audio_suspend, (), {
+    if (Module.foilAudio) Module.foilAudio.context.suspend();
+});
+
 EM_JS(void, foil_fail, (const char* text), {
     if (typeof window.foilFail === "function") window.foilFail(UTF8ToString(text));
 });
@@ -60,6 +72,7 @@ struct WebGame {
     double cssWidth = 1, cssHeight = 1;
     double lastFrame = 0;
     long long frames = 0;
+    bool stopped = false;  // another tab took the game over
     bool fingerDown = false;
     int finger = 0;
     // A press and release quicker than a frame would go unseen: the release waits a frame.
@@ -103,7 +116,7 @@ Vec2 ToScreen(const WebGame& game, const double x, const double y) {
 // from the page, so that scratching never scrolls or zooms it.
 EM_BOOL OnTouch(const int type, const EmscriptenTouchEvent* event, void*) {
     WebGame& game = Game();
-    if (!game.engine) return EM_TRUE;
+    if (!game.engine || game.stopped) return EM_TRUE;
     Input& input = game.engine->GetInput();
     if (type == EMSCRIPTEN_EVENT_TOUCHSTART && !game.fingerDown) {
         for (int i = 0; i < event->numTouches; ++i)
@@ -197,9 +210,21 @@ std::string& Reply() {
 
 }  // namespace foil
 
+extern "C" {
+
+// Another tab takes the game over: what this one changed is saved, and it plays no more.
+EMSCRIPTEN_KEEPALIVE void foil_stop() {
+    using namespace foil;
+    WebGame& game = Game();
+    if (game.stopped || !game.engine) return;
+    game.stopped = true;
+    game.engine->Store().Commit();
+    emscripten_cancel_main_loop();
+    foil_audio_suspend();
+}
+
 // What the page may ask of the game, for tools and the browser test: plain JSON texts. Rects are
 // in CSS pixels of the canvas, origin at its upper left.
-extern "C" {
 
 // An object by name (active ones, scene-wide) or by path from a root ("Canvas/TopBar").
 EMSCRIPTEN_KEEPALIVE const char* foil_find(const char* nameOrPath) {
@@ -289,6 +314,8 @@ int main() {
     config.storePath = DefaultStorePath();
     config.openStore = OpenStore;
     game.engine = std::make_unique<Engine>(config);
+    game.engine->GetLog().SetSink(
+        [](const LogLine& line) { foil_console(line.level == LogLevel::Error ? 2 : line.level == LogLevel::Debug ? 0 : 1, line.text.c_str()); });
     FitCanvas(game);
     game.painter = std::make_unique<GlPainter>(AssetsDir, FontsDir, mipmaps);
     std::string reason;

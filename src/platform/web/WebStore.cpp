@@ -51,6 +51,11 @@ EM_JS(int, foil_storage_write, (const char* keyText, const char* valueText), {
     }
 });
 
+// Tells the page whether progress is being lost (it shows a notice over the game while it is).
+EM_JS(void, foil_storage_full, (int full), {
+    if (typeof window.foilStorageFull === "function") window.foilStorageFull(!!full);
+});
+
 // A stored text that is a whole decimal number within 32 bits.
 std::optional<int32_t> ParseValue(const std::string& text) {
     if (text.empty() || text.size() > 11) return std::nullopt;
@@ -170,10 +175,15 @@ public:
                 ++it;
             }
         }
-        // Keys the browser refused stay pending and are tried again at the next commit.
-        if (refused && !reportedRefusal) {
-            reportedRefusal = true;
-            log.Error("The browser refused to save progress in its local storage; it is tried again after each change.");
+        // Keys the browser refused stay pending and are tried again at the next commit; the
+        // player sees that progress is not kept until one succeeds.
+        if (refused != showingRefusal) {
+            showingRefusal = refused;
+            foil_storage_full(refused ? 1 : 0);
+            if (refused)
+                log.Error("The browser refused to save progress in its local storage (it is full); it is tried again after each change.");
+            else
+                log.Info("Progress is saved in the browser's local storage again.");
         }
     }
     std::string Location() const override { return "the browser's local storage (" + prefix + "*)"; }
@@ -233,7 +243,7 @@ private:
     MemoryStore memory;
     std::set<std::string, std::less<>> changed;
     bool available = true;
-    bool reportedRefusal = false;
+    bool showingRefusal = false;
 };
 
 }  // namespace

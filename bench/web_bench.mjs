@@ -1,0 +1,123 @@
+// The browser build's figures (bench/web runs this): three fresh visits in Chromium with a
+// phone-sized touch screen, then one Lighthouse mobile run.
+//
+//     node bench/web_bench.mjs SITE_DIR TOOLS_DIR
+import { spawn, execFileSync } from "node:child_process";
+import fs from "node:fs";
+import os from "node:os";
+import path from "node:path";
+import readline from "node:readline";
+import { createRequire } from "node:module";
+import { fileURLToPath } from "node:url";
+
+const site = path.resolve(process.argv[2]);
+const tools = path.resolve(process.argv[3]);
+const require = createRequire(path.join(tools, "package.json"));
+const { chromium } = require("playwright-core");
+const here = path.dirname(fileURLToPath(import.meta.url));
+
+const chromiumPath = execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"]).toString().trim();
+const flags = ["--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync",
+  "--use-angle=swiftshader", "--enable-unsafe-swiftshader"];
+if (process.getuid && process.getuid() === 0) flags.push("--no-sandbox");
+
+async function serve() {
+  const server = spawn("python3", [path.join(here, "..", "web", "serve.py"), site, "0"], { stdio: ["ignore", "pipe", "ignore"] });
+  const line = await new Promise((resolve) => readline.createInterface({ input: server.stdout }).once("line", resolve));
+  return { server, url: `http://127.0.0.1:${line.trim()}/` };
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// One visit with an empty profile: bytes over the wire, the first frame, and the long tasks
+// until the card list has sat idle for five seconds.
+async function visit(url) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "foil-bench-"));
+  const context = await chromium.launchPersistentContext(profile, {
+    executablePath: chromiumPath, headless: true, args: flags,
+    viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  try {
+    const page = context.pages()[0] || (await context.newPage());
+    await page.addInitScript(() => {
+      window.benchLongTasks = [];
+      new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) window.benchLongTasks.push([e.startTime, e.duration]);
+      }).observe({ type: "longtask", buffered: true });
+    });
+    const cdp = await context.newCDPSession(page);
+    await cdp.send("Network.enable");
+    let bytes = 0;
+    cdp.on("Network.loadingFinished", (e) => { bytes += e.encodedDataLength; });
+    await page.goto(url);
+    await page.waitForFunction(() => window.foilFirstFrameAt, null, { timeout: 120000, polling: 50 });
+    await page.waitForFunction(() => { try { return window.foil.find("bootycove").active; } catch { return false; } },
+      null, { timeout: 60000, polling: 100 });
+    const listAt = await page.evaluate(() => performance.now());
+    await page.waitForTimeout(5000);
+    const r = await page.evaluate(() => ({ first: window.foilFirstFrameAt, tasks: window.benchLongTasks }));
+    const after = r.tasks.filter(([start]) => start >= r.first);
+    const idle = r.tasks.filter(([start]) => start >= listAt);
+    return {
+      bytes, first: r.first,
+      longestAfterFirst: Math.max(0, ...after.map(([, d]) => d)),
+      longestIdle: Math.max(0, ...idle.map(([, d]) => d)),
+      longestAll: Math.max(0, ...r.tasks.map(([, d]) => d)),
+    };
+  } finally {
+    await context.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+async function lighthouseRun(url) {
+  const { default: lighthouse } = await import(path.join(tools, "node_modules", "lighthouse", "core", "index.js"));
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "foil-bench-lh-"));
+  const port = 9300 + Math.floor(Math.random() * 500);
+  const browser = spawn(chromiumPath, [...flags, "--headless=new", `--remote-debugging-port=${port}`,
+    `--user-data-dir=${profile}`, "about:blank"], { stdio: "ignore" });
+  try {
+    for (let i = 0; i < 100; ++i) {
+      try { await fetch(`http://127.0.0.1:${port}/json/version`); break; } catch { await new Promise((r) => setTimeout(r, 100)); }
+    }
+    const result = await lighthouse(url, { port, output: "json", logLevel: "error" });
+    const lhr = result.lhr;
+    fs.writeFileSync(path.join(tools, "lighthouse.json"), JSON.stringify(lhr, null, 1));
+    const problems = [lhr.runtimeError?.message, ...Object.values(lhr.audits).filter((a) => a.errorMessage)
+      .map((a) => `${a.id}: ${a.errorMessage}`)].filter(Boolean);
+    const audit = (id) => lhr.audits[id]?.numericValue;
+    return {
+      scores: Object.fromEntries(Object.entries(lhr.categories).map(([k, c]) => [k, c.score])),
+      bytes: audit("total-byte-weight"), tbt: audit("total-blocking-time"), tti: audit("interactive"),
+      fcp: audit("first-contentful-paint"), lcp: audit("largest-contentful-paint"), si: audit("speed-index"),
+      longTasks: (lhr.audits["long-tasks"]?.details?.items || []).map((t) => Math.round(t.duration)),
+      errorsInConsole: lhr.audits["errors-in-console"]?.details?.items?.length ?? 0, problems,
+    };
+  } finally {
+    browser.kill();
+    await new Promise((r) => setTimeout(r, 500));
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+const { server, url } = await serve();
+try {
+  const visits = [];
+  for (let i = 0; i < (process.env.BENCH_VISITS ? Number(process.env.BENCH_VISITS) : 3); ++i) visits.push(await visit(url));
+  const kib = (b) => `${Math.round(b / 1024)} KiB`;
+  console.log(`site: ${site}`);
+  console.log(`transferred on a first visit: ${kib(median(visits.map((v) => v.bytes)))}`);
+  console.log(`first frame: ${Math.round(median(visits.map((v) => v.first)))} ms after opening (of ${visits.map((v) => Math.round(v.first)).join(", ")})`);
+  console.log(`longest task: ${Math.round(median(visits.map((v) => v.longestAll)))} ms in all, ` +
+    `${Math.round(median(visits.map((v) => v.longestAfterFirst)))} ms after the first frame, ` +
+    `${Math.round(median(visits.map((v) => v.longestIdle)))} ms while the card list sits idle`);
+  const lh = await lighthouseRun(url);
+  console.log(`lighthouse 12.2.3 mobile: ${Object.entries(lh.scores).map(([k, s]) => `${k} ${s}`).join(", ")}`);
+  console.log(`  transferred ${kib(lh.bytes)}; total blocking time ${Math.round(lh.tbt)} ms; time to interactive ` +
+    `${(lh.tti / 1000).toFixed(1)} s; first contentful paint ${(lh.fcp / 1000).toFixed(1)} s; largest ` +
+    `${(lh.lcp / 1000).toFixed(1)} s; speed index ${(lh.si / 1000).toFixed(1)} s`);
+  console.log(`  long tasks (ms): ${lh.longTasks.slice(0, 8).join(", ") || "none"}; console errors: ${lh.errorsInConsole}`);
+  for (const p of lh.problems.slice(0, 5)) console.log(`  lighthouse could not measure: ${p}`);
+} finally {
+  server.kill();
+}
