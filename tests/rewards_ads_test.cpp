@@ -2,6 +2,7 @@
 // the banner at the bottom of the screen with the events it reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/Ads.h"
@@ -40,7 +41,12 @@ foil::Rect Bounds(RewardsWorld& w, const char* name) {
 
 TEST(VideoAds, AreSetUpAtSceneStartWithTheConfiguredGame) {
     RewardsWorld w;
-    EXPECT_TRUE(w.GetEngine().GetLog().Contains("**** PLATFORM IS ANDROID"));
+    // A debug line: in the browser it goes to the console's log, not to its error stream.
+    const auto& lines = w.GetEngine().GetLog().Lines();
+    const auto platform = std::find_if(lines.begin(), lines.end(),
+                                       [](const foil::LogLine& l) { return l.text == "**** PLATFORM IS ANDROID"; });
+    ASSERT_NE(platform, lines.end());
+    EXPECT_EQ(platform->level, foil::LogLevel::Debug);
     EXPECT_TRUE(Ads(w).IsInitialized());
     EXPECT_EQ(Ads(w).GameId(), "1000001");
     EXPECT_FALSE(Ads(w).TestMode());

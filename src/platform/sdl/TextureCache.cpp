@@ -1,6 +1,8 @@
 #include "platform/sdl/TextureCache.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <cmath>
 #include <filesystem>
 #include <mutex>
@@ -35,6 +37,13 @@ bool EndsWithSvg(const std::string& file) {
 }
 
 int ClampSide(const int pixels) { return std::clamp(pixels, 1, MaxTextureSide); }
+
+bool ReadText(const std::string& file, std::string& text) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !text.empty();
+}
 
 void Smooth(SDL_Texture* texture) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -166,9 +175,17 @@ SDL_Texture* TextureCache::Picture(const std::string& file, const int width, con
 
     SDL_Surface* surface = nullptr;
     if (svg) {
-        if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
-            surface = IMG_LoadSizedSVG_RW(rw, w, h);
-            SDL_RWclose(rw);
+        // Kept from an earlier run when it can be; rasterised (and kept) when not.
+        std::string text;
+        if (ReadText(file, text)) {
+            surface = rasters.Load(text, w, h);
+            if (!surface) {
+                if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
+                    surface = IMG_LoadSizedSVG_RW(rw, w, h);
+                    SDL_RWclose(rw);
+                }
+                if (surface) rasters.Save(text, w, h, surface);
+            }
         }
     } else {
         surface = IMG_Load(file.c_str());
@@ -189,7 +206,12 @@ Vec2 TextureCache::NativeSize(const std::string& file) {
     const auto it = nativeSizes.find(file);
     if (it != nativeSizes.end()) return it->second;
     Vec2 size{};
-    if (SDL_Surface* surface = IMG_Load(file.c_str())) {
+    // An SVG declares its size: reading it costs nothing, rasterising it to learn it costs a lot.
+    std::string text;
+    int w = 0, h = 0;
+    if (EndsWithSvg(file) && ReadText(file, text) && SvgDeclaredSize(text, w, h)) {
+        size = {static_cast<float>(w), static_cast<float>(h)};
+    } else if (SDL_Surface* surface = IMG_Load(file.c_str())) {
         size = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
         SDL_FreeSurface(surface);
     }

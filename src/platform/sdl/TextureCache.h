@@ -1,5 +1,6 @@
 #pragma once
-// Textures of one SDL renderer: pictures (an SVG rasterised at the size it is drawn), rounded
+// Textures of one SDL renderer: pictures (an SVG rasterised at the size it is drawn, or read back
+// from the picture cache of an earlier run), rounded
 // rectangles, lines of text, and streaming textures that drawable components own. Entries that
 // go unused for a while, or that exceed the memory budget, are released oldest first.
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/sdl/PictureCache.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -87,6 +89,7 @@ private:
     uint64_t frame = 0;
     std::map<Key, Entry> entries;
     std::map<std::string, Vec2> nativeSizes;
+    PictureCache rasters{PictureCache::DefaultDir()};
     std::map<std::pair<bool, int>, TTF_Font*> fonts;
     std::set<std::string> failed;
     std::map<std::tuple<std::string, bool, int, int>, std::vector<std::string>> layouts;

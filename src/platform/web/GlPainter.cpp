@@ -64,16 +64,12 @@ void main() {
     gl_FragColor = texture2D(picture, vUv) * vColor;
 })";
 
+// Asking whether a shader compiled waits for the compiler; the question is put off to Ready(),
+// so that the browser compiles while the game does other work.
 GLuint Compile(const GLenum type, const char* source) {
     const GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        glDeleteShader(shader);
-        return 0;
-    }
     return shader;
 }
 
@@ -242,29 +238,15 @@ struct GlPainter::Entry {
 
 GlPainter::GlPainter(std::string dir, const std::string& fontsDir, const bool useMipmaps)
     : assetsDir(std::move(dir)), mipmaps(useMipmaps) {
-    const GLuint vs = Compile(GL_VERTEX_SHADER, VertexShader);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, FragmentShader);
-    if (vs && fs) {
-        program = glCreateProgram();
-        glAttachShader(program, vs);
-        glAttachShader(program, fs);
-        glBindAttribLocation(program, 0, "position");
-        glBindAttribLocation(program, 1, "color");
-        glBindAttribLocation(program, 2, "uv");
-        glLinkProgram(program);
-        GLint ok = 0;
-        glGetProgramiv(program, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            glDeleteProgram(program);
-            program = 0;
-        }
-    }
-    if (vs) glDeleteShader(vs);
-    if (fs) glDeleteShader(fs);
-    if (program) {
-        screenLocation = glGetUniformLocation(program, "screen");
-        textureLocation = glGetUniformLocation(program, "picture");
-    }
+    vertexShader = Compile(GL_VERTEX_SHADER, VertexShader);
+    fragmentShader = Compile(GL_FRAGMENT_SHADER, FragmentShader);
+    program = glCreateProgram();
+    glAttachShader(program, vertexShader);
+    glAttachShader(program, fragmentShader);
+    glBindAttribLocation(program, 0, "position");
+    glBindAttribLocation(program, 1, "color");
+    glBindAttribLocation(program, 2, "uv");
+    glLinkProgram(program);
     glGenBuffers(1, &buffer);
     glGenBuffers(1, &indexBuffer);
     foil_picture_setup();
@@ -304,7 +286,21 @@ GlPainter::~GlPainter() {
     if (program) glDeleteProgram(program);
 }
 
-bool GlPainter::Ready(std::string* reason) const {
+bool GlPainter::Ready(std::string* reason) {
+    if (!linkChecked) {
+        linkChecked = true;
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (ok) {
+            screenLocation = glGetUniformLocation(program, "screen");
+            textureLocation = glGetUniformLocation(program, "picture");
+        } else {
+            glDeleteProgram(program);
+            program = 0;
+        }
+        glDeleteShader(vertexShader);
+        glDeleteShader(fragmentShader);
+    }
     if (program) return true;
     if (reason) *reason = "the WebGL shaders could not be built";
     return false;

@@ -21,8 +21,9 @@ public:
     GlPainter(const GlPainter&) = delete;
     GlPainter& operator=(const GlPainter&) = delete;
 
-    // False, with a reason, when the shaders cannot be built.
-    bool Ready(std::string* reason) const;
+    // False, with a reason, when the shaders cannot be built. Waits for them the first time: ask
+    // some while after making the painter, before the first frame.
+    bool Ready(std::string* reason);
     // Starts a frame on a drawing buffer of width x height pixels, cleared to black.
     void Begin(int width, int height);
     // Draws what is batched and releases what has gone unused for a while.
@@ -73,7 +74,8 @@ private:
 
     std::string assetsDir;
     bool mipmaps;
-    unsigned program = 0, buffer = 0, indexBuffer = 0;
+    unsigned program = 0, buffer = 0, indexBuffer = 0, vertexShader = 0, fragmentShader = 0;
+    bool linkChecked = false;
     int screenLocation = -1, textureLocation = -1;
     int width = 0, height = 0;
     uint64_t frame = 0;

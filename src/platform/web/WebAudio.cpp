@@ -11,13 +11,22 @@ namespace foil {
 
 namespace {
 
-// Sets up the context and its unlocking by the first gesture; false without Web Audio.
+// Sets up the sounds' voices; false without Web Audio. The context itself is made at the first
+// gesture (a browser keeps it silent until then anyway), which keeps its costly start out of
+// the game's first frames.
 EM_JS(int, foil_audio_start, (), {
     const AudioContextType = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextType) return 0;
-    const audio = {context: new AudioContextType(), buffers: new Map(), voices: new Map()};
+    const audio = {context: null, buffers: new Map(), voices: new Map(), stopped: false};
+    audio.ensure = () => {
+        if (!audio.context && !audio.stopped) audio.context = new AudioContextType();
+        return audio.context;
+    };
     Module.foilAudio = audio;
-    const unlock = () => { if (audio.context.state !== "running") audio.context.resume(); };
+    const unlock = () => {
+        const context = audio.ensure();
+        if (context && context.state !== "running") context.resume();
+    };
     for (const type of ["touchstart", "touchend", "mousedown", "keydown"])
         window.addEventListener(type, unlock, {capture: true, passive: true});
     return 1;
@@ -27,7 +36,7 @@ EM_JS(int, foil_audio_start, (), {
 // is decoded once; a short sound that is still being decoded when it should end is not played late.
 EM_JS(void, foil_audio_play, (int source, const char* fileText, double volume, int loop, double length), {
     const audio = Module.foilAudio;
-    if (!audio) return;
+    if (!audio || !audio.context) return;  // no gesture yet: nothing can be heard
     const file = UTF8ToString(fileText);
     const voice = audio.voices.get(source) || {node: null, gain: audio.context.createGain(), token: 0};
     voice.gain.connect(audio.context.destination);

@@ -58,7 +58,10 @@ EM_JS(void, foil_console, (int level, const char* text), {
 });
 
 EM_JS(void, foil_audio_suspend, (), {
-    if (Module.foilAudio) Module.foilAudio.context.suspend();
+    const audio = Module.foilAudio;
+    if (!audio) return;
+    audio.stopped = true;
+    if (audio.context) audio.context.suspend();
 });
 
 EM_JS(void, foil_fail, (const char* text), {
@@ -69,10 +72,13 @@ struct WebGame {
     std::unique_ptr<Engine> engine;
     std::unique_ptr<GlPainter> painter;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    bool mipmaps = false;  // WebGL 2: pictures of any size may have mipmaps
     double cssWidth = 1, cssHeight = 1;
     double lastFrame = 0;
     long long frames = 0;
     bool stopped = false;  // another tab took the game over
+    // When the steps of the start ended (ms since the page opened), for the first frame's line.
+    double mainAt = 0, engineAt = 0, painterAt = 0, sceneAt = 0;
     bool fingerDown = false;
     int finger = 0;
     // A press and release quicker than a frame would go unseen: the release waits a frame.
@@ -189,7 +195,14 @@ void Frame() {
     game.painter->Begin(screen.width, screen.height);
     DrawScene(game.engine->GetScene(), *game.painter, screen.width, screen.height);
     game.painter->End();
-    if (game.frames++ == 0) foil_first_frame();
+    if (game.frames++ == 0) {
+        foil_first_frame();
+        char line[160];
+        std::snprintf(line, sizeof line, "First frame at %.0f ms: main at %.0f, engine %.0f, painter %.0f, scene %.0f, frame %.0f",
+                      emscripten_get_now(), game.mainAt, game.engineAt - game.mainAt, game.painterAt - game.engineAt,
+                      game.sceneAt - game.painterAt, emscripten_get_now() - now);
+        game.engine->GetLog().Debug(line);
+    }
 }
 
 nlohmann::json CssRect(const WebGame& game, const SceneObject& object) {
@@ -279,10 +292,67 @@ EMSCRIPTEN_KEEPALIVE const char* foil_store_get(const char* key) {
 
 }  // extern "C"
 
+namespace foil {
+namespace {
+
+// The start runs in steps, each its own task of the page, so that the page stays responsive while
+// the game gets ready: the engine, the painter and sounds, the scene, then the frames (by when
+// the browser has compiled the painter's shaders alongside).
+void StartScene(void*);
+void StartFrames(void*);
+
+void StartPainter(void*) {
+    WebGame& game = Game();
+    FitCanvas(game);
+    game.painter = std::make_unique<GlPainter>(AssetsDir, FontsDir, game.mipmaps);
+    if (auto audio = MakeWebAudioOutput(AssetsDir)) game.engine->GetServices().Install<AudioOutput>(std::move(audio));
+    else game.engine->GetLog().Info("No audio device: the game plays without sound.");
+    game.painterAt = emscripten_get_now();
+    emscripten_async_call(StartScene, nullptr, 0);
+}
+
+void StartScene(void*) {
+    WebGame& game = Game();
+    if (game.stopped) return;
+    if (!game.engine->GetResources().LoadScene(std::string(AssetsDir) + "/scene.json")) {
+        foil_fail("The game's scene could not be loaded.");
+        return;
+    }
+    game.sceneAt = emscripten_get_now();
+    emscripten_async_call(StartFrames, nullptr, 0);
+}
+
+void StartFrames(void*) {
+    WebGame& game = Game();
+    if (game.stopped) return;
+    std::string reason;
+    if (!game.painter->Ready(&reason)) {
+        foil_fail(("This browser cannot draw the game: " + reason + ".").c_str());
+        return;
+    }
+
+    emscripten_set_touchstart_callback(CanvasElement, nullptr, EM_FALSE, OnTouch);
+    emscripten_set_touchmove_callback(CanvasElement, nullptr, EM_FALSE, OnTouch);
+    emscripten_set_touchend_callback(CanvasElement, nullptr, EM_FALSE, OnTouch);
+    emscripten_set_touchcancel_callback(CanvasElement, nullptr, EM_FALSE, OnTouch);
+    emscripten_set_mousedown_callback(CanvasElement, nullptr, EM_FALSE, OnMouse);
+    emscripten_set_mousemove_callback(CanvasElement, nullptr, EM_FALSE, OnMouse);
+    emscripten_set_mouseup_callback(CanvasElement, nullptr, EM_FALSE, OnMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnWindowMouseUp);
+
+    game.lastFrame = emscripten_get_now();
+    emscripten_set_main_loop(Frame, 0, 0);
+}
+
+}  // namespace
+}  // namespace foil
+
 int main() {
     using namespace foil;
     WebGame& game = Game();
+    game.mainAt = emscripten_get_now();
 
+    // The page made the context already (while the files were on their way); this finds it.
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.alpha = EM_FALSE;
@@ -291,7 +361,7 @@ int main() {
     attributes.antialias = EM_TRUE;
     attributes.majorVersion = 2;
     game.context = emscripten_webgl_create_context(CanvasElement, &attributes);
-    bool mipmaps = game.context > 0;
+    game.mipmaps = game.context > 0;
     if (game.context <= 0) {
         attributes.majorVersion = 1;
         game.context = emscripten_webgl_create_context(CanvasElement, &attributes);
@@ -314,34 +384,11 @@ int main() {
     config.storePath = DefaultStorePath();
     config.openStore = OpenStore;
     game.engine = std::make_unique<Engine>(config);
-    game.engine->GetLog().SetSink(
-        [](const LogLine& line) { foil_console(line.level == LogLevel::Error ? 2 : line.level == LogLevel::Debug ? 0 : 1, line.text.c_str()); });
-    FitCanvas(game);
-    game.painter = std::make_unique<GlPainter>(AssetsDir, FontsDir, mipmaps);
-    std::string reason;
-    if (!game.painter->Ready(&reason)) {
-        foil_fail(("This browser cannot draw the game: " + reason + ".").c_str());
-        return 1;
-    }
-    if (auto audio = MakeWebAudioOutput(AssetsDir)) game.engine->GetServices().Install<AudioOutput>(std::move(audio));
-    else game.engine->GetLog().Info("No audio device: the game plays without sound.");
-
-    if (!game.engine->GetResources().LoadScene(std::string(AssetsDir) + "/scene.json")) {
-        foil_fail("The game's scene could not be loaded.");
-        return 1;
-    }
-
-    emscripten_set_touchstart_callback(CanvasElement, nullptr, EM_FALSE, OnTouch);
-    emscripten_set_touchmove_callback(CanvasElement, nullptr, EM_FALSE, OnTouch);
-    emscripten_set_touchend_callback(CanvasElement, nullptr, EM_FALSE, OnTouch);
-    emscripten_set_touchcancel_callback(CanvasElement, nullptr, EM_FALSE, OnTouch);
-    emscripten_set_mousedown_callback(CanvasElement, nullptr, EM_FALSE, OnMouse);
-    emscripten_set_mousemove_callback(CanvasElement, nullptr, EM_FALSE, OnMouse);
-    emscripten_set_mouseup_callback(CanvasElement, nullptr, EM_FALSE, OnMouse);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnWindowMouseUp);
-
-    game.lastFrame = emscripten_get_now();
-    emscripten_set_main_loop(Frame, 0, 0);
+    game.engine->GetLog().SetSink([](const LogLine& line) {
+        foil_console(line.level == LogLevel::Error ? 2 : line.level == LogLevel::Debug ? 0 : 1, line.text.c_str());
+    });
+    game.engineAt = emscripten_get_now();
+    emscripten_async_call(StartPainter, nullptr, 0);
     return 0;
 }
 #endif
