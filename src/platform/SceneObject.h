@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/Math.h"
@@ -83,7 +85,7 @@ public:
     template <class T>
     T* GetComponent() const {
         for (const auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = As<T>(c.get())) return t;
         return nullptr;
     }
     // The one on this object, else the first among its active descendants, in hierarchy order.
@@ -142,11 +144,21 @@ public:
 private:
     friend class Scene;
     friend class Component;
+    // A component as a T, or null. A final type is matched by its type alone, which is much
+    // cheaper than a cast that searches the class hierarchy; lookups run thousands of times a ticket.
+    template <class T, class C = Component>
+    static T* As(C* component) {
+        if constexpr (std::is_final_v<T>) {
+            return component && typeid(*component) == typeid(T) ? static_cast<T*>(component) : nullptr;
+        } else {
+            return dynamic_cast<T*>(component);
+        }
+    }
     void Attach(std::shared_ptr<Component> component);
     template <class T>
     void CollectComponents(std::vector<T*>& out, bool includeInactive) const {
         for (const auto& c : components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = As<T>(c.get())) out.push_back(t);
         for (const auto& child : children) {
             if (!includeInactive && !child->ActiveInHierarchy()) continue;
             child->CollectComponents<T>(out, includeInactive);

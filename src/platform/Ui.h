@@ -54,7 +54,7 @@ Rect ScreenBounds(const SceneObject& object, const Camera* camera);
 enum class TextAlign { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
                        LowerLeft, LowerCenter, LowerRight };
 
-class Text : public Component {
+class Text final : public Component {
 public:
     std::string text;
     float fontSize = 48;  // canvas units
@@ -80,7 +80,7 @@ std::string GroupDigits(std::string_view text);
 
 enum class FillMethod { Horizontal, Vertical, Radial };
 
-class Image : public Component {
+class Image final : public Component {
 public:
     Sprite sprite;  // none: a plain rectangle of the colour
     Color color{1, 1, 1, 1};

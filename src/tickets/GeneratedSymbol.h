@@ -3,7 +3,7 @@
 // the highlight the check gives it.
 #include "platform/Component.h"
 
-class GeneratedSymbol : public foil::Component {
+class GeneratedSymbol final : public foil::Component {
 public:
     bool IsWinner = false;
 

@@ -4,7 +4,7 @@
 // as a player reads the number printed on the symbol.
 #include "platform/Component.h"
 
-class SymbolValue : public foil::Component {
+class SymbolValue final : public foil::Component {
 public:
     int Value = 0;
 

@@ -20,7 +20,7 @@ enum class BonusPanelType {
     ExactSum = 5,        // symbols adding up to TargetSum exactly when it wins
 };
 
-class TCBonusPanel : public foil::Component {
+class TCBonusPanel final : public foil::Component {
 public:
     // Design data.
     TCSymbolList WinningSymbols;

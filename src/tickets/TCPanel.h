@@ -24,7 +24,7 @@ enum class PanelType {
     HigherSum = 5,          // a row adds up to more than the panel's own row
 };
 
-class TCPanel : public foil::Component {
+class TCPanel final : public foil::Component {
 public:
     // Design data.
     TCSymbolList PossibleSymbols;  // the fill removes the symbols it picks as winners

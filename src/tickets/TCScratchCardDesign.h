@@ -19,7 +19,7 @@ class Text;
 struct Template;
 }  // namespace foil
 
-class TCScratchCardDesign : public foil::Component {
+class TCScratchCardDesign final : public foil::Component {
 public:
     // Design data.
     std::string Name;

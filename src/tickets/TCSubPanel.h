@@ -7,7 +7,7 @@
 #include "platform/Ref.h"
 #include "tickets/TCRecords.h"
 
-class TCSubPanel : public foil::Component {
+class TCSubPanel final : public foil::Component {
 public:
     foil::Ref<foil::SceneObject> symbolContainer;
     foil::Ref<foil::SceneObject> prizeContainer;
