@@ -301,6 +301,25 @@ TEST_F(Replay, TheHistoryPanelListsAndReplaysWithoutMovingACoin) {
     const json older = game.Send({{"op", "find"}, {"path", "Canvas/HistoryPanel/ListView/Rows/Row0/When"}});
     EXPECT_TRUE(older["text"].get<std::string>().starts_with("#" + ids.at(olderFirst) + " ")) << older.dump();
     game.Send({{"op", "tap"}, {"name", "NewerButton"}});
+    EXPECT_EQ(game.Send({{"op", "find"}, {"name", "PageText"}})["text"], "1-8 of " + std::to_string(ids.size()));
+
+    // A finger dragged up over the list by two and a half rows brings two older ones into view,
+    // and replays nothing.
+    const json row0 = game.Send({{"op", "find"}, {"name", "Row0"}}), row2 = game.Send({{"op", "find"}, {"name", "Row2"}});
+    const double pitch = row2["rect"][1].get<double>() / 2 - row0["rect"][1].get<double>() / 2;
+    const double x = row2["rect"][0].get<double>() + row2["rect"][2].get<double>() / 2;
+    const double y = row2["rect"][1].get<double>() + row2["rect"][3].get<double>() / 2;
+    game.Send({{"op", "pointer"}, {"action", "down"}, {"x", x}, {"y", y}});
+    game.Send({{"op", "frames"}, {"n", 1}});
+    for (int step = 1; step <= 10; ++step) {
+        game.Send({{"op", "pointer"}, {"action", "move"}, {"x", x}, {"y", y - step * pitch * 0.25}});
+        game.Send({{"op", "frames"}, {"n", 1}});
+    }
+    game.Send({{"op", "pointer"}, {"action", "up"}, {"x", x}, {"y", y - 2.5 * pitch}});
+    game.Send({{"op", "frames"}, {"n", 2}});
+    EXPECT_EQ(game.Send({{"op", "find"}, {"name", "PageText"}})["text"], "3-10 of " + std::to_string(ids.size()));
+    EXPECT_FALSE(game.Send({{"op", "find"}, {"name", "ReplayView"}})["found"]);
+    game.Send({{"op", "tap"}, {"name", "NewerButton"}});
 
     EXPECT_EQ(game.Send({{"op", "tap"}, {"name", "Row1"}})["hit"], "Row1");
     game.Send({{"op", "frames"}, {"n", 60}});

@@ -39,16 +39,24 @@ std::string When(const int32_t epoch) {
 }
 
 std::string Cost(const foil::HistoryRow& row) {
-    if (row.kind == "envelope") return "Free (red envelope)";
+    if (row.kind == "envelope") return "Free";
     if (row.kind == "lucky") return std::to_string(row.price) + (row.price == 1 ? " charm" : " charms");
     return std::to_string(row.price) + (row.price == 1 ? " coin" : " coins");
 }
 
-std::string Won(const foil::HistoryRow& row) {
-    std::string text = row.prize > 0 ? "Won " + std::to_string(row.prize) : "No win";
-    if (row.riggedCoins > 0) text += " +" + std::to_string(row.riggedCoins) + " coins";
-    if (row.riggedCharms > 0) text += " +" + std::to_string(row.riggedCharms) + " charms";
-    return text;
+std::string Won(const foil::HistoryRow& row) { return row.prize > 0 ? "Won " + std::to_string(row.prize) : "No win"; }
+
+// What a red envelope gave with the ticket, which the ticket itself does not pay.
+std::string CameWith(const foil::HistoryRow& row) {
+    std::string text;
+    if (row.riggedCoins > 0) text = std::to_string(row.riggedCoins) + " coins";
+    if (row.riggedCharms > 0) text += (text.empty() ? "" : " and ") + std::to_string(row.riggedCharms) + " charms";
+    return text.empty() ? text : "with " + text;
+}
+
+std::string KindMark(const foil::HistoryRow& row) {
+    if (row.kind == "envelope") return "  (red envelope)";
+    return row.kind == "lucky" ? "  (lucky)" : "";
 }
 
 // The titles of the card list's entries by machine name, read from the list's resource.
@@ -126,8 +134,9 @@ void HistoryPanel::ShowPage() {
             slot.SetActive(index < entries.size());
             if (index >= entries.size()) continue;
             const foil::HistoryRow& row = entries[index];
-            SetText(slot, "Title", TitleOf(row.design) + (row.kind == "lucky" ? "  (lucky)" : ""));
-            SetText(slot, "When", "#" + std::to_string(row.id) + "  " + When(row.time));
+            SetText(slot, "Title", TitleOf(row.design) + KindMark(row));
+            const std::string extra = CameWith(row);
+            SetText(slot, "When", "#" + std::to_string(row.id) + "  " + When(row.time) + (extra.empty() ? "" : "  ·  " + extra));
             SetText(slot, "Cost", Cost(row));
             SetText(slot, "Won", Won(row));
         }
@@ -188,8 +197,9 @@ void HistoryPanel::Replay(const size_t index) {
     SetActive(ReplayView, true);
 
     const RebuiltTicket ticket = RebuildTicket(engine, row, ReplayHolder ? ReplayHolder.get() : &Object());
+    const std::string extra = CameWith(row);
     std::string caption = "REPLAY  #" + std::to_string(row.id) + "  " + When(row.time) + "\n" + TitleOf(row.design) +
-                          "  ·  " + Cost(row) + "  ·  " + Won(row);
+                          KindMark(row) + "  ·  " + Cost(row) + "  ·  " + Won(row) + (extra.empty() ? "" : "  ·  " + extra);
     if (!ticket.root) {
         caption += "\nThis ticket cannot be shown again: " + ticket.error;
     } else {
