@@ -65,8 +65,10 @@ void Exec(const fs::path& save, const std::string& sql) {
 
 std::vector<std::string> Column(const fs::path& save, const std::string& sql) {
     std::vector<std::string> rows;
+    // Read as the replay reads it, so that looking leaves nothing beside a save no game holds.
+    const std::string uri = "file:" + save.string() + (fs::exists(save.string() + "-wal") ? "?mode=ro" : "?immutable=1");
     sqlite3* db = nullptr;
-    sqlite3_open_v2(save.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr);
     while (statement && sqlite3_step(statement) == SQLITE_ROW) {
@@ -190,6 +192,7 @@ TEST_F(Replay, AnHonestSaveReplaysAsRecordedAndIsLeftAsItWas) {
     for (const std::string& line : lines) EXPECT_NE(line.find("as recorded"), std::string::npos) << line;
     EXPECT_NE(o.out.find(std::to_string(rows) + " tickets replayed in "), std::string::npos) << o.out;
     EXPECT_NE(o.out.find(": 0 mismatches"), std::string::npos) << o.out;
+    EXPECT_EQ(o.err.find("a game is running"), std::string::npos) << o.err;
     EXPECT_EQ(Files(dir), before) << "the replay changed something in or beside the save";
 }
 
@@ -201,6 +204,7 @@ TEST_F(Replay, ASaveAGameHoldsIsReadAsOfItsLastCommit) {
     const Output o = ReplayOf();
     EXPECT_EQ(o.status, 0) << o.out << o.err;
     EXPECT_EQ(TicketLines(o.out).size(), rows) << o.out << o.err;
+    EXPECT_NE(o.err.find("a game is running on"), std::string::npos) << o.err;
     game.Send({{"op", "quit"}});
     EXPECT_EQ(game.Finish(), 0);
 }

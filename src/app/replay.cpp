@@ -183,9 +183,14 @@ nlohmann::json Json(const Replayed& t) {
 int RunReplay(const ReplayOptions& options) {
     std::vector<HistoryRow> rows;
     std::string error;
-    if (!ReadSavedHistory(options.storePath, rows, error)) {
+    bool live = false;
+    if (!ReadSavedHistory(options.storePath, rows, live, error)) {
         std::cerr << "foil replay: " << error << "\n";
         return 2;
+    }
+    if (live) {
+        std::cerr << "foil replay: a game is running on " << options.storePath
+                  << " (or stopped without closing it); its tickets are read as of its last commit\n";
     }
     if (options.id) {
         std::erase_if(rows, [&](const HistoryRow& row) { return row.id != *options.id; });

@@ -202,7 +202,7 @@ bool IsBusy(const int code) {
 
 }  // namespace
 
-bool ReadSavedHistory(const std::string& path, std::vector<HistoryRow>& rows, std::string& error) {
+bool ReadSavedHistory(const std::string& path, std::vector<HistoryRow>& rows, bool& live, std::string& error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!fs::exists(path, ec)) {
@@ -217,6 +217,7 @@ bool ReadSavedHistory(const std::string& path, std::vector<HistoryRow>& rows, st
     // so the file alone is the whole save and is read as it lies, touching nothing. With one, the
     // log holds the latest commits: the save is opened read-only and read as one snapshot.
     const bool hasLog = fs::exists(path + "-wal", ec);
+    live = hasLog;
     sqlite3* raw = nullptr;
     const int openCode = sqlite3_open_v2(UriOf(path, hasLog ? "mode=ro" : "immutable=1").c_str(), &raw,
                                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);

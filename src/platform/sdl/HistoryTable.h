@@ -30,7 +30,9 @@ namespace foil {
 
 // Reads the history of the save at path for a reader that must change nothing: no write, no
 // checkpoint, no file created beside a save that no game holds. A save that a running game holds
-// is read as of its last commit. False, with a sentence saying why, when it cannot be read.
-bool ReadSavedHistory(const std::string& path, std::vector<HistoryRow>& rows, std::string& error);
+// is read as of its last commit; live tells whether the save had commits not yet folded into the
+// file (a game holds it, or stopped without closing it). False, with a sentence saying why, when
+// it cannot be read.
+bool ReadSavedHistory(const std::string& path, std::vector<HistoryRow>& rows, bool& live, std::string& error);
 
 }  // namespace foil
