@@ -303,6 +303,31 @@ try {
   }, 15, coinsAfterReload).catch(() => page.evaluate(() => window.foil.find("CoinCountText").texts[0]));
   check(String(counted).replace(/[^0-9-]/g, "") === String(coinsAfterReload), `the counter shows them (${shown} -> ${counted})`);
 
+  // The ticket is on the record in local storage, and the History panel shows it again without
+  // moving a coin.
+  const row = await page.evaluate(() => localStorage.getItem("foil.history/1"));
+  check(row !== null && row.split("|")[1] === "bootycove", `the ticket's history row is kept over a reload (${row})`);
+  check(await tapObject(page, "MenuButton"), "the menu button takes a tap");
+  check(await tapObject(page, "ShowHistory"), "the menu's History button takes a tap");
+  const listed = await waitFor(page, "the history list", () => {
+    const w = window.foil.find("Row0");
+    return w.found && w.active ? w.texts.join(" | ") : null;
+  }).catch(() => "");
+  check(listed.includes("#1 "), `the History panel lists the ticket (${listed})`);
+  await page.waitForTimeout(800);
+  await page.screenshot({ path: path.join(shots, "history.png") });
+  check(await tapObject(page, "Row0"), "a history row takes a tap");
+  const caption = await waitFor(page, "the replayed ticket", () => {
+    const c = window.foil.find("ReplayCaption");
+    return c.found && c.active ? c.texts[0] : null;
+  }).catch(() => "");
+  check(caption.startsWith("REPLAY  #1 "), `the ticket is shown again, marked as a replay (${caption})`);
+  await page.waitForTimeout(1500);
+  await page.screenshot({ path: path.join(shots, "replayed.png") });
+  const coinsAfterReplay = await page.evaluate(() => window.foil.storeGet("PlayerCoins"));
+  check(coinsAfterReplay === coinsAfterReload, `a replay moves no coin (${coinsAfterReload} -> ${coinsAfterReplay})`);
+  check(await tapObject(page, "BackButton"), "Back returns to the list");
+
   // A damaged save (a value that is no number, one beyond 32 bits) neither stops the page nor
   // reads as a value; the rest of the save stays.
   await page.evaluate(() => {
