@@ -40,17 +40,17 @@ std::string When(const int32_t epoch) {
 
 std::string Cost(const foil::HistoryRow& row) {
     if (row.kind == "envelope") return "Free";
-    if (row.kind == "lucky") return std::to_string(row.price) + (row.price == 1 ? " charm" : " charms");
-    return std::to_string(row.price) + (row.price == 1 ? " coin" : " coins");
+    if (row.kind == "lucky") return foil::GroupDigits(row.price) + (row.price == 1 ? " charm" : " charms");
+    return foil::GroupDigits(row.price) + (row.price == 1 ? " coin" : " coins");
 }
 
-std::string Won(const foil::HistoryRow& row) { return row.prize > 0 ? "Won " + std::to_string(row.prize) : "No win"; }
+std::string Won(const foil::HistoryRow& row) { return row.prize > 0 ? "Won " + foil::GroupDigits(row.prize) : "No win"; }
 
 // What a red envelope gave with the ticket, which the ticket itself does not pay.
 std::string CameWith(const foil::HistoryRow& row) {
     std::string text;
-    if (row.riggedCoins > 0) text = std::to_string(row.riggedCoins) + " coins";
-    if (row.riggedCharms > 0) text += (text.empty() ? "" : " and ") + std::to_string(row.riggedCharms) + " charms";
+    if (row.riggedCoins > 0) text = foil::GroupDigits(row.riggedCoins) + " coins";
+    if (row.riggedCharms > 0) text += (text.empty() ? "" : " and ") + foil::GroupDigits(row.riggedCharms) + " charms";
     return text.empty() ? text : "with " + text;
 }
 
