@@ -231,7 +231,9 @@ TEST(DriveTest, TheCardListSaysWhenProgressIsNotKept) {
         game.Send({{"op", "frames"}, {"n", 10}});
         const json notice = game.Send({{"op", "find"}, {"name", "ProgressNotice"}});
         EXPECT_EQ(notice.value("found", false), shown) << save << ": " << notice.dump();
-        if (shown) EXPECT_NE(notice.value("text", "").find("not being saved"), std::string::npos) << notice.dump();
+        if (shown) {
+            EXPECT_NE(notice.value("text", "").find("not being saved"), std::string::npos) << notice.dump();
+        }
     }
 }
 
