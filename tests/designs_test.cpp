@@ -241,3 +241,20 @@ TEST(PublishedOddsTest, ThePreviewShowsTheExactOddsOfTheDesign) {
     EXPECT_FALSE(again.Store().Find("PlayerCurrentWinningStreak").has_value());
     EXPECT_EQ(PreviewPopup::PublishedOdds(again.GetResources(), "Cards/nosuchticket"), "");
 }
+
+// Two engines on one thread with other assets under the same path each publish their own
+// design's odds, whichever asked first.
+TEST(PublishedOddsTest, EachEngineShowsTheOddsOfItsOwnAssets) {
+    const std::string tools = std::string(FOIL_FIXTURES_DIR) + "/tools";
+    std::string alone;
+    {
+        foil::Engine engine(foil::test::QuietConfig(tools));
+        alone = PreviewPopup::PublishedOdds(engine.GetResources(), "Cards/bootycove");
+    }
+    ASSERT_FALSE(alone.empty());
+    ASSERT_NE(alone, "Wins 1 in 3.2 \u00b7 returns 88 %");
+    foil::Engine shipped(foil::test::QuietConfig());
+    foil::Engine fixture(foil::test::QuietConfig(tools));
+    EXPECT_EQ(PreviewPopup::PublishedOdds(shipped.GetResources(), "Cards/bootycove"), "Wins 1 in 3.2 \u00b7 returns 88 %");
+    EXPECT_EQ(PreviewPopup::PublishedOdds(fixture.GetResources(), "Cards/bootycove"), alone);
+}

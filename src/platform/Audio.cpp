@@ -10,17 +10,20 @@ namespace foil {
 
 namespace {
 
+// The sound files whose length an engine could not read, each reported once.
+struct UnreadableSounds : Service {
+    std::set<std::string> reported;
+};
+
 // A clip read from a file knows its length only once the file has been looked at; a WAV file's
 // header gives it without a sound device.
-void LearnLength(AudioClip& clip, const std::string& assetsDir) {
+void LearnLength(Engine& engine, AudioClip& clip) {
     if (clip.samples > 0 || clip.path.empty()) return;
-    const std::string file = clip.path.front() == '/' ? clip.path : assetsDir + "/" + clip.path;
-    if (!ReadWavLength(file, clip)) {
-        // Without a length the clip would end at once; say so once per file.
-        thread_local std::set<std::string> reported;
-        if (reported.insert(file).second)
-            if (Engine* engine = Engine::CurrentOrNull()) engine->GetLog().Error("cannot read the length of sound " + file);
-    }
+    const std::string file =
+        clip.path.front() == '/' ? clip.path : engine.GetResources().AssetsDir() + "/" + clip.path;
+    // Without a length the clip would end at once; say so once per file.
+    if (!ReadWavLength(file, clip) && engine.GetServices().Get<UnreadableSounds>().reported.insert(file).second)
+        engine.GetLog().Error("cannot read the length of sound " + file);
 }
 
 }  // namespace
@@ -37,7 +40,7 @@ void AudioSource::Play() {
         return;
     }
     Engine& engine = GetEngine();
-    LearnLength(*clip, engine.GetResources().AssetsDir());
+    LearnLength(engine, *clip);
     playing = true;
     startedAt = engine.GetScene().Time();
     if (auto* output = engine.GetServices().Find<AudioOutput>()) output->Play(this, *clip, volume, loop);

@@ -17,14 +17,14 @@ constexpr float Drag = 1.6f;          // per second: confetti floats rather than
 constexpr float ConeDegrees = 35;     // spread either side of straight up
 constexpr int MaxParticles = 4000;
 
-// Confetti has a generator of its own: the look of a burst must not change the game's draws.
-std::minstd_rand& Generator() {
-    thread_local std::minstd_rand generator(0xc0ffee);
-    return generator;
-}
+// Confetti has a generator of its own, one per engine: the look of a burst must not change the
+// game's draws.
+struct ConfettiRandom : Service {
+    std::minstd_rand generator{0xc0ffee};
+};
 
-float Uniform(const float low, const float high) {
-    return std::uniform_real_distribution<float>(low, high)(Generator());
+float Uniform(std::minstd_rand& generator, const float low, const float high) {
+    return std::uniform_real_distribution<float>(low, high)(generator);
 }
 
 }  // namespace
@@ -65,16 +65,17 @@ void ParticleEffect::OnFrame() {
     std::erase_if(particles, [this](const Particle& p) { return p.age >= lifetime; });
     if (!emitting || rate <= 0) return;
     carry += rate * dt;
+    std::minstd_rand& generator = GetEngine().GetServices().Get<ConfettiRandom>().generator;
     while (carry >= 1 && static_cast<int>(particles.size()) < MaxParticles) {
         carry -= 1;
-        const float angle = Uniform(-ConeDegrees, ConeDegrees) * Pi / 180;
-        const float s = speed * Uniform(0.55f, 1.0f);
+        const float angle = Uniform(generator, -ConeDegrees, ConeDegrees) * Pi / 180;
+        const float s = speed * Uniform(generator, 0.55f, 1.0f);
         Particle p;
-        p.position = {Uniform(-size, size), 0};
+        p.position = {Uniform(generator, -size, size), 0};
         p.velocity = {std::sin(angle) * s, std::cos(angle) * s};
         p.age = 0;
-        p.spin = Uniform(-720, 720);  // degrees per second
-        p.color = colors.empty() ? Color{} : colors[static_cast<size_t>(Generator()() % colors.size())];
+        p.spin = Uniform(generator, -720, 720);  // degrees per second
+        p.color = colors.empty() ? Color{} : colors[static_cast<size_t>(generator() % colors.size())];
         particles.push_back(p);
     }
     carry = std::min(carry, 1.0f);

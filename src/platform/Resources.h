@@ -36,6 +36,7 @@ public:
     Resources(std::string assetsDir, Scene& scene);
 
     const std::string& AssetsDir() const { return assetsDir; }
+    Scene& GetScene() const { return scene; }
     // The template of a resource path; invalid (and one error logged) when it cannot be loaded.
     Template Load(std::string_view path);
     // As Load, but a failure's line ("file: reason") goes to error instead of the log.

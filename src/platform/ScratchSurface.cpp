@@ -73,13 +73,20 @@ struct PendingRelease {
     Painter* painter;
     const void* owner;
 };
-std::vector<PendingRelease>& PendingReleases() {
-    static thread_local std::vector<PendingRelease> list;
-    return list;
+// Kept by the engine whose surfaces they were.
+struct PendingReleases : Service {
+    std::vector<PendingRelease> list;
+};
+
+void Defer(const std::vector<Painter*>& painters, const void* owner) {
+    Engine* const engine = Engine::CurrentOrNull();
+    if (!engine) return;
+    auto& list = engine->GetServices().Get<PendingReleases>().list;
+    for (Painter* painter : painters) list.push_back({painter, owner});
 }
 
-void ReleaseDestroyed(Painter& painter) {
-    auto& list = PendingReleases();
+void ReleaseDestroyed(Engine& engine, Painter& painter) {
+    auto& list = engine.GetServices().Get<PendingReleases>().list;
     std::erase_if(list, [&painter](const PendingRelease& p) {
         if (p.painter != &painter) return false;
         painter.Release(p.owner);
@@ -120,9 +127,7 @@ void ScratchSurface::Describe(Fields& f) {
     f.Field("cellSize", cellSize);
 }
 
-ScratchSurface::~ScratchSurface() {
-    for (Painter* painter : drawnWith) PendingReleases().push_back({painter, this});
-}
+ScratchSurface::~ScratchSurface() { Defer(drawnWith, this); }
 
 // The settings arrive while the surface is inactive, so it sets itself up as it becomes active:
 // the tracker then exists as soon as the activation returns.
@@ -137,7 +142,7 @@ void ScratchSurface::OnFirstActive() {
 void ScratchSurface::OnDestroy() {
     // A painter may be gone by now (a window closed before its scene), so the textures are handed
     // back the next time a surface draws with that same painter, which is then certainly alive.
-    for (Painter* painter : drawnWith) PendingReleases().push_back({painter, this});
+    Defer(drawnWith, this);
     drawnWith.clear();
 }
 
@@ -346,7 +351,7 @@ void ScratchSurface::Draw(RenderContext& context) {
     while (k > 1 && (gridWidth * k > MaxCellsAlong || gridHeight * k > MaxCellsAlong)) --k;
 
     Painter& painter = context.GetPainter();
-    ReleaseDestroyed(painter);
+    ReleaseDestroyed(GetEngine(), painter);
     bool fresh = false;
     PaintTexture* texture = painter.Streaming(this, gridWidth * k, gridHeight * k, fresh);
     if (!texture) return;

@@ -221,11 +221,6 @@ void Step(TweenState& s, const float deltaSeconds) {
     Apply(s, *object, e, atEnd);
 }
 
-uint32_t NextShakeSeed() {
-    static uint32_t counter = 0x9E3779B9u;
-    counter += 0x6D2B79F5u;
-    return counter | 1u;
-}
 
 TweenHandle Start(SceneObject& object, std::shared_ptr<TweenState> s) {
     if (object.IsDestroyed()) return {};
@@ -304,6 +299,11 @@ void TweenRunner::StopAll(const SceneObject& object) {
         if (s->object.get() == &object) s->finished = true;
 }
 
+uint32_t TweenRunner::NextShakeSeed() {
+    shakeCounter += 0x6D2B79F5u;
+    return shakeCounter | 1u;
+}
+
 int TweenRunner::Count(const SceneObject& object) const {
     return static_cast<int>(std::count_if(tweens.begin(), tweens.end(), [&](const std::shared_ptr<TweenState>& s) {
         return !s->finished && s->object.get() == &object;
@@ -376,7 +376,7 @@ TweenHandle RotateFrom(SceneObject& object, const Axes degrees, const TweenOptio
 TweenHandle ShakePosition(SceneObject& object, const Vec3 amount, const TweenOptions options) {
     auto s = Make(TweenProperty::Shake, TweenMode::By, options);
     s->amount = amount;
-    s->shakeSeed = NextShakeSeed();
+    s->shakeSeed = object.GetScene().Tweens().NextShakeSeed();
     return Start(object, std::move(s));
 }
 

@@ -6,6 +6,7 @@
 //     Tween::ScaleBy(symbol, {.x = 1.1f, .y = 1.1f}, {.duration = 0.3f, .ease = Ease::InOutQuad,
 //                    .loop = Loop::PingPong});
 //     Tween::Value(panel, 1, 0, "DepleteBarAmount", {.duration = 1.5f, .ease = Ease::Linear});
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -82,9 +83,12 @@ public:
     void StopAll(const SceneObject& object);
     int Count(const SceneObject& object) const;
     int Count() const { return static_cast<int>(tweens.size()); }
+    // Each shake of this scene its own wobble; odd, never zero.
+    uint32_t NextShakeSeed();
 
 private:
     std::vector<std::shared_ptr<TweenState>> tweens;
+    uint32_t shakeCounter = 0x9E3779B9u;
 };
 
 }  // namespace foil

@@ -3,9 +3,11 @@
 // the rewards each reach it through a narrow interface of their own, never through the whole
 // Player, and every component finds it through FindHub.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/Component.h"
+#include "platform/PerEngine.h"
 #include "platform/Ref.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
@@ -48,6 +50,10 @@ public:
 protected:
     ~MenuHub() = default;
 };
+
+// Shows a video advertisement, for the hub's advertising cadence: the advertising component
+// installs it when it is created; without one the cadence only counts (Player::showAdHook).
+inline foil::PerEngine<std::function<void()>> ShowAdHook;
 
 // The hub of a scene seen as Interface (the Player itself, or one of the interfaces above); null
 // when "EventSystem" is missing or inactive or holds none.

@@ -78,7 +78,7 @@ void Player::OnCreate() {
     foil::Scene& scene = engine.GetScene();
     foil::SceneObject* cameraObject = scene.Find("Main Camera");
     mainCamera = cameraObject ? cameraObject->GetComponent<foil::Camera>() : nullptr;
-    // The class-wide state may hold what an earlier engine on this thread left behind.
+    // A new hub starts with no ticket, whatever an earlier one in this engine left.
     ActiveCard.reset();
     ActivePanels.clear();
     isScratching = false;

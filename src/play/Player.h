@@ -10,6 +10,7 @@
 
 #include "platform/Assets.h"
 #include "platform/Component.h"
+#include "platform/PerEngine.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
 #include "platform/SceneObject.h"
@@ -28,16 +29,16 @@ class TCScratchCardDesign;
 
 class Player : public foil::Component, public RewardsHub, public MenuHub {
 public:
-    // Class-wide: one engine runs per thread, so each thread has its own hub state.
-    static inline thread_local foil::Ref<foil::SceneObject> ActiveCard;
-    static inline thread_local std::vector<foil::Ref<foil::SceneObject>> ActivePanels;
-    static inline thread_local std::vector<foil::Ref<foil::EraseProgress>> ActiveEraseProgress;
-    static inline thread_local foil::Ref<foil::SceneObject> canvas;
-    static inline thread_local foil::Ref<foil::Camera> mainCamera;
+    // Class-wide for the game, held by each engine: a second engine never sees the first one's.
+    static inline foil::PerEngine<foil::Ref<foil::SceneObject>> ActiveCard;
+    static inline foil::PerEngine<std::vector<foil::Ref<foil::SceneObject>>> ActivePanels;
+    static inline foil::PerEngine<std::vector<foil::Ref<foil::EraseProgress>>> ActiveEraseProgress;
+    static inline foil::PerEngine<foil::Ref<foil::SceneObject>> canvas;
+    static inline foil::PerEngine<foil::Ref<foil::Camera>> mainCamera;
 
     // Shows a video advertisement. The advertising component installs it when it is created;
     // without one the cadence only counts.
-    static inline thread_local std::function<void()> showAdHook;
+    static inline foil::PerEngine<std::function<void()>>& showAdHook = ShowAdHook;
 
     // Profile (cached; the store holds the truth).
     int32_t coins = 0;

@@ -44,7 +44,10 @@ struct CachedHash {
     std::weak_ptr<const nlohmann::json> file;
     std::string hash;
 };
-thread_local std::map<const nlohmann::json*, CachedHash> cachedHashes;
+// Kept by the engine whose resources the files are.
+struct CachedHashes : foil::Service {
+    std::map<const nlohmann::json*, CachedHash> byFile;
+};
 
 }  // namespace
 
@@ -60,6 +63,8 @@ std::string DesignContentHash(foil::Resources& resources, const std::string_view
     const foil::Template design = resources.TryLoad(cardResource, ignored);
     if (!design.Valid()) return {};
     const std::shared_ptr<const nlohmann::json> designFile = design.file ? design.file : design.node;
+    std::map<const nlohmann::json*, CachedHash>& cachedHashes =
+        resources.GetScene().GetEngine().GetServices().Get<CachedHashes>().byFile;
     if (const auto it = cachedHashes.find(designFile.get());
         it != cachedHashes.end() && it->second.file.lock() == designFile)
         return it->second.hash;

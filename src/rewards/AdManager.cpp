@@ -2,14 +2,14 @@
 
 #include "platform/Ads.h"
 #include "platform/Engine.h"
-#include "play/Player.h"
+#include "play/Hub.h"
 
 void AdManager::OnCreate() {
     foil::Engine& engine = GetEngine();
     engine.GetLog().Debug("**** PLATFORM IS ANDROID");
     foil::AdService& ads = foil::AdService::Of(engine);
     ads.Initialize(ads.ConfiguredGameId(), false);
-    Player::showAdHook = [] { AdManager::showAd(); };
+    ShowAdHook = [] { AdManager::showAd(); };
 }
 
 void AdManager::showAd() {

@@ -97,7 +97,11 @@ void PreviewPopup::ShowCardPreview(PurchasableTicket* card) {
 // Lotteries publish their odds; these are computed exactly from the design, never typed in, and
 // worked out once per design (the design data does not change while the game runs).
 std::string PreviewPopup::PublishedOdds(Resources& resources, const std::string& cardResource) {
-    static thread_local std::map<std::string, std::string> known;
+    // Kept by the engine whose designs they are: another engine may have other assets.
+    struct OddsTexts : Service {
+        std::map<std::string, std::string> known;
+    };
+    std::map<std::string, std::string>& known = resources.GetScene().GetEngine().GetServices().Get<OddsTexts>().known;
     const auto it = known.find(cardResource);
     if (it != known.end()) return it->second;
     std::string text;
