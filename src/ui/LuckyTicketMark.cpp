@@ -4,7 +4,7 @@
 #include "play/Player.h"
 
 void LuckyTicketMark::OnFirstActive() {
-    if (foil::SceneObject* hub = Object().GetScene().Find("EventSystem")) player = hub->GetComponent<Player>();
+    player = FindPlayer(Object().GetScene());
     mark = Object().Find("Mark");
 }
 
