@@ -234,6 +234,47 @@ TEST_F(UiTest, ALiftedFingerClicksWhereItWasLastSeen) {
     EXPECT_EQ(clicks, 1);
 }
 
+// A front end reports presses as they come: one pressed and released between two frames still
+// clicks, its release held back to the end of the frame that saw it; one that a frame has seen
+// lets go at once, and a second press in the same gap keeps the button down.
+TEST_F(UiTest, APressQuickerThanAFrameStillClicks) {
+    int clicks = 0;
+    ButtonAt("Buy", {0, 0}, {200, 200}, clicks);
+    Input& input = engine.GetInput();
+    struct Case {
+        const char* what;
+        bool touch;
+    } cases[] = {{"mouse", false}, {"finger", true}};
+    for (const Case& c : cases) {
+        clicks = 0;
+        const auto press = [&] { c.touch ? input.PressTouch(Screen({0, 0})) : input.PressMouse(Screen({0, 0})); };
+        const auto release = [&] { c.touch ? input.ReleaseTouch() : input.ReleaseMouse(); };
+        press();
+        release();
+        EXPECT_TRUE(input.Pressed()) << c.what;
+        engine.RunFrame(1.0f / 60);
+        EXPECT_FALSE(input.Pressed()) << c.what;
+        engine.RunFrame(1.0f / 60);
+        EXPECT_EQ(clicks, 1) << c.what;
+
+        press();
+        engine.RunFrame(1.0f / 60);
+        release();
+        EXPECT_FALSE(input.Pressed()) << c.what;
+        engine.RunFrame(1.0f / 60);
+        EXPECT_EQ(clicks, 2) << c.what;
+
+        press();
+        release();
+        press();
+        engine.RunFrame(1.0f / 60);
+        EXPECT_TRUE(input.Pressed()) << c.what;
+        release();
+        engine.RunFrame(1.0f / 60);
+        EXPECT_EQ(clicks, 3) << c.what;
+    }
+}
+
 TEST_F(UiTest, ClickRunsContentBindingsThenRuntimeActions) {
     int clicks = 0;
     Button& button = ButtonAt("Buy", {0, 0}, {200, 200}, clicks);

@@ -51,6 +51,7 @@ void Engine::RunFrame(const float deltaSeconds) {
     scene->RunRoutines();
     scene->RunTweens();
     scene->EndFrame();
+    input.FrameSeen();
     store->Commit();
     current = outer;
 }

@@ -1,5 +1,7 @@
 #pragma once
-// Pointer input state in screen pixels, origin at the lower left; fed by the back end or tests.
+// Pointer input state in screen pixels, origin at the lower left. Tests set it directly; a front
+// end reports what happens as it happens (PressMouse, ReleaseTouch, ...), and the engine tells it
+// when a frame has run.
 #include "platform/Math.h"
 
 namespace foil {
@@ -12,6 +14,19 @@ struct Input {
 
     bool Pressed() const { return touchCount > 0 || mouseButton; }
     Vec2 PointerPosition() const { return touchCount > 0 ? touchPosition : mousePosition; }
+
+    // A press and release quicker than a frame would be lost between two frames, so the release
+    // of a press that no frame has seen yet waits for the end of the next frame.
+    void PressMouse(Vec2 at);
+    void ReleaseMouse();
+    void PressTouch(Vec2 at);
+    void ReleaseTouch();
+    // The end of a frame: every press so far has been seen, and a release held back applies.
+    void FrameSeen();
+
+private:
+    bool mouseSeen = false, touchSeen = false;
+    bool mouseReleaseLater = false, touchReleaseLater = false;
 };
 
 // The screen: size in pixels and the lower edge of the safe area.

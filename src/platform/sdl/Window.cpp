@@ -74,6 +74,138 @@ private:
     std::vector<std::vector<Uint8>> silence;
 };
 
+// SDL with a window, its renderer and (when there is a device) audio: opened together, closed
+// together.
+class SdlSession {
+public:
+    SdlSession(const SdlSession&) = delete;
+    SdlSession& operator=(const SdlSession&) = delete;
+
+    // Null, with a reason, when no window can be opened.
+    static std::unique_ptr<SdlSession> Open(Engine& engine, const WindowOptions& options, std::string* error) {
+        auto session = std::unique_ptr<SdlSession>(new SdlSession(engine));
+        std::string reason;
+        if (session->Start(options, reason)) return session;
+        if (error) *error = reason;
+        return nullptr;
+    }
+    ~SdlSession() {
+        if (audio) {
+            engine.GetServices().Install<AudioOutput>(nullptr);
+            Mix_CloseAudio();
+        }
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        if (sdl) SDL_Quit();
+    }
+    SDL_Window* Window() const { return window; }
+    SDL_Renderer* Renderer() const { return renderer; }
+
+private:
+    explicit SdlSession(Engine& owner) : engine(owner) {}
+    bool Start(const WindowOptions& options, std::string& reason) {
+        sdl = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        if (!sdl) return Fail(reason, "cannot open a window: ");
+        // Without a display SDL falls back to drivers that draw nowhere: that is no window at all.
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (driver == "offscreen" || driver == "dummy" || driver.empty()) {
+            reason = "no display to open a window on";
+            return false;
+        }
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                                  options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!window) return Fail(reason, "cannot open a window: ");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        if (!renderer) return Fail(reason, "cannot create a renderer: ");
+        audio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+        if (audio) engine.GetServices().Install<AudioOutput>(std::make_unique<MixerOutput>(engine.Config().assetsDir));
+        else engine.GetLog().Info("No audio device: the game plays without sound.");
+        return true;
+    }
+    static bool Fail(std::string& reason, const char* what) {
+        reason = std::string(what) + SDL_GetError();
+        return false;
+    }
+
+    Engine& engine;
+    bool sdl = false;
+    bool audio = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+};
+
+// SDL's events as the engine's input: window coordinates to screen pixels, the left button, and
+// the first finger down (others are ignored until it lifts).
+class EventTranslator {
+public:
+    EventTranslator(SDL_Window* window, Input& input, const Screen& screen) : window(window), input(input), screen(screen) {}
+
+    bool quit = false;
+    bool paused = false;  // the window has no focus
+
+    void Translate(const SDL_Event& event) {
+        switch (event.type) {
+            case SDL_QUIT: quit = true; break;
+            case SDL_WINDOWEVENT:
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) paused = true;
+                if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) paused = false;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+                const Vec2 at = WindowToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
+                if (event.type == SDL_MOUSEBUTTONDOWN) {
+                    input.PressMouse(at);
+                } else {
+                    input.mousePosition = at;
+                    input.ReleaseMouse();
+                }
+                break;
+            }
+            case SDL_MOUSEMOTION:
+                if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+                input.mousePosition = WindowToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: Finger(event.type, event.tfinger); break;
+            default: break;
+        }
+    }
+
+private:
+    void Finger(const Uint32 type, const SDL_TouchFingerEvent& touch) {
+        const Vec2 at{touch.x * static_cast<float>(screen.width), (1 - touch.y) * static_cast<float>(screen.height)};
+        if (type == SDL_FINGERDOWN && !fingerDown) {
+            finger = touch.fingerId;
+            fingerDown = true;
+            input.PressTouch(at);
+            return;
+        }
+        if (!fingerDown || touch.fingerId != finger) return;
+        input.touchPosition = at;
+        if (type == SDL_FINGERUP) {
+            fingerDown = false;
+            input.ReleaseTouch();
+        }
+    }
+    Vec2 WindowToPixels(const float x, const float y) const {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        return Vec2{x * static_cast<float>(screen.width) / static_cast<float>(ww),
+                    static_cast<float>(screen.height) - y * static_cast<float>(screen.height) / static_cast<float>(wh)};
+    }
+
+    SDL_Window* window;
+    Input& input;
+    const Screen& screen;
+    SDL_FingerID finger = 0;
+    bool fingerDown = false;
+};
+
 }  // namespace
 
 void ShowMessage(const std::string& title, const std::string& text) {
@@ -81,115 +213,26 @@ void ShowMessage(const std::string& title, const std::string& text) {
 }
 
 bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error, bool* progressKept) {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
-        return false;
-    }
-    // Without a display SDL falls back to drivers that draw nowhere: that is no window at all.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    if (driver == "offscreen" || driver == "dummy" || driver.empty()) {
-        if (error) *error = "no display to open a window on";
-        SDL_Quit();
-        return false;
-    }
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                          options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) {
-        if (error) *error = std::string("cannot open a window: ") + SDL_GetError();
-        SDL_Quit();
-        return false;
-    }
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    if (!renderer) {
-        if (error) *error = std::string("cannot create a renderer: ") + SDL_GetError();
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-        return false;
-    }
-
-    bool audio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
-    if (audio) engine.GetServices().Install<AudioOutput>(std::make_unique<MixerOutput>(engine.Config().assetsDir));
-    else engine.GetLog().Info("No audio device: the game plays without sound.");
-
+    const std::unique_ptr<SdlSession> session = SdlSession::Open(engine, options, error);
+    if (!session) return false;
+    SDL_Renderer* const renderer = session->Renderer();
     SceneRenderer sceneRenderer;
-    Input& input = engine.GetInput();
     Screen& screen = engine.GetScreen();
-    auto windowToPixels = [&](const float x, const float y) {
-        int ww = 1, wh = 1;
-        SDL_GetWindowSize(window, &ww, &wh);
-        return Vec2{x * static_cast<float>(screen.width) / static_cast<float>(ww),
-                    static_cast<float>(screen.height) - y * static_cast<float>(screen.height) / static_cast<float>(wh)};
-    };
-    SDL_FingerID finger = 0;
-    bool fingerDown = false;
-    bool paused = false;
-    bool running = true;
+    EventTranslator events(session->Window(), engine.GetInput(), screen);
     double updateSeconds = 0, renderSeconds = 0;
     long long frames = 0;
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
 
-    // A click or tap shorter than a frame would be lost between two frames: its release is
-    // held back one frame, so the frame sees the press.
-    bool mouseUpPending = false, fingerUpPending = false;
-    while (running) {
+    while (!events.quit) {
         SDL_GetRendererOutputSize(renderer, &screen.width, &screen.height);
-        if (mouseUpPending) input.mouseButton = false;
-        if (fingerUpPending) input.touchCount = 0;
-        mouseUpPending = fingerUpPending = false;
-        bool mouseDownNow = false, fingerDownNow = false;
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            switch (event.type) {
-                case SDL_QUIT: running = false; break;
-                case SDL_WINDOWEVENT:
-                    if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) paused = true;
-                    if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) paused = false;
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                case SDL_MOUSEBUTTONUP:
-                    if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-                    if (event.type == SDL_MOUSEBUTTONDOWN) {
-                        input.mouseButton = true;
-                        mouseDownNow = true;
-                    } else if (mouseDownNow) {
-                        mouseUpPending = true;
-                    } else {
-                        input.mouseButton = false;
-                    }
-                    input.mousePosition = windowToPixels(static_cast<float>(event.button.x), static_cast<float>(event.button.y));
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-                    input.mousePosition = windowToPixels(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
-                    break;
-                case SDL_FINGERDOWN:
-                case SDL_FINGERMOTION:
-                case SDL_FINGERUP: {
-                    if (event.type == SDL_FINGERDOWN && !fingerDown) {
-                        finger = event.tfinger.fingerId;
-                        fingerDown = true;
-                    }
-                    if (!fingerDown || event.tfinger.fingerId != finger) break;
-                    input.touchPosition = {event.tfinger.x * static_cast<float>(screen.width),
-                                           (1 - event.tfinger.y) * static_cast<float>(screen.height)};
-                    if (event.type == SDL_FINGERUP) fingerDown = false;
-                    if (event.type == SDL_FINGERDOWN) fingerDownNow = true;
-                    if (!fingerDown && fingerDownNow) fingerUpPending = true;
-                    else input.touchCount = fingerDown ? 1 : 0;
-                    break;
-                }
-                default: break;
-            }
-        }
+        while (SDL_PollEvent(&event)) events.Translate(event);
         const auto now = clock::now();
         // After a stall (a drag of the window, a debugger) the game steps at most a tenth of a second.
         const float dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
         last = now;
-        if (paused) {
+        if (events.paused) {
             SDL_Delay(50);
             continue;
         }
@@ -210,18 +253,11 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error,
     // The player learns here, before the window goes, what the save could not keep.
     std::string failure;
     const bool kept = engine.CommitForExit(failure);
-    if (!kept) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Foil: progress not kept", failure.c_str(), window);
+    if (!kept) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Foil: progress not kept", failure.c_str(), session->Window());
     if (progressKept) *progressKept = kept;
     if (options.printFrameTimes && frames > 0)
         std::fprintf(stderr, "frames: %lld, update %.3f ms, render %.3f ms on average\n", frames,
                      updateSeconds * 1000 / static_cast<double>(frames), renderSeconds * 1000 / static_cast<double>(frames));
-    if (audio) {
-        engine.GetServices().Install<AudioOutput>(nullptr);
-        Mix_CloseAudio();
-    }
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    SDL_Quit();
     return true;
 }
 

@@ -81,9 +81,6 @@ struct WebGame {
     double mainAt = 0, engineAt = 0, painterAt = 0, sceneAt = 0;
     bool fingerDown = false;
     int finger = 0;
-    // A press and release quicker than a frame would go unseen: the release waits a frame.
-    bool pressSeen = false;
-    bool touchReleaseLater = false, mouseReleaseLater = false;
 };
 
 WebGame& Game() {
@@ -124,12 +121,12 @@ EM_BOOL OnTouch(const int type, const EmscriptenTouchEvent* event, void*) {
     WebGame& game = Game();
     if (!game.engine || game.stopped) return EM_TRUE;
     Input& input = game.engine->GetInput();
+    bool pressed = false;
     if (type == EMSCRIPTEN_EVENT_TOUCHSTART && !game.fingerDown) {
         for (int i = 0; i < event->numTouches; ++i)
             if (event->touches[i].isChanged) {
                 game.finger = static_cast<int>(event->touches[i].identifier);
-                game.fingerDown = true;
-                game.pressSeen = false;
+                game.fingerDown = pressed = true;
                 break;
             }
     }
@@ -137,13 +134,14 @@ EM_BOOL OnTouch(const int type, const EmscriptenTouchEvent* event, void*) {
     for (int i = 0; i < event->numTouches; ++i) {
         const EmscriptenTouchPoint& touch = event->touches[i];
         if (static_cast<int>(touch.identifier) != game.finger) continue;
-        input.touchPosition = ToScreen(game, static_cast<double>(touch.targetX), static_cast<double>(touch.targetY));
-        if ((type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) && touch.isChanged)
+        const Vec2 at = ToScreen(game, static_cast<double>(touch.targetX), static_cast<double>(touch.targetY));
+        if (pressed) input.PressTouch(at);
+        else input.touchPosition = at;
+        if ((type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) && touch.isChanged) {
             game.fingerDown = false;
+            input.ReleaseTouch();
+        }
     }
-    if (game.fingerDown) input.touchCount = 1;
-    else if (game.pressSeen) input.touchCount = 0;
-    else game.touchReleaseLater = true;
     return EM_TRUE;
 }
 
@@ -153,14 +151,8 @@ EM_BOOL OnMouse(const int type, const EmscriptenMouseEvent* event, void*) {
     Input& input = game.engine->GetInput();
     input.mousePosition = ToScreen(game, static_cast<double>(event->targetX), static_cast<double>(event->targetY));
     if (event->button == 0) {
-        if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
-            input.mouseButton = true;
-            game.pressSeen = false;
-        }
-        if (type == EMSCRIPTEN_EVENT_MOUSEUP) {
-            if (game.pressSeen) input.mouseButton = false;
-            else game.mouseReleaseLater = true;
-        }
+        if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) input.PressMouse(input.mousePosition);
+        if (type == EMSCRIPTEN_EVENT_MOUSEUP) input.ReleaseMouse();
     }
     return type == EMSCRIPTEN_EVENT_MOUSEMOVE ? EM_FALSE : EM_TRUE;
 }
@@ -169,8 +161,7 @@ EM_BOOL OnMouse(const int type, const EmscriptenMouseEvent* event, void*) {
 EM_BOOL OnWindowMouseUp(const int, const EmscriptenMouseEvent* event, void*) {
     WebGame& game = Game();
     if (!game.engine || event->button != 0) return EM_FALSE;
-    if (game.pressSeen) game.engine->GetInput().mouseButton = false;
-    else game.mouseReleaseLater = true;
+    game.engine->GetInput().ReleaseMouse();
     return EM_FALSE;
 }
 
@@ -186,11 +177,6 @@ void Frame() {
     // After a stall (a hidden tab) the game steps at most a tenth of a second.
     const float dt = game.frames == 0 ? 1.0f / static_cast<float>(target) : static_cast<float>(std::min(0.1, elapsed));
     game.engine->RunFrame(dt);
-    Input& input = game.engine->GetInput();
-    game.pressSeen = input.Pressed();
-    if (game.touchReleaseLater) input.touchCount = 0;
-    if (game.mouseReleaseLater) input.mouseButton = false;
-    game.touchReleaseLater = game.mouseReleaseLater = false;
     const Screen& screen = game.engine->GetScreen();
     game.painter->Begin(screen.width, screen.height);
     DrawScene(game.engine->GetScene(), *game.painter, screen.width, screen.height);
