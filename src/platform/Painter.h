@@ -43,6 +43,17 @@ inline uint32_t PackRgba(const uint8_t r, const uint8_t g, const uint8_t b, cons
     return pixel;
 }
 
+// The longest side of a texture that a painter makes.
+inline constexpr int MaxTextureSide = 4096;
+inline int ClampTextureSide(const int pixels) { return std::clamp(pixels, 1, MaxTextureSide); }
+// Rasterised sizes are rounded up a little (in steps of at most 1/16 of the size), so that a
+// tween that scales a picture does not rasterise it again every frame. Every painter rounds the
+// same way, so that all of them make their rounded rectangles and pictures at the same sizes.
+int QuantiseTextureSide(int pixels);
+// The pixels of a white rounded rectangle with smooth edges (half a pixel of ramp) as RGBA, the
+// top row first; the radius is clamped to half the shorter side.
+std::vector<uint32_t> RoundedRectPixels(int width, int height, int radius);
+
 class Painter {
 public:
     virtual ~Painter() = default;

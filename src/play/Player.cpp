@@ -1,5 +1,6 @@
 // The hub's data model, start-up, profile and settings, levels and the counters' count-ups.
 #include "play/Player.h"
+#include "play/SceneHelpers.h"
 
 #include <charconv>
 #include <cmath>
@@ -20,10 +21,6 @@
 namespace {
 
 foil::KeyValueStore& Store() { return foil::Engine::Current().Store(); }
-
-void Deactivate(const foil::Ref<foil::SceneObject>& object) {
-    if (object) object->SetActive(false);
-}
 
 // A float known to lie between two 32-bit values, truncated toward zero. Single precision cannot
 // hold every 32-bit value, so a value near either end may round past it; clamp those.
@@ -280,40 +277,26 @@ foil::Routine Player::CountUpExp() {
     }
 }
 
-foil::Routine Player::CountUpCoins() {
-    startCoins = ReadCounter(CoinCountText.get(), targetCoins);
+foil::Routine Player::CountUpCoins() { return CountUp(CoinCountText, startCoins, targetCoins, coins); }
+
+foil::Routine Player::CountUpCharms() { return CountUp(CharmCountText, startCharms, targetCharms, charms); }
+
+foil::Routine Player::CountUp(const foil::Ref<foil::Text>& label, int32_t& start, const int32_t& target,
+                              const int32_t& balance) {
+    start = ReadCounter(label.get(), target);
     float elapsed = 0;
     co_await foil::NextFrame{};
     for (;;) {
         elapsed += GetEngine().GetScene().DeltaTime();
         // Each frame reads the current target, so a newer count running alongside agrees.
         const int32_t value = elapsed >= coinsIncrementTime
-                                  ? targetCoins
-                                  : TruncateToInt32(foil::Lerp(static_cast<float>(startCoins),
-                                                               static_cast<float>(targetCoins),
+                                  ? target
+                                  : TruncateToInt32(foil::Lerp(static_cast<float>(start), static_cast<float>(target),
                                                                elapsed / coinsIncrementTime));
-        if (CoinCountText) CoinCountText->text = std::to_string(value);
+        if (label) label->text = std::to_string(value);
         if (elapsed >= coinsIncrementTime) break;
         co_await foil::NextFrame{};
     }
-    startCoins = coins;
-}
-
-foil::Routine Player::CountUpCharms() {
-    startCharms = ReadCounter(CharmCountText.get(), targetCharms);
-    float elapsed = 0;
-    co_await foil::NextFrame{};
-    for (;;) {
-        elapsed += GetEngine().GetScene().DeltaTime();
-        const int32_t value = elapsed >= coinsIncrementTime
-                                  ? targetCharms
-                                  : TruncateToInt32(foil::Lerp(static_cast<float>(startCharms),
-                                                               static_cast<float>(targetCharms),
-                                                               elapsed / coinsIncrementTime));
-        if (CharmCountText) CharmCountText->text = std::to_string(value);
-        if (elapsed >= coinsIncrementTime) break;
-        co_await foil::NextFrame{};
-    }
-    startCharms = charms;
+    start = balance;
 }
 

@@ -162,6 +162,10 @@ private:
     bool CardCanBeDealt(const std::string& cardResource);
     // After a refused purchase: the preview closes and the list is back, as before the tap.
     void RefuseDeal();
+    // A counter's text from what it shows to the target over coinsIncrementTime; start ends as
+    // the balance.
+    foil::Routine CountUp(const foil::Ref<foil::Text>& label, int32_t& start, const int32_t& target,
+                          const int32_t& balance);
     // Lays a scratch-off surface over a panel and records it with its tracker.
     foil::SceneObject* AddScratchSurface(foil::SceneObject& panelObject, const foil::Sprite& cover);
     // Writes the history row of a ticket just dealt.

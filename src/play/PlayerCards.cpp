@@ -13,6 +13,7 @@
 #include "play/Cards.h"
 #include "play/Player.h"
 #include "play/PurchasableTicket.h"
+#include "play/SceneHelpers.h"
 #include "play/TicketHistory.h"
 #include "tickets/PlayerStats.h"
 #include "tickets/TCBonusPanel.h"
@@ -22,22 +23,10 @@
 
 namespace {
 
-void Deactivate(const foil::Ref<foil::SceneObject>& object) {
-    if (object) object->SetActive(false);
-}
-
 // A child by name, else the first object of that name further down.
 foil::SceneObject* FindBelow(const foil::SceneObject& parent, const std::string_view name) {
     if (foil::SceneObject* child = parent.Find(name)) return child;
     return parent.FindDescendant(name);
-}
-
-// Destroys every child of the named container; the destroys take effect at the end of the frame.
-void DestroyChildrenOf(foil::Scene& scene, const std::string_view containerName) {
-    foil::SceneObject* container = scene.Find(containerName);
-    if (!container) return;
-    const auto children = container->Children();
-    for (const auto& child : children) scene.Destroy(child.get());
 }
 
 // Points a buy-again button at one purchase: its price label and its only click action.

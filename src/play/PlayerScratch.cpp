@@ -9,6 +9,7 @@
 #include "platform/Tween.h"
 #include "platform/Ui.h"
 #include "play/Player.h"
+#include "play/SceneHelpers.h"
 #include "play/TicketHistory.h"
 #include "tickets/GeneratedSymbol.h"
 #include "tickets/PlayerStats.h"
@@ -27,13 +28,6 @@ constexpr int32_t luckyExperienceFactor = 10;
 constexpr int32_t adGate = 100;
 constexpr int32_t adInterval = 20;
 constexpr float luckyMarkerDepth = 10;
-
-void DestroyChildrenOf(foil::Scene& scene, const std::string_view containerName) {
-    foil::SceneObject* container = scene.Find(containerName);
-    if (!container) return;
-    const auto children = container->Children();
-    for (const auto& child : children) scene.Destroy(child.get());
-}
 
 float WinProportion(const int32_t prize, const int32_t top) {
     if (top != 0) return static_cast<float>(prize) / static_cast<float>(top);

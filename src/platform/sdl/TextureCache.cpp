@@ -21,7 +21,6 @@ namespace {
 
 constexpr const char* RegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* BoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr int MaxTextureSide = 4096;
 constexpr uint64_t UnusedFrames = 600;           // about ten seconds in a window
 constexpr size_t MemoryBudget = 192u << 20;      // bytes of cached pixels
 constexpr size_t MaxFonts = 48;
@@ -36,7 +35,7 @@ bool EndsWithSvg(const std::string& file) {
     return ext == ".svg";
 }
 
-int ClampSide(const int pixels) { return std::clamp(pixels, 1, MaxTextureSide); }
+int ClampSide(const int pixels) { return ClampTextureSide(pixels); }
 
 bool ReadText(const std::string& file, std::string& text) {
     std::ifstream in(file, std::ios::binary);
@@ -97,13 +96,6 @@ bool PictureReads(const std::string& file, std::string& reason) {
 // and it may already have gone.
 TextureCache::~TextureCache() {
     for (auto& [key, font] : fonts) TTF_CloseFont(font);
-}
-
-int TextureCache::Quantise(const int pixels) {
-    const int p = ClampSide(pixels);
-    int step = 1;
-    while (step * 32 <= p) step *= 2;  // steps of at most 1/16 of the size
-    return ClampSide((p + step - 1) / step * step);
 }
 
 void TextureCache::Begin(SDL_Renderer* target) {
@@ -169,7 +161,7 @@ SDL_Texture* TextureCache::Picture(const std::string& file, const int width, con
     const std::string problem = "cannot load picture " + file;
     if (failed.count(problem)) return nullptr;
     const bool svg = EndsWithSvg(file);
-    const int w = svg ? Quantise(width) : 0, h = svg ? Quantise(height) : 0;
+    const int w = svg ? QuantiseTextureSide(width) : 0, h = svg ? QuantiseTextureSide(height) : 0;
     const Key key{PictureKind, file, w, h, nullptr};
     if (SDL_Texture* found = Lookup(key)) return found;
 
@@ -221,31 +213,16 @@ Vec2 TextureCache::NativeSize(const std::string& file) {
 
 SDL_Texture* TextureCache::RoundedRect(int width, int height, int radius) {
     if (!renderer) return nullptr;
-    width = Quantise(width);
-    height = Quantise(height);
+    width = QuantiseTextureSide(width);
+    height = QuantiseTextureSide(height);
     radius = std::clamp(radius, 0, std::min(width, height) / 2);
     const Key key{RoundedKind, {}, width, height, reinterpret_cast<const void*>(static_cast<intptr_t>(radius))};
     if (SDL_Texture* found = Lookup(key)) return found;
 
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    std::vector<uint32_t> pixels = RoundedRectPixels(width, height, radius);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4,
+                                                              SDL_PIXELFORMAT_RGBA32);
     if (!surface) return nullptr;
-    const float hw = static_cast<float>(width) * 0.5f, hh = static_cast<float>(height) * 0.5f;
-    const float r = static_cast<float>(radius);
-    auto* pixels = static_cast<uint8_t*>(surface->pixels);
-    for (int y = 0; y < height; ++y) {
-        uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * surface->pitch;
-        for (int x = 0; x < width; ++x) {
-            // Signed distance from the pixel centre to the rounded outline; half a pixel of ramp.
-            const float qx = std::fabs(static_cast<float>(x) + 0.5f - hw) - (hw - r);
-            const float qy = std::fabs(static_cast<float>(y) + 0.5f - hh) - (hh - r);
-            const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
-            const float distance = outside + std::min(std::max(qx, qy), 0.0f) - r;
-            const float coverage = std::clamp(0.5f - distance, 0.0f, 1.0f);
-            uint8_t* p = row + static_cast<ptrdiff_t>(x) * 4;
-            p[0] = p[1] = p[2] = 255;
-            p[3] = static_cast<uint8_t>(std::lround(coverage * 255));
-        }
-    }
     SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
     SDL_FreeSurface(surface);
     if (!texture) return nullptr;

@@ -68,10 +68,6 @@ public:
 
     size_t TextureCount() const { return entries.size(); }
 
-    // Rasterised sizes are rounded up a little, so that a tween that scales a picture does not
-    // rasterise it again every frame.
-    static int Quantise(int pixels);
-
 private:
     struct Entry {
         SDL_Texture* texture = nullptr;

@@ -29,7 +29,6 @@ struct PaintTexture {
 
 namespace {
 
-constexpr int MaxTextureSide = 4096;
 constexpr uint64_t UnusedFrames = 600;       // about ten seconds
 constexpr size_t MemoryBudget = 160u << 20;  // bytes of texture pixels
 constexpr int PageSide = 1024;               // glyph atlas pages
@@ -75,15 +74,7 @@ GLuint Compile(const GLenum type, const char* source) {
 
 uint8_t Channel(const float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
 
-int ClampSide(const int pixels) { return std::clamp(pixels, 1, MaxTextureSide); }
-
-// The same steps as the SDL renderer's cache, so both make rounded rectangles of the same sizes.
-int Quantise(const int pixels) {
-    const int p = ClampSide(pixels);
-    int step = 1;
-    while (step * 32 <= p) step *= 2;
-    return ClampSide((p + step - 1) / step * step);
-}
+int ClampSide(const int pixels) { return ClampTextureSide(pixels); }
 
 // The next code point of UTF-8 text; a broken sequence reads as one replacement character.
 uint32_t NextCodepoint(const std::string& text, size_t& i) {
@@ -489,7 +480,7 @@ PaintTexture* GlPainter::Picture(const std::string& file, const int w, const int
     const bool enough = entry.shown && entry.shown->width * 5 >= wantW * 4 && entry.shown->height * 5 >= wantH * 4;
     if (!enough && !entry.coming) {
         // A little more than asked, so that a picture that grows is not rasterised every frame.
-        const int rw = ClampSide(Quantise(wantW + wantW / 5)), rh = ClampSide(Quantise(wantH + wantH / 5));
+        const int rw = ClampSide(QuantiseTextureSide(wantW + wantW / 5)), rh = ClampSide(QuantiseTextureSide(wantH + wantH / 5));
         entry.coming = MakeTexture(rw, rh, nullptr, false);
         comingPictures[entry.coming->id] = file;
         foil_picture_request(PictureUrl(file).c_str(), static_cast<int>(entry.coming->id), rw, rh);
@@ -544,25 +535,12 @@ bool GlPainter::PictureArriving(const std::string& file) {
 }
 
 PaintTexture* GlPainter::RoundedRect(int w, int h, int radius) {
-    w = Quantise(w);
-    h = Quantise(h);
+    w = QuantiseTextureSide(w);
+    h = QuantiseTextureSide(h);
     radius = std::clamp(radius, 0, std::min(w, h) / 2);
     const std::string name = std::to_string(radius);
     if (PaintTexture* found = Lookup(RoundedKind, name, w, h, nullptr)) return found;
-    std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
-    const float hw = static_cast<float>(w) * 0.5f, hh = static_cast<float>(h) * 0.5f;
-    const float r = static_cast<float>(radius);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            // Signed distance from the pixel centre to the rounded outline; half a pixel of ramp.
-            const float qx = std::fabs(static_cast<float>(x) + 0.5f - hw) - (hw - r);
-            const float qy = std::fabs(static_cast<float>(y) + 0.5f - hh) - (hh - r);
-            const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
-            const float distance = outside + std::min(std::max(qx, qy), 0.0f) - r;
-            const float coverage = std::clamp(0.5f - distance, 0.0f, 1.0f);
-            pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
-                PackRgba(255, 255, 255, static_cast<uint8_t>(std::lround(coverage * 255)));
-        }
+    const std::vector<uint32_t> pixels = RoundedRectPixels(w, h, radius);
     return Remember(RoundedKind, name, w, h, nullptr, MakeTexture(w, h, pixels.data(), false), false);
 }
 
