@@ -480,7 +480,7 @@ PaintTexture* GlPainter::Picture(const std::string& file, const int w, const int
     const bool enough = entry.shown && entry.shown->width * 5 >= wantW * 4 && entry.shown->height * 5 >= wantH * 4;
     if (!enough && !entry.coming) {
         // A little more than asked, so that a picture that grows is not rasterised every frame.
-        const int rw = ClampSide(QuantiseTextureSide(wantW + wantW / 5)), rh = ClampSide(QuantiseTextureSide(wantH + wantH / 5));
+        const int rw = QuantiseTextureSide(wantW + wantW / 5), rh = QuantiseTextureSide(wantH + wantH / 5);
         entry.coming = MakeTexture(rw, rh, nullptr, false);
         comingPictures[entry.coming->id] = file;
         foil_picture_request(PictureUrl(file).c_str(), static_cast<int>(entry.coming->id), rw, rh);
