@@ -43,7 +43,7 @@ void LevelUpPopup::ShowLevelUpPopup(const int32_t coins, const bool newCards) {
     // The level is stored before the popup is shown, so the store tells which one was reached.
     if (SceneObject* badge = LevelReached.get())
         if (Text* text = badge->GetComponentInChildren<Text>())
-            text->text = std::to_string(GetEngine().Store().Get("PlayerLevel", 1));
+            text->text = "LEVEL " + std::to_string(GetEngine().Store().Get("PlayerLevel", 1));
     StartRoutine(PopupAnimation());
 }
 

@@ -548,6 +548,7 @@ ALL = [bootycove, merrymoney, luckyclovers, spookycash, golddigger, candycash, c
 # every ticket covers it; the rows end this far below the centre of the list (which is the centre
 # of the screen less half the top bar's strip).
 LIST_FOOT = 480
+BANNER = 150  # the banner advertisement's height at the bottom of the screen
 ROWS = 5
 
 
@@ -569,8 +570,14 @@ def card_list(cards):
     grid_node = node("Entries", {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 1], "pivot": [0.5, 0.5],
                                  "position": [0, (-LIST_FOOT - top) / 2], "size": [1040, LIST_FOOT - top]},
                      None, entries)
+    # Between the bonus panel and the banner, a line on what the panel gives: a tall screen has
+    # room there, a short one just enough for the line.
+    bottom, top = BANNER, -(LIST_FOOT + 200)
+    footer = node("Footer", {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+                             "position": [0, (bottom + top) / 2], "size": [1000, top - bottom]},
+                  [text("Bonus coins build up every hour, for up to three hours", 28, hexcolor("#ffe9a0", 0.7))])
     return node("Cards", {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
-                [{"type": "Cards"}, {"type": "ButtonActions"}], [header, grid_node])
+                [{"type": "Cards"}, {"type": "ButtonActions"}], [header, grid_node, footer])
 
 
 def fitted(words, size, width, smallest):
