@@ -556,7 +556,8 @@ def card_list(cards):
     """The list of tickets: two columns of entries, each opening its preview.
 
     The rows share the height between the header and the bonus panel, so that a tall screen
-    spreads them instead of leaving a gap; each entry slides in after the one before it."""
+    spreads them instead of leaving a gap. The header and the footer line slide in; the entries
+    stay where a tap finds them from the list's first frame."""
     entries = []
     cols, cw, gap = 2, 500, 18
     for i, c in enumerate(cards):
@@ -565,7 +566,7 @@ def card_list(cards):
         entries.append(entry(c, x, rw, cw))
     header = node("Header", {"anchorMin": [0, 1], "anchorMax": [1, 1], "pivot": [0.5, 1], "position": [0, -10],
                              "size": [0, 60]},
-                  [text("CHOOSE YOUR TICKET", 44, hexcolor("#ffe9a0"))])
+                  [text("CHOOSE YOUR TICKET", 44, hexcolor("#ffe9a0")), {"type": "AnimatedEntry"}])
     top = 84
     grid_node = node("Entries", {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 1], "pivot": [0.5, 0.5],
                                  "position": [0, (-LIST_FOOT - top) / 2], "size": [1040, LIST_FOOT - top]},
@@ -575,7 +576,8 @@ def card_list(cards):
     bottom, top = BANNER, -(LIST_FOOT + 200)
     footer = node("Footer", {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
                              "position": [0, (bottom + top) / 2], "size": [1000, top - bottom]},
-                  [text("Bonus coins build up every hour, for up to three hours", 28, hexcolor("#ffe9a0", 0.7))])
+                  [text("Bonus coins build up every hour, for up to three hours", 28, hexcolor("#ffe9a0", 0.7)),
+                   {"type": "AnimatedEntry"}])
     return node("Cards", {"anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0]},
                 [{"type": "Cards"}, {"type": "ButtonActions"}], [header, grid_node, footer])
 
@@ -613,8 +615,7 @@ def entry(c, x, row_index, w):
                  {"type": "Button", "onClick": tap},
                  {"type": "PurchasableTicket", "Name": c.name, "MachineName": c.machine, "Description": c.description,
                   "Price": c.price, "TopPrize": c.top_prize, "PreviewImage": c.machine,
-                  "MinimumLevel": c.level},
-                 {"type": "AnimatedEntry"}],
+                  "MinimumLevel": c.level}],
                 [node("Inner", fill(8), [image(c.add_art("entry", art.plate(w - 16, 234, t["bg1"], t["bg2"], t["rule"], 18, 4)))]),
                  node("Thumb", rect(-160, 0, 140, 210), [image(f"resources/Previews/{c.machine}.svg", preserve=True)]),
                  node("Name", rect(info_x, 62, info_w, 52), [text(name, title_size, hexcolor("#ffffff"), wrap=False)]),
