@@ -232,7 +232,8 @@ SimFigures Simulate(const SimJob& job) {
     const long long verified = VerifiedCount(job.tickets, job.verify);
     figures.verified = verified;
 
-    struct Part {
+    // One per thread, each on cache lines of its own.
+    struct alignas(64) Part {
         Tally tally;
         long long mismatches = 0;
         std::vector<Mismatch> first;
