@@ -97,7 +97,18 @@ const coins = (page) => page.evaluate(() => window.foil.storeGet("PlayerCoins"))
 async function buyTicket(page) {
   await cardList(page);
   if (!(await tapObject(page, "bootycove")) || !(await tapObject(page, "NormalTicket"))) return 0;
-  return waitFor(page, "the ticket's surfaces", () => window.foil.surfaces().length, 20).catch(() => 0);
+  const count = await waitFor(page, "the ticket's surfaces", () => window.foil.surfaces().length, 20).catch(() => 0);
+  // The preview's mask fades out and the ticket slides in: it is scratched once both are done (a
+  // press that the mask takes is the mask's for as long as it lasts).
+  await waitFor(page, "the popup mask to go", () => !window.foil.find("PopupMask").active, 20).catch(() => {});
+  let last = "", still = 0;
+  for (let i = 0; i < 100 && still < 3; ++i) {
+    await page.waitForTimeout(200);
+    const now = JSON.stringify(await page.evaluate(() => window.foil.surfaces().map((s) => s.rect.map(Math.round))));
+    still = now === last ? still + 1 : 0;
+    last = now;
+  }
+  return count;
 }
 
 // Scratches every surface of the bought ticket; the experience after the game checked it, or null.
@@ -262,7 +273,6 @@ try {
   // Buying by touch: the entry opens its preview, whose buy button buys the ticket.
   const surfaceCount = await buyTicket(page);
   check(surfaceCount > 0, `a ticket bought by touch lies under ${surfaceCount} scratch-off surfaces`);
-  await page.waitForTimeout(1500);  // the ticket slides in
 
   // Scratching with the finger: half of the first surface, a screenshot, then all of it.
   const cdp = await context.newCDPSession(page);
