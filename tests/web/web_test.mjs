@@ -62,7 +62,11 @@ async function scratch(page, cdp, index, goal, lift) {
   const [x, y, w, h] = surfaces[index].rect;
   const point = (px, py) => ({ x: box.x + px, y: box.y + py, radiusX: 6, radiusY: 6, id: 1 });
   const rows = Math.max(2, Math.ceil(h / 20));
-  let down = false;
+  // The finger comes down in the middle of the cover: a press that starts on something drawn in
+  // front of it (a label over its edge) belongs to that for as long as it lasts.
+  await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [point(x + w / 2, y + h / 2)] });
+  await nextFrame(page);
+  let down = true;
   for (let pass = 0; pass < 3; ++pass) {
     for (let row = 0; row <= rows; ++row) {
       const py = y + Math.min(h - 2, Math.max(2, (row + (pass % 2) * 0.5) * (h / rows)));
