@@ -47,6 +47,16 @@ async function tapObject(page, name) {
     return o.found && o.active ? o : null;
   }, 20, name).catch(() => null);
   if (!found) return false;
+  // Entries and buttons slide and grow into place: the tap waits until the object is at rest.
+  let rect = found.rect, still = 0;
+  for (let i = 0; i < 50 && still < 2; ++i) {
+    await page.waitForTimeout(150);
+    const now = await page.evaluate((n) => window.foil.find(n).rect, name).catch(() => null);
+    if (!now) break;
+    still = JSON.stringify(now.map(Math.round)) === JSON.stringify(rect.map(Math.round)) ? still + 1 : 0;
+    rect = now;
+  }
+  found.rect = rect;
   // The game's rects are in CSS pixels of the canvas; the page's come from its position.
   const box = await page.locator("#canvas").boundingBox();
   const [x, y, w, h] = found.rect;
@@ -446,12 +456,17 @@ try {
   check(firstNotice === "Foil is playing in another tab", `"Play here" moves the game; the first tab says "${firstNotice}"`);
   const coinsInSecond = await coins(second);
   check(coinsInSecond === coinsInFirst, `the second tab starts from every write of the first (coins ${coinsInFirst} -> ${coinsInSecond})`);
-  const secondSurfaces = await buyTicket(second);
+  // The second tab plays on: the ticket it finds on screen is scratched and checked, or, on the
+  // card list, one is bought.
+  const state = () => second.evaluate(() => ({ coins: window.foil.storeGet("PlayerCoins"), exp: window.foil.storeGet("PlayerExp") }));
+  const before = await state();
+  if ((await second.evaluate(() => window.foil.surfaces().length)) > 0) await scratchAndCheck(second, context);
+  else await buyTicket(second);
   await second.waitForTimeout(2500);
-  const secondCoins = await coins(second);
-  const stored = await second.evaluate(() => Number(localStorage.getItem("foil/PlayerCoins")));
-  check(secondSurfaces > 0 && secondCoins !== coinsInSecond && stored === secondCoins,
-    `the second tab's own writes stay, the stopped tab writes nothing over them (coins ${coinsInSecond} -> ${stored})`);
+  const after = await state();
+  const stored = await second.evaluate(() => ({ coins: Number(localStorage.getItem("foil/PlayerCoins")), exp: Number(localStorage.getItem("foil/PlayerExp")) }));
+  check((after.coins !== before.coins || after.exp !== before.exp) && stored.coins === after.coins && stored.exp === after.exp,
+    `the second tab's own writes stay, the stopped tab writes nothing over them (coins ${before.coins} -> ${stored.coins}, experience ${before.exp} -> ${stored.exp})`);
   await second.close();
 
   // ---- The screen's bottom inset, as a phone with a notch reports it, keeps the top bar clear.
