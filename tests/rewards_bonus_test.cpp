@@ -89,7 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BonusRow{10799, 10799.0f / 10800, "0:00:01 until full", true, 60, 3599},
                       BonusRow{10800, 1, "Bonus coins ready to collect!", true, 90, 0},
                       BonusRow{3 * 86400, 1, "Bonus coins ready to collect!", true, 90, 0}),
-    [](const auto& info) { return "e" + std::to_string(info.param.e < 0 ? 0 : info.param.e) + (info.param.e < 0 ? "_minus1" : ""); });
+    [](const auto& info) {
+        // Appended, not prefixed: GCC 12 takes "e" + a temporary string for an overlapping copy.
+        std::string name = "e";
+        name += std::to_string(info.param.e < 0 ? 0 : info.param.e);
+        if (info.param.e < 0) name += "_minus1";
+        return name;
+    });
 
 TEST(BonusCoins, PerPeriodFollowsTheLevel) {
     RewardsWorld w(Since(7300, TCLevels::getMinExp(2)));

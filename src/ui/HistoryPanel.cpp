@@ -136,7 +136,11 @@ void HistoryPanel::ShowPage() {
             const foil::HistoryRow& row = entries[index];
             SetText(slot, "Title", TitleOf(row.design) + KindMark(row));
             const std::string extra = CameWith(row);
-            SetText(slot, "When", "#" + std::to_string(row.id) + "  " + When(row.time) + (extra.empty() ? "" : "  ·  " + extra));
+            // Appended, not prefixed: GCC 12 takes "#" + a temporary string for an overlapping copy.
+            std::string when = "#";
+            when += std::to_string(row.id) + "  " + When(row.time);
+            if (!extra.empty()) when += "  ·  " + extra;
+            SetText(slot, "When", when);
             SetText(slot, "Cost", Cost(row));
             SetText(slot, "Won", Won(row));
         }

@@ -70,7 +70,13 @@ void PreviewPopup::ShowCardPreview(PurchasableTicket* card) {
     if (Text* t = TitleText.get()) t->text = card->Name;
     if (Text* t = DescriptionText.get()) t->text = card->Description;
     if (Text* t = NormalTicketBuyButtonPriceText.get()) t->text = std::to_string(card->Price);
-    if (Text* t = TopPrizeText.get()) t->text = "$" + GroupDigits(card->TopPrize);
+    if (Text* t = TopPrizeText.get()) {
+        // Appended to a new string, not prefixed: GCC 12 takes "$" + a temporary string for an
+        // overlapping copy.
+        std::string prize(1, '$');
+        prize.append(GroupDigits(card->TopPrize));
+        t->text = std::move(prize);
+    }
     if (Image* i = ImageSource.get()) i->sprite = GetEngine().GetResources().LoadSprite("Previews/" + card->PreviewImage);
 
     // Each showing replaces the handlers of the last one, so a button buys only the ticket on
