@@ -16,10 +16,7 @@ public:
 };
 
 void BM_FrameWith2000ObjectsAnd200Tweens(benchmark::State& state) {
-    EngineConfig config;
-    config.logToStandardError = false;
-    config.seed = 1;
-    Engine engine(config);
+    Engine engine(QuietEngineConfig());
     SceneObject& root = engine.GetScene().CreateObject("root");
     int made = 1;
     for (int group = 0; group < 40; ++group) {

@@ -11,11 +11,7 @@
 namespace {
 
 void FrameWhileScratching(benchmark::State& state) {
-    foil::EngineConfig config;
-    config.assetsDir = FOIL_FIXTURES_DIR "/play";
-    config.seed = 7;
-    config.logToStandardError = false;
-    foil::Engine engine(config);
+    foil::Engine engine(foil::QuietEngineConfig(FOIL_FIXTURES_DIR "/play", 7));
     engine.GetResources().LoadScene("scene.json");
     engine.RunFrames(2);
     engine.Store().Set("PlayerLevel", 2);

@@ -13,10 +13,7 @@ namespace {
 // A square surface of side canvas units (cells of 4, brush of radius 40) at the screen's centre;
 // each stroke is 120 canvas units long, one frame's swipe of a quick finger.
 void BM_BrushStroke(benchmark::State& state) {
-    EngineConfig config;
-    config.logToStandardError = false;
-    config.seed = 1;
-    Engine engine(config);
+    Engine engine(QuietEngineConfig());
     Scene& scene = engine.GetScene();
     scene.CreateObject("Main Camera").AddComponent<Camera>();
     SceneObject& canvas = scene.CreateObject("Canvas");

@@ -21,11 +21,7 @@ struct World {
         engine.GetScene().CreateObject("EventSystem").AddComponent<Player>();
     }
     static foil::EngineConfig Config() {
-        foil::EngineConfig config;
-        config.assetsDir = std::string(FOIL_FIXTURES_DIR) + "/tickets";
-        config.seed = 1;
-        config.logToStandardError = false;
-        return config;
+        return foil::QuietEngineConfig(std::string(FOIL_FIXTURES_DIR) + "/tickets");
     }
     TCScratchCardDesign& Generate(const foil::Template& tmpl) {
         return *engine.GetResources().Instantiate(tmpl)->GetComponent<TCScratchCardDesign>();

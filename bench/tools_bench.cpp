@@ -62,11 +62,7 @@ void FullPath(benchmark::State& state, const std::string& design, const bool luc
 
 // Every design's exact odds, normal and lucky, as foil odds works them out.
 void OddsOfAllDesigns(benchmark::State& state) {
-    foil::EngineConfig config;
-    config.assetsDir = Designs().assets;
-    config.logToStandardError = false;
-    config.seed = 1;
-    foil::Engine engine(config);
+    foil::Engine engine(foil::QuietEngineConfig(Designs().assets));
     for (auto _ : state)
         for (const std::string& name : Designs().designs)
             benchmark::DoNotOptimize(ComputeOdds(engine.GetResources(), "Cards/" + name));

@@ -15,10 +15,7 @@ struct World {
     std::unique_ptr<foil::DriveSession> session;
     World() {
         foil::RegisterGameComponents(foil::Registry::Get());
-        foil::EngineConfig config;
-        config.assetsDir = std::string(FOIL_FIXTURES_DIR) + "/play";
-        config.seed = 1;
-        config.logToStandardError = false;
+        foil::EngineConfig config = foil::QuietEngineConfig(std::string(FOIL_FIXTURES_DIR) + "/play");
         config.width = 270;
         config.height = 480;
         engine = std::make_unique<foil::Engine>(config);

@@ -38,11 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, const size_t size) {
     }
     // A new engine for every input: an input's outcome depends on its bytes alone, so a saved
     // case fails again the same way, and whatever it allocates is freed by the end of the run.
-    foil::EngineConfig config;
-    config.assetsDir = dir;
-    config.seed = 1;
-    config.logToStandardError = false;
-    foil::Engine engine(config);
+    foil::Engine engine(foil::QuietEngineConfig(dir));
     const foil::Template tmpl = engine.GetResources().Load("Fuzz");
     if (tmpl.Valid()) {
         foil::SceneObject* object = engine.GetResources().Instantiate(tmpl);

@@ -28,14 +28,7 @@ uint64_t NameHash(const std::string_view name) {
     return h;
 }
 
-EngineConfig TableConfig(const std::string& assetsDir) {
-    EngineConfig config;
-    config.assetsDir = assetsDir;
-    config.storePath = ":memory:";
-    config.seed = 1;
-    config.logToStandardError = false;
-    return config;
-}
+EngineConfig TableConfig(const std::string& assetsDir) { return QuietEngineConfig(assetsDir); }
 
 // The 99 % two-sided quantile of the normal distribution.
 constexpr long double kZ99 = 2.5758293035489004L;

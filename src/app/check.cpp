@@ -779,12 +779,7 @@ std::vector<ContentFault> CheckCardList(Engine& engine) {
 }
 
 ContentReport CheckContent(const std::string& assetsDir) {
-    EngineConfig config;
-    config.assetsDir = assetsDir;
-    config.storePath = ":memory:";
-    config.seed = 1;
-    config.logToStandardError = false;
-    Engine engine(config);
+    Engine engine(QuietEngineConfig(assetsDir));
     ContentReport report;
     for (const std::string& name : DesignNames(assetsDir)) {
         ++report.designs;

@@ -117,12 +117,7 @@ public:
 
 private:
     static EngineConfig Config(const std::string& assetsDir) {
-        EngineConfig config;
-        if (!assetsDir.empty()) config.assetsDir = assetsDir;
-        config.storePath = ":memory:";
-        config.seed = 1;
-        config.logToStandardError = false;
-        return config;
+        return assetsDir.empty() ? QuietEngineConfig() : QuietEngineConfig(assetsDir);
     }
 
     Engine engine;

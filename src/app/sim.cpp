@@ -37,15 +37,6 @@ const char* const kSimHelp =
 
 namespace {
 
-EngineConfig QuietConfig(const std::string& assetsDir) {
-    EngineConfig config;
-    config.assetsDir = assetsDir;
-    config.storePath = ":memory:";
-    config.seed = 1;
-    config.logToStandardError = false;
-    return config;
-}
-
 std::string Duration(const double seconds) {
     const long long s = static_cast<long long>(seconds + 0.5);
     char text[32];
@@ -165,7 +156,7 @@ int Replay(const SimOptions& options, const std::string& assetsDir) {
 std::optional<std::map<std::string, DesignOdds>> ExactOdds(const std::vector<std::string>& designs,
                                                           const std::string& assetsDir) {
     std::map<std::string, DesignOdds> exact;
-    Engine engine(QuietConfig(assetsDir));
+    Engine engine(QuietEngineConfig(assetsDir));
     for (const std::string& name : designs) {
         std::optional<DesignOdds> odds = ComputeOdds(engine.GetResources(), "Cards/" + name);
         if (!odds) {

@@ -18,6 +18,15 @@ std::unique_ptr<KeyValueStore> OpenEngineStore(const EngineConfig& config, Log& 
 
 }  // namespace
 
+EngineConfig QuietEngineConfig(std::string assetsDir, const uint64_t seed) {
+    EngineConfig config;
+    config.assetsDir = std::move(assetsDir);
+    config.storePath = ":memory:";
+    config.seed = seed;
+    config.logToStandardError = false;
+    return config;
+}
+
 Engine::Engine(EngineConfig engineConfig) : config(std::move(engineConfig)), previous(current) {
     current = this;
     if (!config.logToStandardError) log.SetSink(nullptr);

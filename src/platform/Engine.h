@@ -32,6 +32,10 @@ struct EngineConfig {
     StoreOpener openStore = nullptr;
 };
 
+// The engine of a tool or a test: the assets folder given, an in-memory store, a fixed seed and no
+// log on standard error (the caller reads the log).
+EngineConfig QuietEngineConfig(std::string assetsDir = FOIL_ASSETS_DIR, uint64_t seed = 1);
+
 class Engine {
 public:
     explicit Engine(EngineConfig config = {});

@@ -2,13 +2,6 @@
 
 namespace foil::test {
 
-EngineConfig QuietConfig(std::string assetsDir, const uint64_t seed) {
-    EngineConfig config;
-    config.assetsDir = std::move(assetsDir);
-    config.storePath = ":memory:";
-    config.seed = seed;
-    config.logToStandardError = false;
-    return config;
-}
+EngineConfig QuietConfig(std::string assetsDir, const uint64_t seed) { return QuietEngineConfig(std::move(assetsDir), seed); }
 
 }  // namespace foil::test
