@@ -422,7 +422,14 @@ try {
     try { for (let v = "x"; ; v += "x") localStorage.setItem("filler-last", v); } catch {}
     return n;
   });
-  await buyTicket(page);
+  // A purchase makes the game write its coins; a tap that a busy page missed is tried again.
+  const coinsBeforeBuying = await coins(page);
+  for (let attempt = 0; attempt < 3 && (await coins(page)) === coinsBeforeBuying; ++attempt) {
+    const previewOpen = await page.evaluate(() => window.foil.find("NormalTicket").active === true);
+    if (previewOpen) await tapObject(page, "NormalTicket");
+    else await buyTicket(page);
+    await page.waitForTimeout(1000);
+  }
   const noticed = await waitFor(page, "the storage notice", () =>
     getComputedStyle(document.getElementById("storage-note")).display !== "none", 10).catch(() => false);
   await page.screenshot({ path: path.join(shots, "storage-full.png") });
