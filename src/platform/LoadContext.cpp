@@ -100,7 +100,7 @@ Template LoadContext::NodeTemplate(const std::string_view path, const std::strin
     // The node shares ownership of the whole file, so the template outlives any cache.
     return {std::shared_ptr<const json>(file, node), file,
             std::make_shared<const TemplateOrigin>(TemplateOrigin{tmpl.Source(), std::string(path), pointer}),
-            NewTemplateCache()};
+            resources.NewTemplateCache()};
 }
 
 }  // namespace foil

@@ -265,7 +265,25 @@ struct TemplateCache {
     std::vector<std::string> faults;
 };
 
-std::shared_ptr<TemplateCache> NewTemplateCache() { return std::make_shared<TemplateCache>(); }
+std::shared_ptr<TemplateCache> Resources::NewTemplateCache() {
+    // Forget the caches already gone, so that the list stays as long as the live ones.
+    if (templateCaches.size() >= 64 && templateCaches.size() % 64 == 0)
+        std::erase_if(templateCaches, [](const std::weak_ptr<TemplateCache>& c) { return c.expired(); });
+    auto fresh = std::make_shared<TemplateCache>();
+    templateCaches.push_back(fresh);
+    return fresh;
+}
+
+Resources::~Resources() {
+    // Dropping what the caches were read into breaks every loop of templates that name each other.
+    for (const std::weak_ptr<TemplateCache>& weak : templateCaches) {
+        if (const std::shared_ptr<TemplateCache> cache = weak.lock()) {
+            cache->tree.reset();
+            cache->root = {};
+            cache->file.reset();
+        }
+    }
+}
 
 namespace {
 

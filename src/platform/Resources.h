@@ -27,13 +27,16 @@ struct ReferenceLog {
     };
     std::vector<Reference> references;
 };
-// A fresh cache for a template that the first instantiation reads into.
-std::shared_ptr<TemplateCache> NewTemplateCache();
 
 class Resources {
 public:
     // Builds into that scene (an object's own scene when a parent is given).
     Resources(std::string assetsDir, Scene& scene);
+    // Empties every template cache it made: a resource that names itself (or a design that
+    // names it) keeps its own cache alive through the objects read into it.
+    ~Resources();
+    Resources(const Resources&) = delete;
+    Resources& operator=(const Resources&) = delete;
 
     const std::string& AssetsDir() const { return assetsDir; }
     Scene& GetScene() const { return scene; }
@@ -64,6 +67,8 @@ public:
     // While set, every reference that a load reads is added to the log.
     void SetReferenceLog(ReferenceLog* log) { referenceLog = log; }
     ReferenceLog* GetReferenceLog() const { return referenceLog; }
+    // A fresh cache for a template that its first instantiation reads into.
+    std::shared_ptr<TemplateCache> NewTemplateCache();
 
 private:
     ReferenceLog* referenceLog = nullptr;
@@ -71,6 +76,7 @@ private:
     Scene& scene;
     std::map<std::string, Template, std::less<>> cache;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
+    std::vector<std::weak_ptr<TemplateCache>> templateCaches;
 };
 
 }  // namespace foil
