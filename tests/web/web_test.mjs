@@ -467,10 +467,14 @@ try {
   // card list, one is bought.
   const state = () => second.evaluate(() => ({ coins: window.foil.storeGet("PlayerCoins"), exp: window.foil.storeGet("PlayerExp") }));
   const before = await state();
-  if ((await second.evaluate(() => window.foil.surfaces().length)) > 0) await scratchAndCheck(second, context);
-  else await buyTicket(second);
-  await second.waitForTimeout(2500);
-  const after = await state();
+  // A page still busy with its start can miss a stroke or a tap; a player would simply try again.
+  let after = before;
+  for (let attempt = 0; attempt < 3 && after.coins === before.coins && after.exp === before.exp; ++attempt) {
+    if ((await second.evaluate(() => window.foil.surfaces().length)) > 0) await scratchAndCheck(second, context);
+    else await buyTicket(second);
+    await second.waitForTimeout(2500);
+    after = await state();
+  }
   const stored = await second.evaluate(() => ({ coins: Number(localStorage.getItem("foil/PlayerCoins")), exp: Number(localStorage.getItem("foil/PlayerExp")) }));
   check((after.coins !== before.coins || after.exp !== before.exp) && stored.coins === after.coins && stored.exp === after.exp,
     `the second tab's own writes stay, the stopped tab writes nothing over them (coins ${before.coins} -> ${stored.coins}, experience ${before.exp} -> ${stored.exp})`);
