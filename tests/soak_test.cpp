@@ -1,12 +1,13 @@
 // A bot plays many tickets through foil drive — every design as it unlocks, normal and lucky,
 // envelopes, collections and the menu — and the process neither logs an error it was not asked
-// for nor grows: its resident memory after all the tickets stays within 10 % of its size after
-// the first tenth. Run under the asan build, a sanitizer report fails it too.
+// for nor grows: its resident memory after all the tickets stays within 10 % of its size once it
+// has warmed up. Run under the asan build, a sanitizer report fails it too.
 //
 // FOIL_SOAK_TICKETS sets the number of tickets (10,000 by default).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +41,9 @@ TEST(SoakTest, ManyTicketsNoErrorsNoGrowth) {
     std::mt19937 rng(99);
     game.Send({{"op", "frames"}, {"n", 5}});
     long tenth = 0;
+    // Memory is compared from the point where the allocator's caches (and, under the sanitizers,
+    // their quarantine of freed blocks) have filled: a tenth of a long run, half of a short one.
+    const int warmedUp = std::max(tickets / 10, std::min(1000, tickets / 2));
     int ads = 0;
     // Every twentieth check past a hundred tickets shows a video ad, closable after 5 s.
     auto closeAd = [&] {
@@ -119,13 +123,13 @@ TEST(SoakTest, ManyTicketsNoErrorsNoGrowth) {
         }
         closeAd();
         ++played;
-        if (played == tickets / 10) tenth = ResidentKilobytes(game.Pid());
+        if (played == warmedUp) tenth = ResidentKilobytes(game.Pid());
     }
     const long end = ResidentKilobytes(game.Pid());
     ASSERT_TRUE(game.Send({{"op", "quit"}})["ok"]);
     EXPECT_EQ(game.Finish(), 0);
     std::printf("soak: %d tickets (%d lucky), %d envelopes, %d collections, %d ads; resident %ld kB after %d, %ld kB after %d\n",
-                played, lucky, envelopes, collections, ads, tenth, tickets / 10, end, played);
+                played, lucky, envelopes, collections, ads, tenth, warmedUp, end, played);
     EXPECT_LE(end, tenth + tenth / 10) << "memory grew";
 
     std::ifstream in(err);
