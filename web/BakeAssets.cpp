@@ -169,16 +169,16 @@ int main(int argc, char** argv) {
     }
     WriteIfChanged(pack / "assets" / "pictures.json", sizes.dump(1) + "\n");
 
-    struct IconSpec {
+    struct IconFile {
         const char* name;
         int side;
         double share;
     };
-    for (const IconSpec& spec : {IconSpec{"icon-192.png", 192, 0.84}, IconSpec{"icon-512.png", 512, 0.84},
-                                 IconSpec{"icon-maskable-512.png", 512, 0.6}, IconSpec{"apple-touch-icon.png", 180, 0.8}}) {
+    for (const IconFile& icon : {IconFile{"icon-192.png", 192, 0.84}, IconFile{"icon-512.png", 512, 0.84},
+                                 IconFile{"icon-maskable-512.png", 512, 0.6}, IconFile{"apple-touch-icon.png", 180, 0.8}}) {
         std::string reason;
-        if (!Icon(assets / Emblem, site / "icons" / spec.name, spec.side, spec.share, reason)) {
-            std::fprintf(stderr, "bake: icon %s: %s\n", spec.name, reason.c_str());
+        if (!Icon(assets / Emblem, site / "icons" / icon.name, icon.side, icon.share, reason)) {
+            std::fprintf(stderr, "bake: icon %s: %s\n", icon.name, reason.c_str());
             ++faults;
         }
     }

@@ -160,17 +160,6 @@ bool Write(sqlite3* db, const std::vector<HistoryRow>& rows, std::string& failur
     return true;
 }
 
-}  // namespace foil::historytable
-
-namespace foil {
-
-namespace {
-
-struct DatabaseCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-
-// A path as an SQLite URI, with the characters that a URI gives a meaning escaped.
 std::string UriOf(const std::string& path, const char* options) {
     std::string uri = "file:";
     for (const char c : path) {
@@ -186,6 +175,16 @@ std::string UriOf(const std::string& path, const char* options) {
     }
     return uri + "?" + options;
 }
+
+}  // namespace foil::historytable
+
+namespace foil {
+
+namespace {
+
+struct DatabaseCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
 
 bool StartsLikeADatabase(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -219,7 +218,7 @@ bool ReadSavedHistory(const std::string& path, std::vector<HistoryRow>& rows, bo
     const bool hasLog = fs::exists(path + "-wal", ec);
     live = hasLog;
     sqlite3* raw = nullptr;
-    const int openCode = sqlite3_open_v2(UriOf(path, hasLog ? "mode=ro" : "immutable=1").c_str(), &raw,
+    const int openCode = sqlite3_open_v2(historytable::UriOf(path, hasLog ? "mode=ro" : "immutable=1").c_str(), &raw,
                                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     const std::unique_ptr<sqlite3, DatabaseCloser> db(raw);
     if (openCode != SQLITE_OK) {

@@ -24,6 +24,10 @@ bool Read(sqlite3* db, std::vector<HistoryRow>& rows, std::string& failure);
 // Inserts the rows (their ids given) and drops all but the newest kHistoryKept.
 bool Write(sqlite3* db, const std::vector<HistoryRow>& rows, std::string& failure);
 
+// A path as an SQLite URI with its options ("mode=ro"), the characters that a URI gives a
+// meaning escaped.
+std::string UriOf(const std::string& path, const char* options);
+
 }  // namespace foil::historytable
 
 namespace foil {

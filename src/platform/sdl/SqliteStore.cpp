@@ -542,19 +542,7 @@ std::optional<std::string> MoveAside(const std::string& path, std::string& failu
 // Reads a save without locks or companion files, for a place where SQLite cannot create them.
 // Sound only because nothing is written through it.
 Values ReadImmutable(const std::string& path) {
-    std::string uri = "file:";
-    for (const char c : path) {
-        if (c == '%' || c == '?' || c == '#') {
-            static constexpr char kHex[] = "0123456789ABCDEF";
-            const auto byte = static_cast<unsigned char>(c);
-            uri += '%';
-            uri += kHex[byte >> 4];
-            uri += kHex[byte & 15];
-        } else {
-            uri += c;
-        }
-    }
-    uri += "?immutable=1";
+    const std::string uri = historytable::UriOf(path, "immutable=1");
     sqlite3* raw = nullptr;
     const int code =
         sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
