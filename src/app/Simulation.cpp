@@ -15,13 +15,6 @@ namespace foil {
 
 namespace {
 
-uint64_t SplitMix(uint64_t x) {
-    x += 0x9e3779b97f4a7c15ull;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-    return x ^ (x >> 31);
-}
-
 uint64_t NameHash(const std::string_view name) {
     uint64_t h = 0xcbf29ce484222325ull;
     for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
@@ -160,8 +153,8 @@ std::optional<PrizeRules> TicketTable::Rules(const std::string_view design, std:
 }
 
 uint64_t TicketSeed(const uint64_t runSeed, const std::string_view design, const bool lucky, const long long ticket) {
-    const uint64_t stream = SplitMix(runSeed ^ NameHash(design) ^ (lucky ? 0x6c75636b79ull : 0));
-    return SplitMix(stream + static_cast<uint64_t>(ticket));
+    const uint64_t stream = MixSeed(runSeed ^ NameHash(design) ^ (lucky ? 0x6c75636b79ull : 0));
+    return MixSeed(stream + static_cast<uint64_t>(ticket));
 }
 
 long double SimFigures::HitRate() const {

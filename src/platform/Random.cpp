@@ -2,18 +2,6 @@
 
 namespace foil {
 
-namespace {
-
-// One step of a 64-bit mixing function: every seed bit reaches every state bit.
-uint64_t MixSeed(uint64_t seed) {
-    seed += 0x9e3779b97f4a7c15ULL;
-    seed = (seed ^ (seed >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    seed = (seed ^ (seed >> 27)) * 0x94d049bb133111ebULL;
-    return seed ^ (seed >> 31);
-}
-
-}  // namespace
-
 Random::Random(const uint64_t seed) { Seed(seed); }
 
 void Random::Seed(const uint64_t seed) { state = MixSeed(seed); }

@@ -10,6 +10,16 @@
 
 namespace foil {
 
+// One step of a 64-bit mixing function: every bit of the input reaches every bit of the output.
+// Seeds the generator, and derives independent seeds from one (a ticket's from its run's).
+// Inline: the simulator calls it twice for every ticket.
+inline uint64_t MixSeed(uint64_t seed) {
+    seed += 0x9e3779b97f4a7c15ULL;
+    seed = (seed ^ (seed >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    seed = (seed ^ (seed >> 27)) * 0x94d049bb133111ebULL;
+    return seed ^ (seed >> 31);
+}
+
 class Random {
 public:
     explicit Random(uint64_t seed = 0x5eed);
