@@ -16,6 +16,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Engine.h"
+#include "platform/GameDriver.h"
 #include "platform/Particles.h"
 #include "platform/Purchases.h"
 #include "platform/Scene.h"
@@ -51,6 +52,7 @@ class ShippedGame {
 public:
     ShippedGame() {
         engine = std::make_unique<Engine>(test::QuietConfig(Assets.string()));
+        driver = std::make_unique<GameDriver>(*engine);
         loaded = engine->GetResources().LoadScene("scene.json");
         player = FindPlayer(engine->GetScene());
         Frames(2);
@@ -58,26 +60,14 @@ public:
 
     Engine& GetEngine() { return *engine; }
     Scene& GetScene() { return engine->GetScene(); }
-    void Frames(const int count) { engine->RunFrames(count, 1.0f / 60.0f); }
-    SceneObject* Find(const std::string& nameOrPath) {
-        return nameOrPath.find('/') != std::string::npos ? GetScene().FindPath(nameOrPath) : GetScene().Find(nameOrPath);
-    }
+    void Frames(const int count) { driver->Frames(count); }
+    SceneObject* Find(const std::string& nameOrPath) { return driver->Find(nameOrPath); }
     Rect Bounds(const SceneObject& object) { return ScreenBounds(object, MainCamera(GetScene())); }
     // Presses and lifts the finger on the object's centre; the name of the object whose button
     // or toggle took it, else "".
     std::string Tap(const std::string& nameOrPath) {
-        SceneObject* object = Find(nameOrPath);
-        if (!object) return "<not found>";
-        const Rect r = Bounds(*object);
-        Input& input = engine->GetInput();
-        engine->Ui().ClearLastClicked();
-        input.touchCount = 1;
-        input.touchPosition = {r.x + r.w / 2, r.y + r.h / 2};
-        Frames(1);
-        input.touchCount = 0;
-        Frames(1);
-        const SceneObject* clicked = engine->Ui().LastClicked();
-        return clicked ? clicked->Name() : std::string();
+        const SceneObject* object = Find(nameOrPath);
+        return object ? driver->Tap(*object) : "<not found>";
     }
 
     bool loaded = false;
@@ -85,6 +75,7 @@ public:
 
 private:
     std::unique_ptr<Engine> engine;
+    std::unique_ptr<GameDriver> driver;
 };
 
 // Every shipped resource path, as the game loads it ("Cards/bootycove").

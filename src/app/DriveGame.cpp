@@ -66,7 +66,7 @@ json DriveSession::StateOp(const json&) { return State(engine); }
 json DriveSession::Purchase(const json& c) {
     const std::string failure = PurchaseService::Of(engine).PressAndConfirm(drive::RequiredString(c, "product"));
     if (!failure.empty()) throw drive::BadCommand{failure};
-    Frame();
+    driver.Frame();
     return json::object();
 }
 

@@ -1,10 +1,9 @@
 #include "app/DriveSession.h"
 
-#include <map>
-#include <string_view>
-
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <string_view>
 #include <vector>
 
 #include "app/DriveFields.h"
@@ -50,9 +49,7 @@ void CollectTexts(const SceneObject& o, json& out) {
 
 }  // namespace
 
-DriveSession::DriveSession(Engine& e) : engine(e) {}
-
-void DriveSession::Frame() { engine.RunFrame(kFrame); }
+DriveSession::DriveSession(Engine& e) : engine(e), driver(e) {}
 
 std::string DriveSession::HandleLine(const std::string_view line) {
     json reply;
@@ -104,19 +101,16 @@ const std::map<std::string, DriveSession::Op, std::less<>>& DriveSession::Ops() 
 }
 
 json DriveSession::Frames(const json& c) {
-    const int64_t n = RequiredInteger(c, "n", 0, maxFramesPerCommand);
-    for (int64_t i = 0; i < n; ++i) Frame();
+    driver.Frames(RequiredInteger(c, "n", 0, maxFramesPerCommand));
     return {{"time", engine.GetScene().Time()}};
 }
 
 json DriveSession::Wait(const json& c) {
-    Scene& scene = engine.GetScene();
     const double seconds = RequiredNumber(c, "seconds");
-    const double most = static_cast<double>(maxFramesPerCommand) * kFrame;
+    const double most = static_cast<double>(maxFramesPerCommand) * GameDriver::FrameSeconds;
     if (!(seconds >= 0 && seconds <= most)) throw BadCommand{"\"seconds\" must be between 0 and " + std::to_string(most)};
-    const double until = scene.Time() + seconds;
-    while (scene.Time() + 1e-6 < until) Frame();
-    return {{"time", scene.Time()}};
+    driver.Seconds(seconds);
+    return {{"time", engine.GetScene().Time()}};
 }
 
 json DriveSession::FindOp(const json& c) {
@@ -144,26 +138,15 @@ json DriveSession::FindOp(const json& c) {
 }
 
 json DriveSession::Tap(const json& c) {
-    Scene& scene = engine.GetScene();
-    Input& input = engine.GetInput();
     std::string missing;
-    SceneObject* o = Target(scene, c, missing);
+    SceneObject* o = Target(engine.GetScene(), c, missing);
     if (!o) throw BadCommand{missing};
     if (!o->ActiveInHierarchy()) throw BadCommand{"\"" + o->Name() + "\" is not active"};
-    const Rect r = ScreenBounds(*o, MainCamera(scene));
-    const Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
-    engine.Ui().ClearLastClicked();
-    input.touchCount = 1;
-    input.touchPosition = centre;
-    Frame();
-    input.touchCount = 0;
-    Frame();
-    const std::string& hit = engine.Ui().LastClickedName();
+    const std::string hit = driver.Tap(*o);
     return {{"hit", hit.empty() ? json(nullptr) : json(hit)}};
 }
 
 json DriveSession::Pointer(const json& c) {
-    Input& input = engine.GetInput();
     const std::string action = RequiredString(c, "action");
     // Any point is a pointer event, however far off the screen; kept within what a float holds
     // with room to spare, so that nothing downstream overflows.
@@ -171,16 +154,9 @@ json DriveSession::Pointer(const json& c) {
     const double x = std::clamp(RequiredNumber(c, "x"), -far, far);
     const double y = std::clamp(RequiredNumber(c, "y"), -far, far);
     const Vec2 at{static_cast<float>(x), static_cast<float>(engine.GetScreen().height - y)};
-    if (action == "down" || action == "move") {
-        input.touchCount = 1;
-        input.touchPosition = at;
-    } else if (action == "up") {
-        input.touchCount = 0;
-        input.touchPosition = at;
-    } else {
-        throw BadCommand{"\"action\" must be down, move or up"};
-    }
-    Frame();
+    if (action == "down" || action == "move") driver.Touch(at);
+    else if (action == "up") driver.Lift(at);
+    else throw BadCommand{"\"action\" must be down, move or up"};
     return json::object();
 }
 
@@ -201,7 +177,8 @@ json DriveSession::Scratch(const json& c) {
     std::vector<Ref<ScratchSurface>> held(chosen.begin(), chosen.end());
     for (size_t i = 0; i < held.size(); ++i)
         if (ScratchSurface* s = held[i].get(); s && !s->Object().IsDestroyed())
-            ScratchTo(*s, static_cast<float>(fraction), lift || i + 1 < held.size());
+            driver.Stroke(*s, static_cast<float>(fraction), lift || i + 1 < held.size(),
+                          std::min(GameDriver::MaxFramesPerPass, maxFramesPerCommand));
     return Progress(c);
 }
 

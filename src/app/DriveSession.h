@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/GameDriver.h"
+
 namespace foil {
 
 class Engine;
@@ -23,7 +25,6 @@ public:
     static constexpr size_t kMaxLine = 1 << 20;
     // The most frames one command may run (frames, wait); more is refused as an error.
     long long maxFramesPerCommand = 1000000;
-    static constexpr float kFrame = 1.0f / 60.0f;
 
     // Quit was asked for and the save could not keep everything: the process exits non-zero.
     bool QuitFailed() const { return quitFailed; }
@@ -52,14 +53,12 @@ private:
     nlohmann::json Purchase(const nlohmann::json& command);
     nlohmann::json AdsOp(const nlohmann::json& command);
 
-    void Frame();
-    // Strokes the pointer over one surface until it is erased to at least fraction.
-    void ScratchTo(class ScratchSurface& surface, float fraction, bool lift);
     // A value written behind the game's back: the hub's cached copy and counters follow it, as
     // they would on the next start.
     void StoreChanged(const std::string& key);
 
     Engine& engine;
+    GameDriver driver;
     bool quit = false;
     bool quitFailed = false;
 };

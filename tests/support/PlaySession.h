@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "platform/GameDriver.h"
 #include "platform/Math.h"
 
 class Player;
@@ -28,6 +29,7 @@ public:
     ~PlaySession();
 
     Engine& GetEngine() { return *engine; }
+    GameDriver& Driver() { return *driver; }
     Player& GetPlayer() const { return *player; }
     KeyValueStore& Store() { return engine->Store(); }
 
@@ -48,8 +50,9 @@ public:
     void PointerMove(Vec2 screen);
     void PointerUp();
 
-    // Strokes the finger over one surface of the ticket on screen, one frame per stroke, until
-    // its erased fraction reaches at least fraction; the finger stays down.
+    // Waits for the ticket on screen to come to rest, then strokes the finger over one of its
+    // surfaces until its erased fraction reaches at least fraction, as `foil drive` does; the
+    // finger stays down. The fraction reached, or -1 when there is no such surface.
     float ScratchTo(int surface, float fraction);
     // Strokes every surface to fraction, then lifts the finger.
     void ScratchAll(float fraction);
@@ -57,6 +60,7 @@ public:
 
 private:
     std::unique_ptr<Engine> engine;
+    std::unique_ptr<GameDriver> driver;
     Player* player = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/Engine.h"
+#include "platform/GameDriver.h"
 #include "platform/Math.h"
 
 class Player;
@@ -31,6 +32,7 @@ public:
     ~RewardsWorld();
 
     Engine& GetEngine() { return *engine; }
+    GameDriver& Driver() { return *driver; }
     Player& GetPlayer() const { return *player; }
     KeyValueStore& Store() { return engine->Store(); }
     Scene& GetScene() { return engine->GetScene(); }
@@ -55,6 +57,7 @@ public:
 
 private:
     std::unique_ptr<Engine> engine;
+    std::unique_ptr<GameDriver> driver;
     Player* player = nullptr;
 };
 
