@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/Engine.h"
+#include "platform/GameDriver.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
 #include "play/Player.h"
@@ -20,18 +21,15 @@ void FrameWhileScratching(benchmark::State& state) {
     engine.RunFrames(40);  // the ticket has slid in
 
     const foil::Rect area = foil::ScreenBounds(*player.ActiveCardRect, foil::MainCamera(engine.GetScene()));
-    foil::Input& input = engine.GetInput();
-    input.touchCount = 1;
+    foil::GameDriver driver(engine);
     // A finger sweeping the ticket in wide strokes, as a player does; the covers wear through
     // quickly, so each run keeps stroking the same already-scratched ticket.
     double t = 0;
     for (auto _ : state) {
         t += 1.0 / 60.0;
-        input.touchPosition = {area.x + area.w * static_cast<float>(0.5 + 0.45 * std::sin(t * 7.0)),
-                               area.y + area.h * static_cast<float>(0.5 + 0.45 * std::sin(t * 1.3))};
-        engine.RunFrame(1.0f / 60.0f);
+        driver.Touch({area.x + area.w * static_cast<float>(0.5 + 0.45 * std::sin(t * 7.0)),
+                      area.y + area.h * static_cast<float>(0.5 + 0.45 * std::sin(t * 1.3))});
     }
-    input.touchCount = 0;
 }
 BENCHMARK(FrameWhileScratching)->Unit(benchmark::kMicrosecond);
 

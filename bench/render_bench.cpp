@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "platform/GameDriver.h"
 #include "platform/Render.h"
 #include "platform/ScratchSurface.h"
 #include "platform/Ui.h"
@@ -42,11 +43,8 @@ struct TicketOnScreen {
     // The finger goes round in circles over the first panel, so it keeps erasing fresh cells
     // for a while and then rubs over erased ones, as a player does.
     void Step() {
-        Input& input = game->GetEngine().GetInput();
         const float t = static_cast<float>(frame++) * 0.15f;
-        input.touchCount = 1;
-        input.touchPosition = {area.x + area.w * (0.5f + 0.4f * std::cos(t)), area.y + area.h * (0.5f + 0.4f * std::sin(t * 1.3f))};
-        game->GetEngine().RunFrame(HeadlessFrameSeconds);
+        GameDriver(game->GetEngine()).Touch({area.x + area.w * (0.5f + 0.4f * std::cos(t)), area.y + area.h * (0.5f + 0.4f * std::sin(t * 1.3f))});
     }
 };
 

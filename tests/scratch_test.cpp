@@ -1,5 +1,6 @@
 // The scratch-off surface: the mask it lays over the covered rectangle, the brush that the
-// pointer sweeps over it between frames, the exact erased fraction, and what it draws.
+// pointer sweeps over it between frames, the exact erased fraction, what it draws, and the
+// driver's stroke that plays it.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Engine.h"
+#include "platform/GameDriver.h"
 #include "platform/Render.h"
 #include "platform/sdl/SdlPainter.h"
 #include "platform/ScratchSurface.h"
@@ -254,6 +256,48 @@ TEST_F(ScratchScene, APressTakenByAPanelInFrontDoesNotScratch) {
     Frame(true, At(-100, 0));
     Frame(false);
     EXPECT_GT(surface->ErasedCells(), right);
+}
+
+// The stroke that foil drive and the tests scratch with: it reaches the fraction asked for on a
+// surface of any shape, stops just past a partial one, and leaves the finger as asked.
+TEST_F(ScratchScene, TheDriversStrokeReachesTheFractionOnAnyShapeAndStopsJustPastIt) {
+    const struct {
+        const char* what;
+        Vec2 size;
+        float fraction;
+        bool lift;
+        float most;  // the erased fraction it may reach
+    } cases[] = {
+        {"a third, lifted", {400, 200}, 0.3f, true, 0.32f},
+        {"nearly all, held", {400, 200}, 0.9f, false, 0.92f},
+        {"all of it", {400, 200}, 1.0f, true, 1.0f},
+        {"a strip thinner than the brush", {400, 24}, 1.0f, true, 1.0f},
+        {"a square smaller than the brush", {12, 12}, 0.5f, false, 1.0f},
+        {"a panel wider and taller than the screen's half", {1000, 1100}, 1.0f, true, 1.0f},
+    };
+    GameDriver driver(engine);
+    for (const auto& c : cases) {
+        // A panel and surface of their own for each case, in front of what came before.
+        SceneObject& covered = canvas->CreateChild("Covered");
+        covered.Rect().sizeDelta = c.size;
+        SceneObject& holder = canvas->CreateChild("Surface");
+        holder.SetActive(false);
+        ScratchSurface& scratch = holder.AddComponent<ScratchSurface>();
+        scratch.renderMode = ScratchRenderMode::Canvas;
+        scratch.surfaceImage = &covered;
+        scratch.camera = MainCamera(engine.GetScene());
+        holder.SetActive(true);
+
+        driver.Stroke(scratch, c.fraction, c.lift);
+        const std::string label = c.what;
+        EXPECT_GE(scratch.ErasedFraction(), c.fraction) << label;
+        EXPECT_LE(scratch.ErasedFraction(), c.most) << label;
+        EXPECT_EQ(driver.FingerDown(), !c.lift) << label;
+        if (driver.FingerDown()) driver.Lift();
+        engine.GetScene().Destroy(&holder);
+        engine.GetScene().Destroy(&covered);
+        driver.Frame();
+    }
 }
 
 TEST_F(ScratchScene, DrawsTheCoverWithTheErasedCellsClear) {
