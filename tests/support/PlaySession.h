@@ -29,7 +29,6 @@ public:
     ~PlaySession();
 
     Engine& GetEngine() { return *engine; }
-    GameDriver& Driver() { return *driver; }
     Player& GetPlayer() const { return *player; }
     KeyValueStore& Store() { return engine->Store(); }
 

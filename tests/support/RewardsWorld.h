@@ -32,7 +32,6 @@ public:
     ~RewardsWorld();
 
     Engine& GetEngine() { return *engine; }
-    GameDriver& Driver() { return *driver; }
     Player& GetPlayer() const { return *player; }
     KeyValueStore& Store() { return engine->Store(); }
     Scene& GetScene() { return engine->GetScene(); }
