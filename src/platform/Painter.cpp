@@ -22,7 +22,10 @@ std::vector<uint32_t> RoundedRectPixels(const int width, const int height, int r
             // Signed distance from the pixel centre to the rounded outline.
             const float qx = std::fabs(static_cast<float>(x) + 0.5f - hw) - (hw - r);
             const float qy = std::fabs(static_cast<float>(y) + 0.5f - hh) - (hh - r);
-            const float outside = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f));
+            // Only the corners need the square root: beside an edge one side is 0, and
+            // hypot(d, 0) is d exactly, so skipping it changes no pixel.
+            const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+            const float outside = ox == 0.0f ? oy : oy == 0.0f ? ox : std::hypot(ox, oy);
             const float distance = outside + std::min(std::max(qx, qy), 0.0f) - r;
             const float coverage = std::clamp(0.5f - distance, 0.0f, 1.0f);
             pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =

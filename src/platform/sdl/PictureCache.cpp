@@ -18,13 +18,15 @@ namespace {
 constexpr char Magic[8] = {'F', 'O', 'I', 'L', 'P', 'I', 'C', '1'};
 constexpr int MaxSide = 8192;
 
-uint64_t Fnv1a(std::string_view bytes) {
-    uint64_t hash = 1469598103934665603ull;
-    for (const char c : bytes) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 1099511628211ull;
-    }
-    return hash;
+// Eight bytes a step: the first screen's SVG texts come to about a megabyte, hashed on every
+// start.
+uint64_t Mix(uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    return h;
 }
 
 // An attribute's number on the root element, and whether it is in pixels (no unit or "px").
@@ -78,30 +80,56 @@ std::string PictureCache::DefaultDir() {
     return {};
 }
 
-std::string PictureCache::FileFor(std::string_view svg, const int width, const int height) const {
+uint64_t PictureCache::ContentKey(const std::string_view svg) {
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ svg.size();
+    size_t at = 0;
+    for (; at + 8 <= svg.size(); at += 8) {
+        uint64_t word = 0;
+        std::memcpy(&word, svg.data() + at, 8);
+        h = (h ^ Mix(word)) * 0x9e3779b97f4a7c15ull;
+        h = (h << 27) | (h >> 37);
+    }
+    uint64_t tail = 0;
+    if (at < svg.size()) std::memcpy(&tail, svg.data() + at, svg.size() - at);
+    return Mix(h ^ Mix(tail ^ (svg.size() - at)));
+}
+
+std::string PictureCache::FileFor(const uint64_t key, const int width, const int height) const {
     char name[64];
-    std::snprintf(name, sizeof name, "%016llx-%dx%d.rgba", static_cast<unsigned long long>(Fnv1a(svg)), width, height);
+    std::snprintf(name, sizeof name, "%016llx-%dx%d.rgba", static_cast<unsigned long long>(key), width, height);
     return dir + "/" + name;
 }
 
-SDL_Surface* PictureCache::Load(std::string_view svg, const int width, const int height) const {
+SDL_Surface* PictureCache::Load(const uint64_t key, const int width, const int height) const {
     if (dir.empty() || width <= 0 || height <= 0 || width > MaxSide || height > MaxSide) return nullptr;
-    std::ifstream in(FileFor(svg, width, height), std::ios::binary);
+    FILE* in = std::fopen(FileFor(key, width, height).c_str(), "rb");
     if (!in) return nullptr;
-    char magic[8];
+    char header[16];
     uint32_t size[2] = {0, 0};
     // The rasteriser keeps the picture's proportions, so what it made may differ a little from
     // what was asked.
-    if (!in.read(magic, 8) || std::memcmp(magic, Magic, 8) != 0 || !in.read(reinterpret_cast<char*>(size), 8) ||
-        size[0] < 1 || size[1] < 1 || size[0] > static_cast<uint32_t>(MaxSide) || size[1] > static_cast<uint32_t>(MaxSide))
+    const bool headed = std::fread(header, 1, sizeof header, in) == sizeof header && std::memcmp(header, Magic, 8) == 0;
+    if (headed) std::memcpy(size, header + 8, 8);
+    if (!headed || size[0] < 1 || size[1] < 1 || size[0] > static_cast<uint32_t>(MaxSide) ||
+        size[1] > static_cast<uint32_t>(MaxSide)) {
+        std::fclose(in);
         return nullptr;
+    }
     const int w = static_cast<int>(size[0]), h = static_cast<int>(size[1]);
     SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!picture) return nullptr;
+    if (!picture) {
+        std::fclose(in);
+        return nullptr;
+    }
+    const size_t row = static_cast<size_t>(w) * 4;
     bool whole = true;
-    for (int y = 0; y < h && whole; ++y)
-        whole = static_cast<bool>(in.read(static_cast<char*>(picture->pixels) + static_cast<ptrdiff_t>(y) * picture->pitch,
-                                          static_cast<std::streamsize>(w) * 4));
+    if (static_cast<size_t>(picture->pitch) == row) {  // one read for all of it
+        whole = std::fread(picture->pixels, row, static_cast<size_t>(h), in) == static_cast<size_t>(h);
+    } else {
+        for (int y = 0; y < h && whole; ++y)
+            whole = std::fread(static_cast<char*>(picture->pixels) + static_cast<ptrdiff_t>(y) * picture->pitch, 1, row, in) == row;
+    }
+    std::fclose(in);
     if (!whole) {  // cut short (a full disk, a write that died): rasterised again
         SDL_FreeSurface(picture);
         return nullptr;
@@ -109,7 +137,7 @@ SDL_Surface* PictureCache::Load(std::string_view svg, const int width, const int
     return picture;
 }
 
-void PictureCache::Save(std::string_view svg, const int width, const int height, SDL_Surface* picture) const {
+void PictureCache::Save(const uint64_t key, const int width, const int height, SDL_Surface* picture) const {
     if (dir.empty() || !picture) return;
     SDL_Surface* rgba = picture->format->format == SDL_PIXELFORMAT_RGBA32
                             ? picture
@@ -117,7 +145,7 @@ void PictureCache::Save(std::string_view svg, const int width, const int height,
     if (!rgba) return;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    const std::string file = FileFor(svg, width, height);
+    const std::string file = FileFor(key, width, height);
     // Written aside and renamed: a reader (another run of the game) sees all of it or none.
     const std::string partial = file + ".part-" + std::to_string(static_cast<long>(getpid()));
     bool ok = false;

@@ -19,17 +19,25 @@ public:
     // ~/.cache/foil/pictures; empty when none of them can be named.
     static std::string DefaultDir();
 
-    // The picture whose SVG text is svg, as rasterised when asked for at width x height; null
-    // when not kept.
-    SDL_Surface* Load(std::string_view svg, int width, int height) const;
+    // What names an SVG text's pictures in the cache: a hash of all of its bytes, so that an
+    // edited picture is never read back from an older rasterisation.
+    static uint64_t ContentKey(std::string_view svg);
+
+    // The picture whose SVG text is svg (or whose text has that ContentKey), as rasterised when
+    // asked for at width x height; null when not kept.
+    SDL_Surface* Load(std::string_view svg, int width, int height) const { return Load(ContentKey(svg), width, height); }
+    SDL_Surface* Load(uint64_t key, int width, int height) const;
     // Keeps what the rasteriser made of that SVG text when asked for width x height; a place
     // that cannot be written keeps nothing.
-    void Save(std::string_view svg, int width, int height, SDL_Surface* picture) const;
+    void Save(std::string_view svg, int width, int height, SDL_Surface* picture) const {
+        Save(ContentKey(svg), width, height, picture);
+    }
+    void Save(uint64_t key, int width, int height, SDL_Surface* picture) const;
 
     const std::string& Dir() const { return dir; }
 
 private:
-    std::string FileFor(std::string_view svg, int width, int height) const;
+    std::string FileFor(uint64_t key, int width, int height) const;
     std::string dir;
 };
 

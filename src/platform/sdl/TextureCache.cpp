@@ -1,9 +1,8 @@
 #include "platform/sdl/TextureCache.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <mutex>
 #include <vector>
@@ -11,6 +10,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <sys/stat.h>
 
 #include "platform/Engine.h"
 #include "platform/Painter.h"
@@ -25,6 +25,8 @@ constexpr uint64_t UnusedFrames = 600;           // about ten seconds in a windo
 constexpr size_t MemoryBudget = 192u << 20;      // bytes of cached pixels
 constexpr size_t MaxFonts = 48;
 constexpr size_t MaxLayouts = 4096;
+// Wider than any line of text can be: the width that text which does not wrap is given.
+constexpr int NoWrapWidth = 1 << 24;
 
 enum Kind { PictureKind, RoundedKind, TextKind, StreamingKind };
 
@@ -37,11 +39,17 @@ bool EndsWithSvg(const std::string& file) {
 
 int ClampSide(const int pixels) { return ClampTextureSide(pixels); }
 
+// A whole file in one read: the first screen reads a few dozen SVG texts and two fonts.
 bool ReadText(const std::string& file, std::string& text) {
-    std::ifstream in(file, std::ios::binary);
+    text.clear();
+    FILE* in = std::fopen(file.c_str(), "rb");
     if (!in) return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !text.empty();
+    char chunk[1 << 16];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, got);
+    const bool ok = !std::ferror(in);
+    std::fclose(in);
+    return ok && !text.empty();
 }
 
 void Smooth(SDL_Texture* texture) {
@@ -168,15 +176,16 @@ SDL_Texture* TextureCache::Picture(const std::string& file, const int width, con
     SDL_Surface* surface = nullptr;
     if (svg) {
         // Kept from an earlier run when it can be; rasterised (and kept) when not.
+        uint64_t content = 0;
         std::string text;
-        if (ReadText(file, text)) {
-            surface = rasters.Load(text, w, h);
-            if (!surface) {
+        if (SvgContent(file, content, text)) {
+            surface = rasters.Load(content, w, h);
+            if (!surface && (!text.empty() || ReadText(file, text))) {
                 if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
                     surface = IMG_LoadSizedSVG_RW(rw, w, h);
                     SDL_RWclose(rw);
                 }
-                if (surface) rasters.Save(text, w, h, surface);
+                if (surface) rasters.Save(content, w, h, surface);
             }
         }
     } else {
@@ -192,6 +201,23 @@ SDL_Texture* TextureCache::Picture(const std::string& file, const int width, con
     if (!texture) return nullptr;
     Smooth(texture);
     return Remember(key, texture, sw, sh);
+}
+
+bool TextureCache::SvgContent(const std::string& file, uint64_t& key, std::string& text) {
+    // A picture is asked for at several sizes; its text is read and hashed again only when the
+    // file has changed since.
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) return false;
+    const auto stamp = std::make_pair(static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+                                      static_cast<int64_t>(status.st_size));
+    if (const auto it = svgKeys.find(file); it != svgKeys.end() && it->second.first == stamp) {
+        key = it->second.second;
+        return true;
+    }
+    if (!ReadText(file, text)) return false;
+    key = PictureCache::ContentKey(text);
+    svgKeys[file] = {stamp, key};
+    return true;
 }
 
 Vec2 TextureCache::NativeSize(const std::string& file) {
@@ -240,7 +266,17 @@ TTF_Font* TextureCache::Font(const bool bold, const int pixelSize) {
         for (auto& [k, font] : fonts) TTF_CloseFont(font);
         fonts.clear();
     }
-    TTF_Font* font = TTF_OpenFont(bold ? BoldFont : RegularFont, pixelSize);
+    // Every size of a weight is opened from one copy of its file in memory: FreeType reads a
+    // glyph's outline from the font each time it first draws it, and from memory that is no
+    // system call.
+    std::string& bytes = bold ? boldBytes : regularBytes;
+    if (bytes.empty() && !ReadText(bold ? BoldFont : RegularFont, bytes)) {
+        LogOnce(problem);
+        return nullptr;
+    }
+    TTF_Font* font = nullptr;
+    if (SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())))
+        font = TTF_OpenFontRW(rw, 1, pixelSize);
     if (!font) {
         LogOnce(problem);
         return nullptr;
@@ -275,13 +311,19 @@ const std::vector<std::string>& TextureCache::Wrapped(const std::string& text, c
     const auto key = std::make_tuple(text, bold, pixelSize, maxWidth);
     if (const auto it = layouts.find(key); it != layouts.end()) return it->second;
     if (layouts.size() >= MaxLayouts) layouts.clear();
+    std::vector<std::string>& lines = layouts[key];
+    // Text that does not wrap is broken at its line breaks alone: no line of it is that wide,
+    // so measuring it (shaping every growing prefix) would change nothing.
+    if (maxWidth >= NoWrapWidth) {
+        lines = BreakLines(text, maxWidth, [](const std::string&) { return 0; });
+        return lines;
+    }
     TTF_Font* font = Font(bold, pixelSize);
     const auto widthOf = [font](const std::string& s) {
         int w = 0, h = 0;
         if (font && !s.empty()) TTF_SizeUTF8(font, s.c_str(), &w, &h);
         return w;
     };
-    std::vector<std::string>& lines = layouts[key];
     lines = BreakLines(text, maxWidth, widthOf);
     return lines;
 }

@@ -80,12 +80,18 @@ private:
     SDL_Texture* Remember(const Key& key, SDL_Texture* texture, int width, int height, bool pinned = false);
     SDL_Texture* Lookup(const Key& key);
     void LogOnce(const std::string& what);
+    // The content key of an SVG file; its text too when it had to be read for it. False when
+    // the file cannot be read.
+    bool SvgContent(const std::string& file, uint64_t& key, std::string& text);
 
     SDL_Renderer* renderer = nullptr;
     uint64_t frame = 0;
     std::map<Key, Entry> entries;
     std::map<std::string, Vec2> nativeSizes;
     PictureCache rasters{PictureCache::DefaultDir()};
+    // (modification time, size) of each SVG file when its content key was taken
+    std::map<std::string, std::pair<std::pair<int64_t, int64_t>, uint64_t>> svgKeys;
+    std::string regularBytes, boldBytes;  // the font files, which the fonts read from
     std::map<std::pair<bool, int>, TTF_Font*> fonts;
     std::set<std::string> failed;
     std::map<std::tuple<std::string, bool, int, int>, std::vector<std::string>> layouts;
