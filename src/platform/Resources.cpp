@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/Component.h"
 #include "platform/Engine.h"
@@ -39,12 +38,16 @@ bool SafeRelativePath(const std::string_view path) {
 bool ReadFile(const std::string& file, std::string& text) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return false;
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = std::move(buffer).str();
-    return !in.bad();
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    // One read of the whole file: copying it through the stream buffer costs several times as much
+    // in the browser build, where the scene and every resource are read at start.
+    text.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(size));
+    return in.gcount() == static_cast<std::streamsize>(size);
 }
 
 // "line L, column C" of the byte at a 1-based position, counting columns in bytes.

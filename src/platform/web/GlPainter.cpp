@@ -3,6 +3,7 @@
 
 #include <GLES2/gl2.h>
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
@@ -94,11 +95,16 @@ uint32_t NextCodepoint(const std::string& text, size_t& i) {
     return code;
 }
 
+// The whole file in one read (a character at a time costs tens of milliseconds for a font).
 bool ReadBytes(const std::string& file, std::vector<unsigned char>& bytes) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !bytes.empty();
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return false;
+    bytes.resize(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    return in.gcount() == static_cast<std::streamsize>(size);
 }
 
 constexpr double PictureBudgetMs = 6;  // of each frame, for rasterising and uploading pictures
@@ -229,6 +235,10 @@ struct GlPainter::Entry {
 
 GlPainter::GlPainter(std::string dir, const std::string& fontsDir, const bool useMipmaps)
     : assetsDir(std::move(dir)), mipmaps(useMipmaps) {
+    // Where the browser can say whether its compiler is done, the start asks that instead of
+    // waiting for it.
+    parallelCompile =
+        emscripten_webgl_enable_extension(emscripten_webgl_get_current_context(), "KHR_parallel_shader_compile");
     vertexShader = Compile(GL_VERTEX_SHADER, VertexShader);
     fragmentShader = Compile(GL_FRAGMENT_SHADER, FragmentShader);
     program = glCreateProgram();
@@ -254,9 +264,9 @@ GlPainter::GlPainter(std::string dir, const std::string& fontsDir, const bool us
         }
     }
     // The baked pictures' own sizes: a picture may be baked larger than it is authored.
-    std::ifstream manifest(assetsDir + "/pictures.json");
-    if (manifest) {
-        const nlohmann::json sizes = nlohmann::json::parse(manifest, nullptr, false);
+    std::vector<unsigned char> manifest;
+    if (ReadBytes(assetsDir + "/pictures.json", manifest)) {
+        const nlohmann::json sizes = nlohmann::json::parse(manifest.begin(), manifest.end(), nullptr, false);
         if (sizes.is_object())
             for (const auto& [name, size] : sizes.items())
                 if (size.is_array() && size.size() == 2 && size[0].is_number() && size[1].is_number())
@@ -295,6 +305,33 @@ bool GlPainter::Ready(std::string* reason) {
     if (program) return true;
     if (reason) *reason = "the WebGL shaders could not be built";
     return false;
+}
+
+bool GlPainter::Compiled() {
+    if (linkChecked) return true;
+    if (!parallelCompile) return true;
+    constexpr GLenum CompletionStatus = 0x91B1;  // KHR_parallel_shader_compile
+    GLint done = 0;
+    glGetProgramiv(program, CompletionStatus, &done);
+    return done != 0;
+}
+
+void GlPainter::BeginPrepare(const double budgetMs) {
+    preparing = true;
+    deferred = false;
+    prepareUntil = emscripten_get_now() + budgetMs;
+}
+
+bool GlPainter::EndPrepare() {
+    preparing = false;
+    return !deferred;
+}
+
+// In a preparing pass, whether its time is up; what is not made now is made in the next pass.
+bool GlPainter::OutOfTime() {
+    if (!preparing) return false;
+    if (!deferred && emscripten_get_now() > prepareUntil) deferred = true;
+    return deferred;
 }
 
 void GlPainter::LogOnce(const std::string& what) {
@@ -388,7 +425,7 @@ void GlPainter::Flush() {
 
 void GlPainter::Triangles(PaintTexture* texture, const PaintVertex* vertices, const int vertexCount,
                           const int* indices, const int indexCount) {
-    if (vertexCount <= 0 || indexCount <= 0 || vertexCount > MaxBatchVertices) return;
+    if (preparing || vertexCount <= 0 || indexCount <= 0 || vertexCount > MaxBatchVertices) return;
     if (texture != batchTexture || batchVertices + vertexCount > MaxBatchVertices) {
         Flush();
         batchTexture = texture;
@@ -540,6 +577,7 @@ PaintTexture* GlPainter::RoundedRect(int w, int h, int radius) {
     radius = std::clamp(radius, 0, std::min(w, h) / 2);
     const std::string name = std::to_string(radius);
     if (PaintTexture* found = Lookup(RoundedKind, name, w, h, nullptr)) return found;
+    if (OutOfTime()) return nullptr;
     const std::vector<uint32_t> pixels = RoundedRectPixels(w, h, radius);
     return Remember(RoundedKind, name, w, h, nullptr, MakeTexture(w, h, pixels.data(), false), false);
 }
@@ -621,7 +659,7 @@ const GlPainter::Glyph* GlPainter::GlyphOf(const bool bold, const int pixelSize,
     const auto key = std::make_tuple(bold, pixelSize, codepoint);
     if (const auto it = glyphs.find(key); it != glyphs.end()) return it->second.get();
     Font* font = FontOf(bold);
-    if (!font) return nullptr;
+    if (!font || OutOfTime()) return nullptr;
     const float scale = stbtt_ScaleForMappingEmToPixels(&font->info, static_cast<float>(pixelSize));
     auto glyph = std::make_unique<Glyph>();
     int advance = 0, bearing = 0;
@@ -643,14 +681,18 @@ const GlPainter::Glyph* GlPainter::GlyphOf(const bool bold, const int pixelSize,
                 ResetAtlas();
                 return GlyphOf(bold, pixelSize, codepoint);
             }
+            // The page starts empty: each glyph brings its own ring of clear pixels.
             auto fresh = std::make_unique<Page>();
-            const std::vector<uint32_t> clear(static_cast<size_t>(PageSide) * PageSide, PackRgba(255, 255, 255, 0));
-            fresh->texture = MakeTexture(PageSide, PageSide, clear.data(), false);
+            fresh->texture = MakeTexture(PageSide, PageSide, nullptr, false);
             pages.push_back(std::move(fresh));
             page = pages.back().get();
         }
-        std::vector<unsigned char> coverage(static_cast<size_t>(w) * static_cast<size_t>(h));
-        stbtt_MakeCodepointBitmap(&font->info, coverage.data(), w, h, w, scale, scale, static_cast<int>(codepoint));
+        // The bitmap inside a pixel of clear white, so that smooth sampling at its edges blends
+        // towards white, never towards whatever else the page holds.
+        const int pw = w + 2, ph = h + 2;
+        std::vector<unsigned char> coverage(static_cast<size_t>(pw) * static_cast<size_t>(ph), 0);
+        stbtt_MakeCodepointBitmap(&font->info, coverage.data() + pw + 1, w, h, pw, scale, scale,
+                                  static_cast<int>(codepoint));
         std::vector<uint32_t> rgba(coverage.size());
         for (size_t i = 0; i < coverage.size(); ++i) rgba[i] = PackRgba(255, 255, 255, coverage[i]);
         glyph->page = static_cast<int>(pages.size()) - 1;
@@ -663,7 +705,7 @@ const GlPainter::Glyph* GlPainter::GlyphOf(const bool bold, const int pixelSize,
         if (page->texture == batchTexture) Flush();
         glBindTexture(GL_TEXTURE_2D, page->texture->id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, glyph->x, glyph->y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, glyph->x - 1, glyph->y - 1, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
         page->shelfX += w + 2;
         page->shelfHeight = std::max(page->shelfHeight, h + 2);
     }

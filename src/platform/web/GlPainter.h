@@ -24,6 +24,14 @@ public:
     // False, with a reason, when the shaders cannot be built. Waits for them the first time: ask
     // some while after making the painter, before the first frame.
     bool Ready(std::string* reason);
+    // True once the shaders are built (or have failed), without waiting for the compiler when the
+    // browser compiles them alongside; Ready() may be asked then without a stall.
+    bool Compiled();
+    // A pass that draws nothing and only makes what a frame will need (text lines, rounded
+    // rectangles; pictures are asked for), until budgetMs have gone. EndPrepare() is true when the
+    // pass made everything it met: a frame drawn next makes no text of its own.
+    void BeginPrepare(double budgetMs);
+    bool EndPrepare();
     // Starts a frame on a drawing buffer of width x height pixels, cleared to black.
     void Begin(int width, int height);
     // Draws what is batched and releases what has gone unused for a while.
@@ -71,11 +79,15 @@ private:
     const TextLineLayout& SetLine(const std::string& text, bool bold, int pixelSize, bool mayRetry);
     void ResetAtlas();
     void LogOnce(const std::string& what);
+    bool OutOfTime();
 
     std::string assetsDir;
     bool mipmaps;
     unsigned program = 0, buffer = 0, indexBuffer = 0, vertexShader = 0, fragmentShader = 0;
     bool linkChecked = false;
+    bool parallelCompile = false;
+    bool preparing = false, deferred = false;  // a BeginPrepare pass, and whether it ran out of time
+    double prepareUntil = 0;
     int screenLocation = -1, textureLocation = -1;
     int width = 0, height = 0;
     uint64_t frame = 0;

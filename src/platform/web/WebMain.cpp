@@ -77,8 +77,11 @@ struct WebGame {
     double lastFrame = 0;
     long long frames = 0;
     bool stopped = false;  // another tab took the game over
+    bool firstStepsRun = false;  // the first frame's steps ran in a task of their own
+    int preparePasses = 0;
+    double shaderWait = 0;  // ms spent waiting for the browser's shader compiler
     // When the steps of the start ended (ms since the page opened), for the first frame's line.
-    double mainAt = 0, engineAt = 0, painterAt = 0, sceneAt = 0;
+    double mainAt = 0, engineAt = 0, painterAt = 0, sceneAt = 0, stepsAt = 0, preparedAt = 0;
     bool fingerDown = false;
     int finger = 0;
 };
@@ -174,19 +177,25 @@ void Frame() {
     if (game.frames > 0 && elapsed < 0.8 / target) return;
     game.lastFrame = now;
     FitCanvas(game);
-    // After a stall (a hidden tab) the game steps at most a tenth of a second.
-    const float dt = game.frames == 0 ? 1.0f / static_cast<float>(target) : static_cast<float>(std::min(0.1, elapsed));
-    game.engine->RunFrame(dt);
+    // After a stall (a hidden tab) the game steps at most a tenth of a second. The first frame's
+    // steps have run already (StartSteps).
+    if (game.frames > 0 || !game.firstStepsRun) {
+        const float dt = game.frames == 0 ? 1.0f / static_cast<float>(target) : static_cast<float>(std::min(0.1, elapsed));
+        game.engine->RunFrame(dt);
+    }
     const Screen& screen = game.engine->GetScreen();
     game.painter->Begin(screen.width, screen.height);
     DrawScene(game.engine->GetScene(), *game.painter, screen.width, screen.height);
     game.painter->End();
     if (game.frames++ == 0) {
         foil_first_frame();
-        char line[160];
-        std::snprintf(line, sizeof line, "First frame at %.0f ms: main at %.0f, engine %.0f, painter %.0f, scene %.0f, frame %.0f",
+        char line[256];
+        std::snprintf(line, sizeof line,
+                      "First frame at %.0f ms: main at %.0f, engine %.0f, painter %.0f, scene %.0f, shaders waited "
+                      "%.0f, steps %.0f, text %.0f in %d passes, frame %.0f",
                       emscripten_get_now(), game.mainAt, game.engineAt - game.mainAt, game.painterAt - game.engineAt,
-                      game.sceneAt - game.painterAt, emscripten_get_now() - now);
+                      game.sceneAt - game.painterAt, game.shaderWait, game.stepsAt - game.sceneAt - game.shaderWait,
+                      game.preparedAt - game.stepsAt, game.preparePasses, emscripten_get_now() - now);
         game.engine->GetLog().Debug(line);
     }
 }
@@ -308,9 +317,20 @@ void StartScene(void*) {
     emscripten_async_call(StartFrames, nullptr, 0);
 }
 
+void StartSteps(void*);
+void PrepareFirstFrame(void*);
+
 void StartFrames(void*) {
     WebGame& game = Game();
     if (game.stopped) return;
+    // The browser compiles the shaders alongside: the start waits for it between tasks, a while
+    // at most, rather than stalling the page on the answer.
+    if (!game.painter->Compiled() && game.shaderWait < 3000) {
+        constexpr int PollMs = 8;
+        game.shaderWait += PollMs;
+        emscripten_async_call(StartFrames, nullptr, PollMs);
+        return;
+    }
     std::string reason;
     if (!game.painter->Ready(&reason)) {
         foil_fail(("This browser cannot draw the game: " + reason + ".").c_str());
@@ -326,6 +346,36 @@ void StartFrames(void*) {
     emscripten_set_mouseup_callback(CanvasElement, nullptr, EM_FALSE, OnMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnWindowMouseUp);
 
+    emscripten_async_call(StartSteps, nullptr, 0);
+}
+
+// The first frame's steps (first-active steps: the card list is built here), a task of its own.
+void StartSteps(void*) {
+    WebGame& game = Game();
+    if (game.stopped) return;
+    FitCanvas(game);
+    game.engine->RunFrame(1.0f / static_cast<float>(std::max(1, game.engine->GetScreen().targetFrameRate)));
+    game.firstStepsRun = true;
+    game.stepsAt = emscripten_get_now();
+    emscripten_async_call(PrepareFirstFrame, nullptr, 0);
+}
+
+// The first frame's text and shapes are made in slices, a task each, before it is drawn; then
+// the frames run.
+void PrepareFirstFrame(void*) {
+    WebGame& game = Game();
+    if (game.stopped) return;
+    constexpr double SliceMs = 8;
+    constexpr int MostPasses = 40;
+    const Screen& screen = game.engine->GetScreen();
+    game.painter->BeginPrepare(SliceMs);
+    DrawScene(game.engine->GetScene(), *game.painter, screen.width, screen.height);
+    const bool done = game.painter->EndPrepare();
+    if (!done && ++game.preparePasses < MostPasses) {
+        emscripten_async_call(PrepareFirstFrame, nullptr, 0);
+        return;
+    }
+    game.preparedAt = emscripten_get_now();
     game.lastFrame = emscripten_get_now();
     emscripten_set_main_loop(Frame, 0, 0);
 }
@@ -344,7 +394,7 @@ int main() {
     attributes.alpha = EM_FALSE;
     attributes.depth = EM_FALSE;
     attributes.stencil = EM_FALSE;
-    attributes.antialias = EM_TRUE;
+    attributes.antialias = EM_FALSE;
     attributes.majorVersion = 2;
     game.context = emscripten_webgl_create_context(CanvasElement, &attributes);
     game.mipmaps = game.context > 0;
