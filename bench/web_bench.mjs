@@ -1,5 +1,6 @@
 // The browser build's figures (bench/web runs this): three fresh visits in Chromium with a
-// phone-sized touch screen, then one Lighthouse mobile run.
+// phone-sized touch screen (BENCH_VISITS), then three Lighthouse mobile runs (BENCH_LIGHTHOUSE);
+// medians of each.
 //
 //     node bench/web_bench.mjs SITE_DIR TOOLS_DIR
 import { spawn, execFileSync } from "node:child_process";
@@ -111,13 +112,24 @@ try {
   console.log(`longest task: ${Math.round(median(visits.map((v) => v.longestAll)))} ms in all, ` +
     `${Math.round(median(visits.map((v) => v.longestAfterFirst)))} ms after the first frame, ` +
     `${Math.round(median(visits.map((v) => v.longestIdle)))} ms while the card list sits idle`);
-  const lh = await lighthouseRun(url);
-  console.log(`lighthouse 12.2.3 mobile: ${Object.entries(lh.scores).map(([k, s]) => `${k} ${s}`).join(", ")}`);
-  console.log(`  transferred ${kib(lh.bytes)}; total blocking time ${Math.round(lh.tbt)} ms; time to interactive ` +
-    `${(lh.tti / 1000).toFixed(1)} s; first contentful paint ${(lh.fcp / 1000).toFixed(1)} s; largest ` +
-    `${(lh.lcp / 1000).toFixed(1)} s; speed index ${(lh.si / 1000).toFixed(1)} s`);
-  console.log(`  long tasks (ms): ${lh.longTasks.slice(0, 8).join(", ") || "none"}; console errors: ${lh.errorsInConsole}`);
-  for (const p of lh.problems.slice(0, 5)) console.log(`  lighthouse could not measure: ${p}`);
+  // Lighthouse runs (BENCH_LIGHTHOUSE, default 3): each run's figures, then their medians.
+  const runs = [];
+  for (let i = 0; i < (process.env.BENCH_LIGHTHOUSE ? Number(process.env.BENCH_LIGHTHOUSE) : 3); ++i) runs.push(await lighthouseRun(url));
+  const figures = (lh) => `performance ${lh.scores.performance}; total blocking time ${Math.round(lh.tbt)} ms; time to ` +
+    `interactive ${(lh.tti / 1000).toFixed(1)} s; first contentful paint ${(lh.fcp / 1000).toFixed(1)} s; largest ` +
+    `${(lh.lcp / 1000).toFixed(1)} s; speed index ${(lh.si / 1000).toFixed(1)} s`;
+  for (const [i, lh] of runs.entries()) {
+    console.log(`lighthouse 12.2.3 mobile, run ${i + 1}: ${figures(lh)}`);
+    console.log(`  long tasks (ms): ${lh.longTasks.slice(0, 10).join(", ") || "none"}`);
+  }
+  const mid = (f) => median(runs.map(f));
+  const last = runs[runs.length - 1];
+  console.log(`lighthouse 12.2.3 mobile, median of ${runs.length}: ${figures({
+    scores: { performance: mid((r) => r.scores.performance) }, tbt: mid((r) => r.tbt), tti: mid((r) => r.tti),
+    fcp: mid((r) => r.fcp), lcp: mid((r) => r.lcp), si: mid((r) => r.si) })}`);
+  console.log(`  ${Object.entries(last.scores).map(([k, s]) => `${k} ${s}`).join(", ")} (last run); transferred ` +
+    `${kib(last.bytes)}; console errors: ${last.errorsInConsole}`);
+  for (const p of last.problems.slice(0, 5)) console.log(`  lighthouse could not measure: ${p}`);
 } finally {
   server.kill();
 }
