@@ -71,7 +71,7 @@ void PreviewOddsFirstTime(benchmark::State& state, const std::string& design) {
     }
 }
 
-const bool registered = [] {
+const bool Registered = [] {
     for (const std::string& name : foil::DesignNames(FOIL_ASSETS_DIR)) {
         benchmark::RegisterBenchmark(("LoadTicket/" + name).c_str(), LoadTicket, name)->Unit(benchmark::kMicrosecond);
         // Once: the first showing in a process is the one that waits for whatever is worked out

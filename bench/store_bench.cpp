@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The keys a busy frame touches: a purchase with its statistics and a prize.
-const std::array<std::string, 10> kKeys = {
+const std::array<std::string, 10> Keys = {
     "PlayerCoins",       "PlayerCharms",         "PlayerExp",
     "PlayerLevel",       "PlayerCardsScratched", "PlayerCoinsSpent",
     "PlayerTotalAmountWon", "PlayerHighestAmountWon", "PlayerCurrentWinningStreak",
@@ -29,7 +29,7 @@ public:
         if (mkdtemp(pattern.data())) dir = pattern;
         log.SetSink({});
         store = foil::OpenStore(dir + "/save.db", log);
-        for (const std::string& key : kKeys) store->Set(key, 1);
+        for (const std::string& key : Keys) store->Set(key, 1);
         store->Commit();
     }
     ~TemporarySave() {
@@ -49,10 +49,10 @@ void BM_FrameWithTenWritesAndCommit(benchmark::State& state) {
     TemporarySave save;
     int32_t value = 0;
     for (auto _ : state) {
-        for (const std::string& key : kKeys) save.Store().Set(key, ++value);
+        for (const std::string& key : Keys) save.Store().Set(key, ++value);
         save.Store().Commit();
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kKeys.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Keys.size()));
 }
 BENCHMARK(BM_FrameWithTenWritesAndCommit)->Unit(benchmark::kMicrosecond);
 
@@ -60,10 +60,10 @@ void BM_TenReads(benchmark::State& state) {
     TemporarySave save;
     for (auto _ : state) {
         int32_t sum = 0;
-        for (const std::string& key : kKeys) sum += save.Store().Get(key, 0);
+        for (const std::string& key : Keys) sum += save.Store().Get(key, 0);
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kKeys.size()));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(Keys.size()));
 }
 BENCHMARK(BM_TenReads)->Unit(benchmark::kMicrosecond);
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const kDesigns[] = {"match3", "symbolprize", "multiplier", "winningnumbers", "higher", "highersum"};
+const char* const Designs[] = {"match3", "symbolprize", "multiplier", "winningnumbers", "higher", "highersum"};
 
 struct World {
     World() : engine(Config()) {
@@ -38,7 +38,7 @@ enum class Work { Generate, GenerateAndFill, GenerateFillAndRead };
 
 void Tickets(benchmark::State& state, const Work work) {
     World world;
-    const char* design = kDesigns[state.range(0)];
+    const char* design = Designs[state.range(0)];
     const foil::Template tmpl = world.engine.GetResources().Load(std::string("Cards/") + design);
     TicketReader reader;
     int64_t prize = 0, i = 0;

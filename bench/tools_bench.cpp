@@ -22,7 +22,7 @@ struct Content {
 };
 
 const Content& Designs() {
-    static const Content content = [] {
+    static const Content Loaded = [] {
         Content c{FOIL_ASSETS_DIR, foil::DesignNames(FOIL_ASSETS_DIR)};
         if (c.designs.empty()) {
             c.assets = std::string(FOIL_FIXTURES_DIR) + "/tools";
@@ -30,7 +30,7 @@ const Content& Designs() {
         }
         return c;
     }();
-    return content;
+    return Loaded;
 }
 
 int AllThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
@@ -69,7 +69,7 @@ void OddsOfAllDesigns(benchmark::State& state) {
     state.counters["designs"] = static_cast<double>(Designs().designs.size());
 }
 
-const bool registered = [] {
+const bool Registered = [] {
     for (const std::string& name : Designs().designs) {
         for (const bool lucky : {false, true}) {
             const std::string kind = lucky ? "Lucky/" : "/";

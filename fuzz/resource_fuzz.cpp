@@ -30,15 +30,15 @@ std::string WorkDirectory() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, const size_t size) {
-    static const std::string dir = WorkDirectory();
-    const std::string file = dir + "/resources/Fuzz.json";
+    static const std::string Dir = WorkDirectory();
+    const std::string file = Dir + "/resources/Fuzz.json";
     if (FILE* f = std::fopen(file.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
     // A new engine for every input: an input's outcome depends on its bytes alone, so a saved
     // case fails again the same way, and whatever it allocates is freed by the end of the run.
-    foil::Engine engine(foil::QuietEngineConfig(dir));
+    foil::Engine engine(foil::QuietEngineConfig(Dir));
     const foil::Template tmpl = engine.GetResources().Load("Fuzz");
     if (tmpl.Valid()) {
         foil::SceneObject* object = engine.GetResources().Instantiate(tmpl);

@@ -89,12 +89,12 @@ bool Overlap(const foil::Rect& a, const foil::Rect& b) {
 }  // namespace
 
 TEST(ShippedDesigns, EveryTicketShowsExactlyWhatItPaysNormalAndLucky) {
-    constexpr int perDesign = 2000;
+    constexpr int PerDesign = 2000;
     ShippedWorld world(77);
     TicketReader reader;
     for (const auto& [machine, level] : UnlockLevels()) {
         int paid = 0;
-        for (int i = 0; i < perDesign; ++i) {
+        for (int i = 0; i < PerDesign; ++i) {
             TCScratchCardDesign* design = world.Generate(machine, i % 4 == 3);
             ASSERT_NE(design, nullptr) << machine;
             FillTicket(*design);
@@ -106,7 +106,7 @@ TEST(ShippedDesigns, EveryTicketShowsExactlyWhatItPaysNormalAndLucky) {
         }
         world.Clear();
         // A quarter of the tickets are lucky, and lucky ones nearly always pay.
-        EXPECT_GT(paid, perDesign / 4) << machine;
+        EXPECT_GT(paid, PerDesign / 4) << machine;
     }
     EXPECT_EQ(world.Errors(), std::vector<std::string>{});
 }

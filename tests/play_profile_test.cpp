@@ -25,8 +25,8 @@ namespace {
 using foil::test::PlayOptions;
 using foil::test::PlaySession;
 
-constexpr int32_t int32Max = std::numeric_limits<int32_t>::max();
-constexpr int32_t int32Min = std::numeric_limits<int32_t>::min();
+constexpr int32_t Int32Max = std::numeric_limits<int32_t>::max();
+constexpr int32_t Int32Min = std::numeric_limits<int32_t>::min();
 
 // Every key of a save file, read with the database client library, as a player's tools would.
 std::map<std::string, int64_t> ReadSave(const std::string& path) {
@@ -140,21 +140,21 @@ TEST(PlayerProfile, BalancesAreStoredUncheckedAndWrapAsTwosComplement) {
     EXPECT_EQ(session.Store().Get("PlayerCoins", 0), -50);
     EXPECT_EQ(player.coins, -50);
 
-    session.Store().Set("PlayerCoins", int32Max);
-    EXPECT_EQ(player.AddPlayerCoins(1), int32Min);
-    session.Store().Set("PlayerCharms", int32Min);
-    EXPECT_EQ(player.SubtractPlayerCharms(1), int32Max);
-    EXPECT_EQ(session.Store().Get("PlayerCharms", 0), int32Max);
+    session.Store().Set("PlayerCoins", Int32Max);
+    EXPECT_EQ(player.AddPlayerCoins(1), Int32Min);
+    session.Store().Set("PlayerCharms", Int32Min);
+    EXPECT_EQ(player.SubtractPlayerCharms(1), Int32Max);
+    EXPECT_EQ(session.Store().Get("PlayerCharms", 0), Int32Max);
 }
 
 // Experience at the top of its range stays there: a wrap would make it negative, level 0 after
 // the next start.
 TEST(PlayerProfile, ExperienceStopsAtTheTopOfItsRange) {
-    PlaySession session(WithStore({{"FirstTime", 0}, {"PlayerExp", int32Max - 2}}));
+    PlaySession session(WithStore({{"FirstTime", 0}, {"PlayerExp", Int32Max - 2}}));
     Player& player = session.GetPlayer();
-    EXPECT_EQ(player.AddPlayerExp(100), int32Max);
-    EXPECT_EQ(player.AddPlayerExp(1000), int32Max);
-    EXPECT_EQ(session.Store().Get("PlayerExp", 0), int32Max);
+    EXPECT_EQ(player.AddPlayerExp(100), Int32Max);
+    EXPECT_EQ(player.AddPlayerExp(1000), Int32Max);
+    EXPECT_EQ(session.Store().Get("PlayerExp", 0), Int32Max);
     EXPECT_EQ(TCLevels::getLevelFromExp(session.Store().Get("PlayerExp", 0)), TCLevels::MaxLevel);
 }
 
@@ -185,8 +185,8 @@ TEST_F(PlayerStatsTest, IncrementsReadAndWriteTheStore) {
     EXPECT_EQ(PlayerStats::GetStatDefault("NotAStatistic"), 0);
     EXPECT_EQ(PlayerStats::IncrementStat("NotAStatistic"), 1);
     EXPECT_EQ(engine.Store().Find("NotAStatistic"), 1);
-    engine.Store().Set("PlayerTotalAmountWon", int32Max);
-    EXPECT_EQ(PlayerStats::IncrementStat("PlayerTotalAmountWon", 1), int32Min);
+    engine.Store().Set("PlayerTotalAmountWon", Int32Max);
+    EXPECT_EQ(PlayerStats::IncrementStat("PlayerTotalAmountWon", 1), Int32Min);
 }
 
 TEST_F(PlayerStatsTest, SetStatIfHigherOnlyRaises) {
@@ -219,8 +219,8 @@ TEST(Levels, ThresholdsMatchTheTable) {
     for (const auto& [level, minExp] : thresholds) EXPECT_EQ(TCLevels::getMinExp(level), minExp) << level;
 
     const std::vector<std::pair<int32_t, int32_t>> levels{
-        {int32Min, 0}, {-1, 0}, {0, 1}, {169, 1}, {170, 2}, {539, 2}, {540, 3},
-        {1555333239, 23}, {1555333240, 24}, {int32Max, 24}};
+        {Int32Min, 0}, {-1, 0}, {0, 1}, {169, 1}, {170, 2}, {539, 2}, {540, 3},
+        {1555333239, 23}, {1555333240, 24}, {Int32Max, 24}};
     for (const auto& [exp, level] : levels) EXPECT_EQ(TCLevels::getLevelFromExp(exp), level) << exp;
 }
 
@@ -228,7 +228,7 @@ TEST(Levels, EveryExperienceMapsIntoTheTable) {
     // A sweep over the whole 32-bit range: each answer lies inside its level's bounds, levels
     // never fall as experience grows, and the last level holds everything past its threshold.
     int32_t previous = 0;
-    for (int64_t e = int32Min; e <= int32Max; e += 65521) {
+    for (int64_t e = Int32Min; e <= Int32Max; e += 65521) {
         const int32_t exp = static_cast<int32_t>(e);
         const int32_t level = TCLevels::getLevelFromExp(exp);
         ASSERT_GE(level, previous) << exp;
@@ -307,7 +307,7 @@ TEST(LevelUp, ThePopupTellsWhetherTheLevelUnlocksTickets) {
 
 TEST(LevelUp, TheLastLevelNeverLevelsUpAgain) {
     const int32_t start = TCLevels::getMinExp(TCLevels::MaxLevel);
-    for (const int32_t exp : {start, start + 1000, int32Max - 10}) {
+    for (const int32_t exp : {start, start + 1000, Int32Max - 10}) {
         PlaySession session(WithStore({{"FirstTime", 0}, {"PlayerExp", exp}}));
         Player& player = session.GetPlayer();
         ASSERT_EQ(player.level, TCLevels::MaxLevel);

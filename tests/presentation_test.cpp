@@ -398,14 +398,14 @@ protected:
 };
 
 TEST_F(SoundPlayer, WinJingleIsTheRowOfTheLargestThresholdReached) {
-    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
-    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float Inf = std::numeric_limits<float>::infinity();
     struct Case { std::vector<float> table; float ratio; int row; };
     const Case cases[] = {
         {{0, 0.1f, 0.5f, 1}, 0.05f, 0}, {{0, 0.1f, 0.5f, 1}, 0.5f, 2}, {{0, 0.1f, 0.5f, 1}, 0.99f, 2},
         {{0, 0.1f, 0.5f, 1}, 1, 3},     {{1, 0.5f, 0.1f, 0}, 0.3f, 2},  {{0.5f, 0.5f}, 0.7f, 1},
-        {{0.2f, 0.5f}, 0.1f, -1},       {{-1, nan}, 0.5f, -1},          {{0, 0.5f}, nan, -1},
-        {{0, 1}, inf, 1},               {{}, 1, -1},
+        {{0.2f, 0.5f}, 0.1f, -1},       {{-1, NaN}, 0.5f, -1},          {{0, 0.5f}, NaN, -1},
+        {{0, 1}, Inf, 1},               {{}, 1, -1},
     };
     for (const Case& c : cases) {
         Table(c.table);

@@ -29,7 +29,7 @@ public:
     }
 };
 
-constexpr float kFrame = 1.0f / 60;
+constexpr float Frame = 1.0f / 60;
 
 class RoutineTest : public ::testing::Test {
 protected:
@@ -41,12 +41,12 @@ protected:
 TEST_F(RoutineTest, StartRunsToTheFirstWaitAndWaitsInGameSeconds) {
     RoutineHandle h = stepper.StartRoutine(stepper.Count());
     EXPECT_EQ(stepper.steps, std::vector<int>{1});
-    engine.RunFrames(29, kFrame);
+    engine.RunFrames(29, Frame);
     EXPECT_EQ(stepper.steps, std::vector<int>{1});
-    engine.RunFrame(kFrame);  // 0.5 s
+    engine.RunFrame(Frame);  // 0.5 s
     EXPECT_EQ(stepper.steps, (std::vector<int>{1, 2}));
     EXPECT_FALSE(h.Ended());
-    engine.RunFrame(kFrame);
+    engine.RunFrame(Frame);
     EXPECT_EQ(stepper.steps, (std::vector<int>{1, 2, 3}));
     EXPECT_TRUE(h.Ended());
 }
@@ -57,26 +57,26 @@ TEST_F(RoutineTest, DeactivationEndsTheRoutineForGood) {
     EXPECT_TRUE(h.Ended());
     object.SetActive(true);
     stepper.StartRoutine(h);
-    engine.RunFrames(120, kFrame);
+    engine.RunFrames(120, Frame);
     EXPECT_EQ(stepper.steps, std::vector<int>{0});
 }
 
 TEST_F(RoutineTest, DestroyEndsTheRoutine) {
     RoutineHandle h = stepper.StartRoutine(stepper.Forever());
     engine.GetScene().Destroy(&object);
-    engine.RunFrames(120, kFrame);
+    engine.RunFrames(120, Frame);
     EXPECT_TRUE(h.Ended());
 }
 
 TEST_F(RoutineTest, StoppedHandleResumesAtOnceCuttingItsWaitShort) {
     RoutineHandle h = stepper.StartRoutine(stepper.Forever());
-    engine.RunFrames(6, kFrame);
+    engine.RunFrames(6, Frame);
     stepper.StopRoutine(h);
-    engine.RunFrames(180, kFrame);  // stopped: no steps
+    engine.RunFrames(180, Frame);  // stopped: no steps
     EXPECT_EQ(stepper.steps, std::vector<int>{0});
     stepper.StartRoutine(h);  // the pending one-second wait is cut short
     EXPECT_EQ(stepper.steps, (std::vector<int>{0, 1}));
-    engine.RunFrames(60, kFrame);
+    engine.RunFrames(60, Frame);
     EXPECT_EQ(stepper.steps, (std::vector<int>{0, 1, 2}));
 }
 

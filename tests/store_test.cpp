@@ -186,15 +186,15 @@ HistoryRow Ticket(const int n) {
     return row;
 }
 
-// Rising ids, oldest first, the newest kHistoryKept kept.
+// Rising ids, oldest first, the newest HistoryKept kept.
 TEST_P(StoreContractTest, HistoryKeepsTheNewestTicketsInOrder) {
     auto store = Make();
     EXPECT_TRUE(store->History().empty());
-    const int added = static_cast<int>(kHistoryKept) + 3;
+    const int added = static_cast<int>(HistoryKept) + 3;
     for (int n = 1; n <= added; ++n) EXPECT_EQ(store->AddHistory(Ticket(n)), n);
     store->Commit();
     const std::vector<HistoryRow> rows = store->History();
-    ASSERT_EQ(rows.size(), kHistoryKept);
+    ASSERT_EQ(rows.size(), HistoryKept);
     EXPECT_EQ(rows.front().id, 4);
     EXPECT_EQ(rows.back().id, added);
     HistoryRow expected = Ticket(added);
@@ -393,7 +393,7 @@ TEST_F(StoreTest, ValuesThatAreNotIntegersReadAsTheDefault) {
 TEST_F(StoreTest, HistoryRowsSurviveReopenWithEveryFieldAndTheNewestKept) {
     {
         auto store = Open();
-        for (int n = 1; n <= static_cast<int>(kHistoryKept) + 5; ++n) store->AddHistory(Ticket(n));
+        for (int n = 1; n <= static_cast<int>(HistoryKept) + 5; ++n) store->AddHistory(Ticket(n));
         store->Set("PlayerCoins", 77);
     }
     RawDb raw(save);
@@ -401,7 +401,7 @@ TEST_F(StoreTest, HistoryRowsSurviveReopenWithEveryFieldAndTheNewestKept) {
               std::vector<std::string>{"1000 6 1005"});
     auto store = Open();
     const std::vector<HistoryRow> rows = store->History();
-    ASSERT_EQ(rows.size(), kHistoryKept);
+    ASSERT_EQ(rows.size(), HistoryKept);
     for (const HistoryRow& row : rows) {
         HistoryRow expected = Ticket(static_cast<int>(row.id));
         expected.id = row.id;

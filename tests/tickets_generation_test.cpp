@@ -79,10 +79,10 @@ TEST(LuckyBoost, MapsEveryScoreIntoTheTopTwentiethAndHalvesTowardsOne) {
 }
 
 TEST(LuckyBoost, HalvingsFollowHalvesAndDrawOneValueAfterTheLast) {
-    constexpr int runs = 64000;
+    constexpr int Runs = 64000;
     std::map<int, int> counts;
     foil::Random random(7);
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; i < Runs; ++i) {
         foil::Random shadow = random;
         const int halvings = DrawHalvings(random);
         ++counts[halvings];
@@ -92,7 +92,7 @@ TEST(LuckyBoost, HalvingsFollowHalvesAndDrawOneValueAfterTheLast) {
         ASSERT_EQ(shadow.Value(), foil::Random(random).Value()) << "draws used by " << halvings << " halvings";
     }
     const double expected[] = {1.0 / 2, 1.0 / 4, 1.0 / 8, 1.0 / 16, 1.0 / 32, 1.0 / 32};
-    for (int k = 0; k <= 5; ++k) EXPECT_NEAR(counts[k] / double(runs), expected[k], 0.006) << k << " halvings";
+    for (int k = 0; k <= 5; ++k) EXPECT_NEAR(counts[k] / double(Runs), expected[k], 0.006) << k << " halvings";
     EXPECT_EQ(counts.size(), 6u);
 }
 
@@ -188,10 +188,10 @@ TEST(PrizeSplit, TheDesignStoresItsCandidatesByNumberOfPanels) {
 
 TEST(PrizeSplit, ThePickPadsAndShufflesAStoredSplitOrPutsTheWholePrizeOnOnePlace) {
     foil::Random random(9);
-    constexpr int runs = 4000;
+    constexpr int Runs = 4000;
     int whole = 0;
     std::map<int, int> fivePlaces;
-    for (int i = 0; i < runs; ++i) {
+    for (int i = 0; i < Runs; ++i) {
         SplitList candidates{{1, 2, 2}, {5}};
         std::vector<int> split = PickSplit(candidates, 5, 3, random);
         ASSERT_EQ(split.size(), 3u);
@@ -207,7 +207,7 @@ TEST(PrizeSplit, ThePickPadsAndShufflesAStoredSplitOrPutsTheWholePrizeOnOnePlace
         }
     }
     // Half of the picks take the whole prize, and half of the rest the stored split [5].
-    EXPECT_NEAR(whole / double(runs), 0.75, 0.03);
+    EXPECT_NEAR(whole / double(Runs), 0.75, 0.03);
     EXPECT_EQ(fivePlaces.size(), 3u);
 
     // Nothing stored: the whole prize still lands on exactly one place.

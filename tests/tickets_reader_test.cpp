@@ -17,7 +17,7 @@ using namespace tickets_test;
 
 namespace {
 
-const char* const kDesigns[] = {"match3", "symbolprize", "multiplier", "winningnumbers", "higher", "highersum"};
+const char* const Designs[] = {"match3", "symbolprize", "multiplier", "winningnumbers", "higher", "highersum"};
 
 // Compares a reading with what the design generated; empty when they agree.
 std::string Disagreement(const TCScratchCardDesign& design, const TicketReading& reading) {
@@ -60,7 +60,7 @@ Agreement CheckTickets(const uint64_t seed, const int perDesign) {
     Agreement result;
     TicketWorld world(seed);
     TicketReader reader;
-    for (const char* name : kDesigns) {
+    for (const char* name : Designs) {
         for (int i = 0; i < perDesign; ++i) {
             // Every fourth ticket is a lucky one.
             const TCScratchCardDesign& design = world.Ticket(name, i % 4 == 3);
@@ -81,12 +81,12 @@ Agreement CheckTickets(const uint64_t seed, const int perDesign) {
 }
 
 TEST(TicketReader, AgreesWithGenerationOnAHundredThousandTickets) {
-    constexpr int workers = 8;
-    constexpr int perDesign = 2084;  // 8 workers x 6 designs x 2084 = 100,032 tickets
-    std::vector<Agreement> results(workers);
+    constexpr int Workers = 8;
+    constexpr int PerDesign = 2084;  // 8 workers x 6 designs x 2084 = 100,032 tickets
+    std::vector<Agreement> results(Workers);
     std::vector<std::thread> threads;
-    for (int w = 0; w < workers; ++w)
-        threads.emplace_back([&results, w] { results[static_cast<size_t>(w)] = CheckTickets(2024 + w, perDesign); });
+    for (int w = 0; w < Workers; ++w)
+        threads.emplace_back([&results, w] { results[static_cast<size_t>(w)] = CheckTickets(2024 + w, PerDesign); });
     for (std::thread& t : threads) t.join();
     int tickets = 0, wins = 0;
     for (const Agreement& r : results) {

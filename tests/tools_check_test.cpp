@@ -19,8 +19,8 @@
 
 namespace {
 
-const std::string kTools = std::string(FOIL_FIXTURES_DIR) + "/tools";
-const std::string kTickets = std::string(FOIL_FIXTURES_DIR) + "/tickets";
+const std::string Tools = std::string(FOIL_FIXTURES_DIR) + "/tools";
+const std::string Tickets = std::string(FOIL_FIXTURES_DIR) + "/tickets";
 
 struct Expected {
     std::string file;
@@ -35,10 +35,10 @@ std::string Dump(const std::vector<foil::ContentFault>& faults) {
 }
 
 TEST(ContentCheck, NamesEveryFaultOfTheBrokenCopiesAndNothingElse) {
-    const std::string merry = kTools + "/resources/Cards/brokenmerry.json";
-    const std::string bonus = kTools + "/resources/Cards/brokenbonus.json";
-    const std::string fields = kTools + "/resources/Cards/brokenfields.json";
-    const std::string cards = kTools + "/resources/Cards.json";
+    const std::string merry = Tools + "/resources/Cards/brokenmerry.json";
+    const std::string bonus = Tools + "/resources/Cards/brokenbonus.json";
+    const std::string fields = Tools + "/resources/Cards/brokenfields.json";
+    const std::string cards = Tools + "/resources/Cards.json";
     const std::vector<Expected> expected = {
         // A copy of merrymoney: a prize its two rows cannot make, a repeated denomination, a
         // target row with too little room.
@@ -67,7 +67,7 @@ TEST(ContentCheck, NamesEveryFaultOfTheBrokenCopiesAndNothingElse) {
         {cards, "Cards/Entries/spookycash", "MachineName \"spookycash\" does not load as a ticket design"},
     };
 
-    const foil::ContentReport report = foil::CheckContent(kTools);
+    const foil::ContentReport report = foil::CheckContent(Tools);
     EXPECT_EQ(report.designs, 6);
     EXPECT_EQ(report.entries, 4);
     for (const Expected& e : expected) {
@@ -84,10 +84,10 @@ TEST(ContentCheck, NamesEveryFaultOfTheBrokenCopiesAndNothingElse) {
 // The ticket fixtures that the simulator plays without a mismatch pass the check, and each broken
 // one, whose tickets show other than they pay, is faulted.
 TEST(ContentCheck, AgreesWithTheTicketFixtures) {
-    foil::Engine engine(foil::test::QuietConfig(kTickets));
-    for (const std::string& name : foil::DesignNames(kTickets))
+    foil::Engine engine(foil::test::QuietConfig(Tickets));
+    for (const std::string& name : foil::DesignNames(Tickets))
         EXPECT_TRUE(foil::CheckDesign(engine, name).empty()) << name << "\n" << Dump(foil::CheckDesign(engine, name));
-    for (const auto& entry : std::filesystem::directory_iterator(kTickets + "/resources/Cards/broken")) {
+    for (const auto& entry : std::filesystem::directory_iterator(Tickets + "/resources/Cards/broken")) {
         const std::string name = "broken/" + entry.path().stem().string();
         EXPECT_FALSE(foil::CheckDesign(engine, name).empty()) << name;
     }
@@ -100,7 +100,7 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "foil-check-XXXXXX").string();
         EXPECT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
-        std::filesystem::copy(kTools, dir, std::filesystem::copy_options::recursive);
+        std::filesystem::copy(Tools, dir, std::filesystem::copy_options::recursive);
     }
     ~BrokenCopy() {
         std::error_code ignored;

@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::string kTools = std::string(FOIL_FIXTURES_DIR) + "/tools";
+const std::string Tools = std::string(FOIL_FIXTURES_DIR) + "/tools";
 
 struct Output {
     int status = -1;
@@ -41,7 +41,7 @@ nlohmann::json Json(const Output& o) {
 }
 
 TEST(ToolsCommandLine, OddsJson) {
-    const Output o = Foil("odds --assets " + kTools + " --json bootycove merrymoney");
+    const Output o = Foil("odds --assets " + Tools + " --json bootycove merrymoney");
     ASSERT_EQ(o.status, 0) << o.out;
     const nlohmann::json j = Json(o);
     ASSERT_EQ(j["designs"].size(), 2u);
@@ -58,13 +58,13 @@ TEST(ToolsCommandLine, OddsJson) {
     }
     EXPECT_EQ(j["designs"][1]["bonus"].size(), 2u);  // the switched-off panel is no part of it
 
-    EXPECT_NE(Foil("odds --assets " + kTools + " nosuchdesign").status, 0);
+    EXPECT_NE(Foil("odds --assets " + Tools + " nosuchdesign").status, 0);
 }
 
 TEST(ToolsCommandLine, SimJsonAndChart) {
     const std::string svg = (std::filesystem::temp_directory_path() / "foil_tools_cli_chart.svg").string();
     std::filesystem::remove(svg);
-    const Output o = Foil("sim --assets " + kTools + " --tickets 300 --threads 2 --seed 5 --json --svg " + svg +
+    const Output o = Foil("sim --assets " + Tools + " --tickets 300 --threads 2 --seed 5 --json --svg " + svg +
                           " bootycove luckyclovers");
     ASSERT_EQ(o.status, 0) << o.out;
     const nlohmann::json j = Json(o);
@@ -93,20 +93,20 @@ TEST(ToolsCommandLine, SimJsonAndChart) {
 }
 
 TEST(ToolsCommandLine, SimMismatchesFailAndReplay) {
-    const Output o = Foil("sim --assets " + kTools + " --tickets 40 --seed 5 --json brokenbonus");
+    const Output o = Foil("sim --assets " + Tools + " --tickets 40 --seed 5 --json brokenbonus");
     EXPECT_EQ(o.status, 1);
     const nlohmann::json j = Json(o);
     ASSERT_EQ(j["designs"].size(), 1u);
     EXPECT_GT(j["designs"][0]["mismatches"].get<int>(), 0);
     ASSERT_FALSE(j["designs"][0]["mismatch_seeds"].empty());
     const uint64_t seed = j["designs"][0]["mismatch_seeds"][0].get<uint64_t>();
-    const Output replay = Foil("sim --assets " + kTools + " brokenbonus --replay " + std::to_string(seed));
+    const Output replay = Foil("sim --assets " + Tools + " brokenbonus --replay " + std::to_string(seed));
     EXPECT_EQ(replay.status, 1);
     EXPECT_NE(replay.out.find("MISMATCH"), std::string::npos) << replay.out;
 }
 
 TEST(ToolsCommandLine, CheckJsonAndExitCode) {
-    const Output o = Foil("check --assets " + kTools + " --json");
+    const Output o = Foil("check --assets " + Tools + " --json");
     EXPECT_EQ(o.status, 1);
     const nlohmann::json j = Json(o);
     ASSERT_FALSE(j["faults"].empty());
@@ -116,11 +116,11 @@ TEST(ToolsCommandLine, CheckJsonAndExitCode) {
         EXPECT_TRUE(f["fault"].is_string());
     }
     // One line per fault, each naming its file.
-    const Output text = Foil("check --assets " + kTools);
+    const Output text = Foil("check --assets " + Tools);
     EXPECT_EQ(text.status, 1);
     std::istringstream lines(text.out);
     size_t count = 0;
-    for (std::string line; std::getline(lines, line); ++count) EXPECT_EQ(line.rfind(kTools + "/resources/", 0), 0u) << line;
+    for (std::string line; std::getline(lines, line); ++count) EXPECT_EQ(line.rfind(Tools + "/resources/", 0), 0u) << line;
     EXPECT_EQ(count, j["faults"].size());
 }
 
@@ -144,7 +144,7 @@ TEST(ToolsCommandLine, RefusesValuesThatWouldMisleadIt) {
         EXPECT_NE(o.out.find(option), std::string::npos) << arguments << " -> " << o.out;
     }
     // The largest seed is a seed, taken exactly.
-    const Output largest = Foil("sim --assets " + kTools + " --tickets 1 --seed 18446744073709551615 --json bootycove");
+    const Output largest = Foil("sim --assets " + Tools + " --tickets 1 --seed 18446744073709551615 --json bootycove");
     ASSERT_EQ(largest.status, 0) << largest.out;
     EXPECT_EQ(Json(largest)["seed"].get<uint64_t>(), UINT64_MAX);
 }

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr uint32_t kDraws = uint32_t{1} << 24;
+constexpr uint32_t Draws = uint32_t{1} << 24;
 
 std::shared_ptr<TCPrize> Tier(const float minScore, const int value) {
     auto p = std::make_shared<TCPrize>();
@@ -66,7 +66,7 @@ TEST(Odds, UniformOfBitsIsTheGeneratorsOwnValue) {
     foil::Random twin = random;
     for (int i = 0; i < 20000; ++i) ASSERT_EQ(random.Value(), UniformOfBits(twin.Next() >> 8)) << i;
     EXPECT_EQ(UniformOfBits(0), 0.0f);
-    EXPECT_EQ(UniformOfBits(kDraws - 1), 1.0f);
+    EXPECT_EQ(UniformOfBits(Draws - 1), 1.0f);
 }
 
 TEST(Odds, EveryMillionthHasItsChanceAndTheyAddUpToOne) {
@@ -77,7 +77,7 @@ TEST(Odds, EveryMillionthHasItsChanceAndTheyAddUpToOne) {
     for (size_t k = 0; k < scores.size(); ++k) {
         ASSERT_EQ(scores[k].score, static_cast<float>(k) / 1e6f) << k;
         total += scores[k].chance;
-        const long double count = scores[k].chance * kDraws;
+        const long double count = scores[k].chance * Draws;
         ASSERT_EQ(count, std::floor(count)) << k;
         if (k > 0 && k < 1000000) ++interior[static_cast<int>(count)];
         else EXPECT_EQ(count, 9) << k;
@@ -99,13 +99,13 @@ TEST(Odds, BasePrizeMatchesACountOverEveryDraw) {
     const DesignOdds odds = b.Odds();
 
     std::map<int, uint64_t> counts;
-    for (uint32_t n = 0; n < kDraws; ++n) ++counts[PrizeForScore(prizes, RoundScore(UniformOfBits(n)))];
+    for (uint32_t n = 0; n < Draws; ++n) ++counts[PrizeForScore(prizes, RoundScore(UniformOfBits(n)))];
     const auto tiers = ChanceOf(odds.normal.tiers);
     for (const auto& [value, count] : counts)
         if (value != 0) {
-            EXPECT_EQ(tiers.at(value), count / static_cast<long double>(kDraws)) << value;
+            EXPECT_EQ(tiers.at(value), count / static_cast<long double>(Draws)) << value;
         }
-    EXPECT_EQ(odds.normal.noBasePrize, counts[0] / static_cast<long double>(kDraws));
+    EXPECT_EQ(odds.normal.noBasePrize, counts[0] / static_cast<long double>(Draws));
     // 5 is outbid by 100 and 7 is no tier once 100 is reached: neither is ever the base prize.
     EXPECT_EQ(tiers.at(5), 0);
     EXPECT_EQ(tiers.at(7), 0);
@@ -150,15 +150,15 @@ TEST(Odds, LuckyBasePrizeMatchesACountOverEveryDrawAndHalving) {
     const DesignOdds odds = b.Odds();
 
     uint64_t below = 0;  // plain values under 0.5: the chance that the boost stops
-    for (uint32_t n = 0; n < kDraws; ++n) below += UniformOfBits(n) < 0.5f;
-    const long double stop = below / static_cast<long double>(kDraws);
+    for (uint32_t n = 0; n < Draws; ++n) below += UniformOfBits(n) < 0.5f;
+    const long double stop = below / static_cast<long double>(Draws);
     std::map<int, long double> expected;
     long double reach = 1;
     for (int h = 0; h <= 5; ++h) {
-        const long double weight = (h < 5 ? reach * stop : reach) / kDraws;
+        const long double weight = (h < 5 ? reach * stop : reach) / Draws;
         reach *= 1 - stop;
         std::map<int, uint64_t> counts;
-        for (uint32_t n = 0; n < kDraws; ++n)
+        for (uint32_t n = 0; n < Draws; ++n)
             ++counts[PrizeForScore(prizes, BoostedScore(RoundScore(UniformOfBits(n)), h))];
         for (const auto& [value, count] : counts) expected[value] += count * weight;
     }

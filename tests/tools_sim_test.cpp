@@ -15,11 +15,11 @@
 
 namespace {
 
-const std::string kTools = std::string(FOIL_FIXTURES_DIR) + "/tools";
-const std::string kTickets = std::string(FOIL_FIXTURES_DIR) + "/tickets";
+const std::string Tools = std::string(FOIL_FIXTURES_DIR) + "/tools";
+const std::string Tickets = std::string(FOIL_FIXTURES_DIR) + "/tickets";
 
 foil::SimFigures Simulated(const std::string& assets, const std::string& design, const bool lucky, const long long tickets,
-                     const uint64_t seed, const int threads, const long long verify = foil::kDefaultVerified) {
+                     const uint64_t seed, const int threads, const long long verify = foil::DefaultVerified) {
     return foil::Simulate({assets, design, lucky, tickets, seed, threads, verify, nullptr});
 }
 
@@ -29,8 +29,8 @@ TEST(Sim, SoundDesignsReadAsTheyPayAndReturnWhatTheOddsSay) {
         std::string name;
     };
     std::vector<Design> designs;
-    for (const std::string& name : foil::DesignNames(kTickets)) designs.push_back({kTickets, name});
-    for (const char* name : {"bootycove", "merrymoney", "luckyclovers"}) designs.push_back({kTools, name});
+    for (const std::string& name : foil::DesignNames(Tickets)) designs.push_back({Tickets, name});
+    for (const char* name : {"bootycove", "merrymoney", "luckyclovers"}) designs.push_back({Tools, name});
     ASSERT_GE(designs.size(), 9u);
 
     for (const Design& d : designs) {
@@ -54,9 +54,9 @@ TEST(Sim, SoundDesignsReadAsTheyPayAndReturnWhatTheOddsSay) {
 }
 
 TEST(Sim, ASeedGivesTheSameFiguresWithAnyNumberOfThreads) {
-    const foil::SimFigures one = Simulated(kTools, "merrymoney", false, 700, 42, 1);
-    const foil::SimFigures three = Simulated(kTools, "merrymoney", false, 700, 42, 3);
-    const foil::SimFigures other = Simulated(kTools, "merrymoney", false, 700, 43, 3);
+    const foil::SimFigures one = Simulated(Tools, "merrymoney", false, 700, 42, 1);
+    const foil::SimFigures three = Simulated(Tools, "merrymoney", false, 700, 42, 3);
+    const foil::SimFigures other = Simulated(Tools, "merrymoney", false, 700, 43, 3);
     EXPECT_EQ(one.prizes, three.prizes);
     EXPECT_NE(one.prizes, other.prizes);
     // Normal and lucky tickets of one seed are drawn apart.
@@ -64,23 +64,23 @@ TEST(Sim, ASeedGivesTheSameFiguresWithAnyNumberOfThreads) {
 }
 
 TEST(Sim, AMismatchNamesTheSeedThatPlaysItAgain) {
-    const foil::SimFigures f = Simulated(kTools, "brokenbonus", false, 60, 5, 3);
+    const foil::SimFigures f = Simulated(Tools, "brokenbonus", false, 60, 5, 3);
     ASSERT_GT(f.mismatches, 0);
     ASSERT_FALSE(f.firstMismatches.empty());
-    EXPECT_LE(f.firstMismatches.size(), foil::SimFigures::kKeptMismatches);
+    EXPECT_LE(f.firstMismatches.size(), foil::SimFigures::KeptMismatches);
     for (size_t i = 1; i < f.firstMismatches.size(); ++i)
         EXPECT_LT(f.firstMismatches[i - 1].ticket, f.firstMismatches[i].ticket);
 
     const foil::Mismatch& first = f.firstMismatches.front();
     EXPECT_EQ(first.seed, foil::TicketSeed(5, "brokenbonus", false, first.ticket));
-    foil::TicketTable table(kTools);
+    foil::TicketTable table(Tools);
     const foil::PlayedTicket again = table.Play("brokenbonus", false, first.seed);
     EXPECT_TRUE(again.Mismatch());
     EXPECT_EQ(again.Describe(), first.what);
 }
 
 TEST(Sim, PlayedTicketsLeaveNothingBehind) {
-    foil::TicketTable table(kTools);
+    foil::TicketTable table(Tools);
     const size_t roots = table.GetEngine().GetScene().Roots().size();
     for (uint64_t seed = 1; seed <= 200; ++seed) {
         const foil::PlayedTicket t = table.Play("luckyclovers", seed % 2 == 0, seed);
@@ -107,8 +107,8 @@ TEST(Sim, TheDrawsAloneGiveTheFullPathsPrizeAndConsumeItsDraws) {
     };
     std::vector<Design> designs;
     for (const std::string& name : foil::DesignNames(FOIL_ASSETS_DIR)) designs.push_back({FOIL_ASSETS_DIR, name});
-    for (const std::string& name : foil::DesignNames(kTickets)) designs.push_back({kTickets, name});
-    for (const char* name : {"bootycove", "merrymoney", "luckyclovers"}) designs.push_back({kTools, name});
+    for (const std::string& name : foil::DesignNames(Tickets)) designs.push_back({Tickets, name});
+    for (const char* name : {"bootycove", "merrymoney", "luckyclovers"}) designs.push_back({Tools, name});
 
     for (const Design& d : designs) {
         foil::TicketTable table(d.assets);
@@ -136,7 +136,7 @@ TEST(Sim, TheDrawsAloneGiveTheFullPathsPrizeAndConsumeItsDraws) {
 
 // The comparison itself tells a twin of the other kind, whose draws differ, from the real one.
 TEST(Sim, ATwinOfOtherDrawsIsNamed) {
-    foil::TicketTable table(kTools);
+    foil::TicketTable table(Tools);
     std::string error;
     const std::optional<PrizeRules> rules = table.Rules("bootycove", error);
     ASSERT_TRUE(rules);
@@ -155,8 +155,8 @@ TEST(Sim, TheVerifiedSampleIsExactlyAsLargeAndSpreadOverTheRun) {
     struct Case {
         long long tickets, verify, expected;
     };
-    for (const Case c : {Case{10, foil::kVerifyAll, 10}, Case{10, 3, 3}, Case{10, 0, 0}, Case{7, 100, 7},
-                         Case{1000000, foil::kDefaultVerified, 100000}, Case{2000000000, 100000, 100000}}) {
+    for (const Case c : {Case{10, foil::VerifyAll, 10}, Case{10, 3, 3}, Case{10, 0, 0}, Case{7, 100, 7},
+                         Case{1000000, foil::DefaultVerified, 100000}, Case{2000000000, 100000, 100000}}) {
         EXPECT_EQ(foil::VerifiedCount(c.tickets, c.verify), c.expected);
         if (c.tickets > 1000000) continue;
         long long count = 0, firstHalf = 0;
@@ -171,7 +171,7 @@ TEST(Sim, TheVerifiedSampleIsExactlyAsLargeAndSpreadOverTheRun) {
     // The last ticket of a long run is still in reach of the sample.
     EXPECT_TRUE(foil::IsVerified(1999999999, 2000000000, 100000));
 
-    const foil::SimFigures f = Simulated(kTools, "luckyclovers", false, 5000, 3, 2, 40);
+    const foil::SimFigures f = Simulated(Tools, "luckyclovers", false, 5000, 3, 2, 40);
     EXPECT_EQ(f.verified, 40);
     EXPECT_EQ(f.mismatches, 0);
     long long counted = 0;

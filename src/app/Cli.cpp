@@ -41,7 +41,7 @@ std::optional<long long> ParseCount(const std::string& text) {
     return n;
 }
 // A seed is a decimal number from 0 to 2^64 - 1, digits only: no sign, no wrap, no rounding.
-const CLI::Validator kSeed(
+const CLI::Validator Seed(
     [](std::string& text) -> std::string {
         uint64_t value = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -52,7 +52,7 @@ const CLI::Validator kSeed(
     "0..18446744073709551615");
 
 // NaN and infinities pass every range comparison, so they are refused by name.
-const CLI::Validator kFinite(
+const CLI::Validator Finite(
     [](std::string& text) -> std::string {
         double value = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -62,16 +62,16 @@ const CLI::Validator kFinite(
     },
     "");
 
-const CLI::Validator kSavePath(
+const CLI::Validator SavePath(
     [](std::string& text) -> std::string { return text.empty() ? "an empty path names no save" : ""; }, "PATH");
 
 void AddGameOptions(CLI::App& command, GameOptions& options, uint64_t& seed) {
     command.add_option("--store", options.storePath, "the save file (\":memory:\" keeps nothing)")
         ->default_str(DefaultStorePath())
-        ->check(kSavePath);
-    command.add_option("--seed", seed, "seed of the random generator (default: from the time)")->check(kSeed);
+        ->check(SavePath);
+    command.add_option("--seed", seed, "seed of the random generator (default: from the time)")->check(Seed);
     command.add_option("--safe-area", options.safeArea, "lower edge of the screen's safe area, in pixels")
-        ->check(kFinite)
+        ->check(Finite)
         ->check(CLI::Range(0.0f, 100000.0f));
 }
 
@@ -109,7 +109,7 @@ int RunCommandLine(const int argc, const char* const* argv) {
     simCommand->add_option("designs", sim.designs, "ticket designs by machine name (default: all)");
     simCommand->add_option("--tickets", sim.tickets, "tickets per design")->check(CLI::Range(1, 2000000000))->default_val(sim.tickets);
     simCommand->add_flag("--lucky", sim.lucky, "lucky tickets");
-    simCommand->add_option("--seed", simSeed, "seed of the random generator")->check(kSeed);
+    simCommand->add_option("--seed", simSeed, "seed of the random generator")->check(Seed);
     simCommand->add_option("--threads", sim.threads, "worker threads (default: one per core)")->check(CLI::Range(0, 1024));
     simCommand->add_flag("--json", sim.json, "one JSON document on standard output");
     simCommand->add_option("--svg", sim.svg, "writes a chart of the prize distribution, normal and lucky side by side "
@@ -126,19 +126,19 @@ int RunCommandLine(const int argc, const char* const* argv) {
     CLI::Option* const replayOption =
         simCommand->add_option("--replay", replaySeed, "plays the one ticket of this seed (as a mismatch names it) "
                                                        "and shows how it reads")
-                                         ->check(kSeed);
-    simCommand->footer(kSimHelp);
+                                         ->check(Seed);
+    simCommand->footer(SimHelp);
 
     CLI::App* const oddsCommand = app.add_subcommand("odds", "exact odds of winning and return of ticket designs");
     oddsCommand->add_option("designs", odds.designs, "ticket designs by machine name (default: all)");
     oddsCommand->add_flag("--json", odds.json, "one JSON document on standard output");
     oddsCommand->add_option("--assets", odds.assetsDir, "assets folder to take the designs from (default: the game's)");
-    oddsCommand->footer(kOddsHelp);
+    oddsCommand->footer(OddsHelp);
 
     CLI::App* const checkCommand = app.add_subcommand("check", "checks the content; exit 1 on any fault");
     checkCommand->add_flag("--json", check.json, "one JSON document on standard output");
     checkCommand->add_option("--assets", check.assetsDir, "assets folder to check (default: the game's)");
-    checkCommand->footer(kCheckHelp);
+    checkCommand->footer(CheckHelp);
 
     ReplayOptions replay;
     int64_t replayId = 0;
@@ -148,7 +148,7 @@ int RunCommandLine(const int argc, const char* const* argv) {
     CLI::Option* const idOption = replayCommand->add_option("--id", replayId, "replays only the ticket of this id");
     replayCommand->add_flag("--json", replay.json, "one JSON document on standard output");
     replayCommand->add_option("--assets", replay.assetsDir, "assets folder to take the designs from (default: the game's)");
-    replayCommand->footer(kReplayHelp);
+    replayCommand->footer(ReplayHelp);
 
     // "foil" alone or "foil --store x" plays: the subcommand is put in front of the options.
     std::vector<std::string> args;

@@ -55,10 +55,10 @@ struct ReplayOptions {
 };
 
 // What --help says below the options of the designer tools: how each works out its figures.
-extern const char* const kSimHelp;
-extern const char* const kOddsHelp;
-extern const char* const kCheckHelp;
-extern const char* const kReplayHelp;
+extern const char* const SimHelp;
+extern const char* const OddsHelp;
+extern const char* const CheckHelp;
+extern const char* const ReplayHelp;
 
 int RunPlay(const PlayOptions& options);
 int RunDrive(const DriveOptions& options);

@@ -9,7 +9,7 @@ using nlohmann::json;
 namespace {
 
 // Reals beyond this are not exact integers any more.
-constexpr double kLargestExactReal = 9007199254740992.0;  // 2^53
+constexpr double LargestExactReal = 9007199254740992.0;  // 2^53
 
 const json& Field(const json& c, const char* name) {
     if (!c.contains(name)) throw BadCommand{std::string("missing field \"") + name + "\""};
@@ -53,7 +53,7 @@ int64_t RequiredInteger(const json& c, const char* name, const int64_t low, cons
     }
     const double d = RequiredNumber(c, name);
     if (std::floor(d) != d) throw BadCommand{std::string("field \"") + name + "\" must be an integer"};
-    if (std::fabs(d) > kLargestExactReal || d < static_cast<double>(low) || d > static_cast<double>(high)) range();
+    if (std::fabs(d) > LargestExactReal || d < static_cast<double>(low) || d > static_cast<double>(high)) range();
     return static_cast<int64_t>(d);
 }
 
@@ -68,7 +68,7 @@ uint64_t RequiredUnsigned(const json& c, const char* name, const uint64_t high) 
     if (v.is_number_integer()) range();  // negative: an unsigned integer arrives as one
     const double d = RequiredNumber(c, name);
     if (std::floor(d) != d) throw BadCommand{std::string("field \"") + name + "\" must be an integer"};
-    if (d < 0 || d > kLargestExactReal || d > static_cast<double>(high)) range();
+    if (d < 0 || d > LargestExactReal || d > static_cast<double>(high)) range();
     return static_cast<uint64_t>(d);
 }
 

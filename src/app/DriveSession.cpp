@@ -53,9 +53,9 @@ DriveSession::DriveSession(Engine& e) : engine(e), driver(e) {}
 
 std::string DriveSession::HandleLine(const std::string_view line) {
     json reply;
-    if (line.size() > kMaxLine) {
+    if (line.size() > MaxLine) {
         reply = {{"ok", false}, {"error", "line too long (" + std::to_string(line.size()) + " bytes; at most " +
-                                              std::to_string(kMaxLine) + ")"}};
+                                              std::to_string(MaxLine) + ")"}};
     } else {
         json command = json::parse(line.begin(), line.end(), nullptr, false);
         if (command.is_discarded())
@@ -86,7 +86,7 @@ json DriveSession::Handle(const json& command) {
 }
 
 const std::map<std::string, DriveSession::Op, std::less<>>& DriveSession::Ops() {
-    static const std::map<std::string, Op, std::less<>> ops = {
+    static const std::map<std::string, Op, std::less<>> Table = {
         {"frames", &DriveSession::Frames},       {"wait", &DriveSession::Wait},
         {"find", &DriveSession::FindOp},         {"tap", &DriveSession::Tap},
         {"pointer", &DriveSession::Pointer},     {"scratch", &DriveSession::Scratch},
@@ -97,7 +97,7 @@ const std::map<std::string, DriveSession::Op, std::less<>>& DriveSession::Ops() 
         {"quit", &DriveSession::Quit},           {"state", &DriveSession::StateOp},
         {"purchase", &DriveSession::Purchase},   {"ads", &DriveSession::AdsOp},
     };
-    return ops;
+    return Table;
 }
 
 json DriveSession::Frames(const json& c) {
@@ -150,9 +150,9 @@ json DriveSession::Pointer(const json& c) {
     const std::string action = RequiredString(c, "action");
     // Any point is a pointer event, however far off the screen; kept within what a float holds
     // with room to spare, so that nothing downstream overflows.
-    constexpr double far = 1e9;
-    const double x = std::clamp(RequiredNumber(c, "x"), -far, far);
-    const double y = std::clamp(RequiredNumber(c, "y"), -far, far);
+    constexpr double Far = 1e9;
+    const double x = std::clamp(RequiredNumber(c, "x"), -Far, Far);
+    const double y = std::clamp(RequiredNumber(c, "y"), -Far, Far);
     const Vec2 at{static_cast<float>(x), static_cast<float>(engine.GetScreen().height - y)};
     if (action == "down" || action == "move") driver.Touch(at);
     else if (action == "up") driver.Lift(at);
@@ -205,9 +205,9 @@ json DriveSession::StoreSet(const json& c) {
 json DriveSession::ClockOp(const json& c) {
     // The clock is set in whole seconds that a JSON number carries exactly; it saturates rather
     // than overflow when advanced past its ends.
-    constexpr int64_t most = int64_t{1} << 53;
-    if (c.contains("epoch")) engine.Clock().Set(RequiredInteger(c, "epoch", -most, most));
-    else if (c.contains("advance")) engine.Clock().Advance(RequiredInteger(c, "advance", -most, most));
+    constexpr int64_t Most = int64_t{1} << 53;
+    if (c.contains("epoch")) engine.Clock().Set(RequiredInteger(c, "epoch", -Most, Most));
+    else if (c.contains("advance")) engine.Clock().Advance(RequiredInteger(c, "advance", -Most, Most));
     else throw BadCommand{"needs \"epoch\" or \"advance\""};
     return {{"epoch", engine.Clock().Now()}};
 }

@@ -22,7 +22,7 @@ public:
     nlohmann::json Handle(const nlohmann::json& command);
     bool QuitRequested() const { return quit; }
 
-    static constexpr size_t kMaxLine = 1 << 20;
+    static constexpr size_t MaxLine = 1 << 20;
     // The most frames one command may run (frames, wait); more is refused as an error.
     long long maxFramesPerCommand = 1000000;
 

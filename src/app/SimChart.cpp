@@ -10,12 +10,12 @@ namespace foil {
 
 namespace {
 
-constexpr double kPanelWidth = 640, kPanelHeight = 340;
-constexpr double kLeft = 78, kRight = 16, kTop = 58, kBottom = 58;
-constexpr double kHeader = 44;
-constexpr int kDecades = 7;  // the chance axis runs from 1 down to 1 in 10^7
-constexpr const char* kNormalColour = "#4c78a8";
-constexpr const char* kLuckyColour = "#f58518";
+constexpr double PanelWidth = 640, PanelHeight = 340;
+constexpr double Left = 78, Right = 16, Top = 58, Bottom = 58;
+constexpr double Header = 44;
+constexpr int Decades = 7;  // the chance axis runs from 1 down to 1 in 10^7
+constexpr const char* NormalColour = "#4c78a8";
+constexpr const char* LuckyColour = "#f58518";
 
 std::string Escape(const std::string& text) {
     std::string out;
@@ -42,9 +42,9 @@ std::string Percent(const long double x) {
 }
 
 const char* DecadeLabel(const int decade) {
-    static const char* const labels[] = {"1",         "1 in 10",   "1 in 100", "1 in 1k",
+    static const char* const Labels[] = {"1",         "1 in 10",   "1 in 100", "1 in 1k",
                                          "1 in 10k",  "1 in 100k", "1 in 1M",  "1 in 10M"};
-    return labels[decade];
+    return Labels[decade];
 }
 
 long double Frequency(const SimFigures* f, const int value) {
@@ -54,15 +54,15 @@ long double Frequency(const SimFigures* f, const int value) {
 }
 
 void Panel(std::ostringstream& svg, const ChartDesign& d, const double x0, const double y0) {
-    const double plotX = x0 + kLeft, plotY = y0 + kTop;
-    const double plotW = kPanelWidth - kLeft - kRight, plotH = kPanelHeight - kTop - kBottom;
+    const double plotX = x0 + Left, plotY = y0 + Top;
+    const double plotW = PanelWidth - Left - Right, plotH = PanelHeight - Top - Bottom;
     const auto yOf = [&](const long double chance) {
-        const double decades = std::clamp(-std::log10(static_cast<double>(chance)), 0.0, double(kDecades));
-        return plotY + decades / kDecades * plotH;
+        const double decades = std::clamp(-std::log10(static_cast<double>(chance)), 0.0, double(Decades));
+        return plotY + decades / Decades * plotH;
     };
 
     svg << "<g>\n<rect x=\"" << Number(x0 + 4) << "\" y=\"" << Number(y0 + 4) << "\" width=\""
-        << Number(kPanelWidth - 8) << "\" height=\"" << Number(kPanelHeight - 8)
+        << Number(PanelWidth - 8) << "\" height=\"" << Number(PanelHeight - 8)
         << "\" rx=\"6\" fill=\"#ffffff\" stroke=\"#d0d0d0\"/>\n";
     svg << "<text x=\"" << Number(x0 + 16) << "\" y=\"" << Number(y0 + 26)
         << "\" font-size=\"16\" font-weight=\"bold\">" << Escape(d.design) << "</text>\n";
@@ -72,8 +72,8 @@ void Panel(std::ostringstream& svg, const ChartDesign& d, const double x0, const
     svg << "<text x=\"" << Number(x0 + 16) << "\" y=\"" << Number(y0 + 45) << "\" font-size=\"12\" fill=\"#444\">"
         << Escape(rtp) << "</text>\n";
 
-    for (int decade = 0; decade <= kDecades; ++decade) {
-        const double y = plotY + static_cast<double>(decade) / kDecades * plotH;
+    for (int decade = 0; decade <= Decades; ++decade) {
+        const double y = plotY + static_cast<double>(decade) / Decades * plotH;
         svg << "<line x1=\"" << Number(plotX) << "\" y1=\"" << Number(y) << "\" x2=\"" << Number(plotX + plotW)
             << "\" y2=\"" << Number(y) << "\" stroke=\"#e4e4e4\"/>\n";
         svg << "<text x=\"" << Number(plotX - 6) << "\" y=\"" << Number(y + 4)
@@ -103,7 +103,7 @@ void Panel(std::ostringstream& svg, const ChartDesign& d, const double x0, const
                 const double top = yOf(f);
                 svg << "<rect x=\"" << Number(left) << "\" y=\"" << Number(top) << "\" width=\"" << Number(bar - 1)
                     << "\" height=\"" << Number(plotY + plotH - top) << "\" fill=\""
-                    << (k == 0 ? kNormalColour : kLuckyColour) << "\"/>\n";
+                    << (k == 0 ? NormalColour : LuckyColour) << "\"/>\n";
             }
             const auto it = d.exact[k].find(value);
             if (kinds[k] && it != d.exact[k].end() && it->second > 0) {
@@ -121,7 +121,7 @@ void Panel(std::ostringstream& svg, const ChartDesign& d, const double x0, const
     }
     svg << "<line x1=\"" << Number(plotX) << "\" y1=\"" << Number(plotY + plotH) << "\" x2=\"" << Number(plotX + plotW)
         << "\" y2=\"" << Number(plotY + plotH) << "\" stroke=\"#888\"/>\n";
-    svg << "<text x=\"" << Number(plotX + plotW / 2) << "\" y=\"" << Number(y0 + kPanelHeight - 10)
+    svg << "<text x=\"" << Number(plotX + plotW / 2) << "\" y=\"" << Number(y0 + PanelHeight - 10)
         << "\" font-size=\"11\" text-anchor=\"middle\" fill=\"#555\">prize (coins)</text>\n</g>\n";
 }
 
@@ -130,7 +130,7 @@ void Panel(std::ostringstream& svg, const ChartDesign& d, const double x0, const
 std::string PrizeChartSvg(const std::vector<ChartDesign>& designs) {
     const int columns = designs.size() > 1 ? 2 : 1;
     const int rows = static_cast<int>((designs.size() + columns - 1) / columns);
-    const double width = kPanelWidth * columns, height = kHeader + kPanelHeight * std::max(rows, 1);
+    const double width = PanelWidth * columns, height = Header + PanelHeight * std::max(rows, 1);
     std::ostringstream svg;
     svg << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << Number(width) << "\" height=\"" << Number(height)
         << "\" viewBox=\"0 0 " << Number(width) << " " << Number(height)
@@ -138,16 +138,16 @@ std::string PrizeChartSvg(const std::vector<ChartDesign>& designs) {
     svg << "<rect width=\"100%\" height=\"100%\" fill=\"#f6f6f6\"/>\n";
     svg << "<text x=\"16\" y=\"28\" font-size=\"18\" font-weight=\"bold\">Chance of each prize</text>\n";
     const double legend = std::max(260.0, width - 430);
-    svg << "<rect x=\"" << Number(legend) << "\" y=\"16\" width=\"14\" height=\"14\" fill=\"" << kNormalColour
+    svg << "<rect x=\"" << Number(legend) << "\" y=\"16\" width=\"14\" height=\"14\" fill=\"" << NormalColour
         << "\"/><text x=\"" << Number(legend + 20) << "\" y=\"28\" font-size=\"13\">normal</text>\n";
-    svg << "<rect x=\"" << Number(legend + 90) << "\" y=\"16\" width=\"14\" height=\"14\" fill=\"" << kLuckyColour
+    svg << "<rect x=\"" << Number(legend + 90) << "\" y=\"16\" width=\"14\" height=\"14\" fill=\"" << LuckyColour
         << "\"/><text x=\"" << Number(legend + 110) << "\" y=\"28\" font-size=\"13\">lucky</text>\n";
     svg << "<line x1=\"" << Number(legend + 170) << "\" y1=\"23\" x2=\"" << Number(legend + 190)
         << "\" y2=\"23\" stroke=\"#111\" stroke-width=\"2\"/><text x=\"" << Number(legend + 196)
         << "\" y=\"28\" font-size=\"13\">exact chance (foil odds)</text>\n";
     for (size_t i = 0; i < designs.size(); ++i) {
-        const double x = kPanelWidth * static_cast<double>(i % columns);
-        const double y = kHeader + kPanelHeight * static_cast<double>(i / columns);
+        const double x = PanelWidth * static_cast<double>(i % columns);
+        const double y = Header + PanelHeight * static_cast<double>(i / columns);
         Panel(svg, designs[i], x, y);
     }
     svg << "</svg>\n";

@@ -117,7 +117,7 @@ std::string SimJson(const SimReport& report) {
     nlohmann::json out;
     out["seed"] = report.seed;
     out["threads"] = report.threads;
-    out["prize_count_alpha"] = static_cast<double>(kPrizeCountAlpha);
+    out["prize_count_alpha"] = static_cast<double>(PrizeCountAlpha);
     out["designs"] = nlohmann::json::array();
     for (const SimResult& r : report.results) out["designs"].push_back(ResultJson(r));
     return out.dump(2) + "\n";

@@ -24,7 +24,7 @@ uint64_t NameHash(const std::string_view name) {
 EngineConfig TableConfig(const std::string& assetsDir) { return QuietEngineConfig(assetsDir); }
 
 // The 99 % two-sided quantile of the normal distribution.
-constexpr long double kZ99 = 2.5758293035489004L;
+constexpr long double Z99 = 2.5758293035489004L;
 
 std::string Amounts(const int total, const int base, const int bonus) {
     return std::to_string(total) + " (base " + std::to_string(base) + ", bonus " + std::to_string(bonus) + ")";
@@ -177,12 +177,12 @@ std::pair<long double, long double> SimFigures::RtpInterval99() const {
     const long double mean = MeanPrize();
     long double squares = 0;
     for (const auto& [value, count] : prizes) squares += (value - mean) * (value - mean) * count;
-    const long double half = kZ99 * std::sqrt(squares / (tickets - 1)) / std::sqrt(static_cast<long double>(tickets));
+    const long double half = Z99 * std::sqrt(squares / (tickets - 1)) / std::sqrt(static_cast<long double>(tickets));
     return {(mean - half) / price, (mean + half) / price};
 }
 
 long long VerifiedCount(const long long tickets, const long long verify) {
-    if (verify == kVerifyAll) return tickets;
+    if (verify == VerifyAll) return tickets;
     return std::clamp(verify, 0LL, tickets);
 }
 
@@ -230,15 +230,15 @@ SimFigures Simulate(const SimJob& job) {
     std::atomic<long long> next{0};
     // Large enough that handing out work costs nothing beside the draws, small enough that the
     // threads finish together and the progress bar moves.
-    constexpr long long kChunk = 8192;
+    constexpr long long Chunk = 8192;
 
     const auto work = [&](Part& part) {
         try {
             std::unique_ptr<TicketTable> table;  // made when this thread meets its first verified ticket
             for (;;) {
-                const long long begin = next.fetch_add(kChunk);
+                const long long begin = next.fetch_add(Chunk);
                 if (begin >= job.tickets) break;
-                const long long end = std::min(job.tickets, begin + kChunk);
+                const long long end = std::min(job.tickets, begin + Chunk);
                 for (long long i = begin; i < end; ++i) {
                     const uint64_t seed = TicketSeed(job.seed, job.design, job.lucky, i);
                     Random random(seed);
@@ -254,7 +254,7 @@ SimFigures Simulate(const SimJob& job) {
                     ++part.mismatches;
                     // Each thread takes its tickets in rising order, so its first ones include
                     // every one of the run's lowest-numbered.
-                    if (part.first.size() < SimFigures::kKeptMismatches) part.first.push_back({i, seed, what});
+                    if (part.first.size() < SimFigures::KeptMismatches) part.first.push_back({i, seed, what});
                 }
                 if (job.progress) job.progress->fetch_add(end - begin);
             }
@@ -281,8 +281,8 @@ SimFigures Simulate(const SimJob& job) {
     }
     std::sort(figures.firstMismatches.begin(), figures.firstMismatches.end(),
               [](const Mismatch& a, const Mismatch& b) { return a.ticket < b.ticket; });
-    if (figures.firstMismatches.size() > SimFigures::kKeptMismatches)
-        figures.firstMismatches.resize(SimFigures::kKeptMismatches);
+    if (figures.firstMismatches.size() > SimFigures::KeptMismatches)
+        figures.firstMismatches.resize(SimFigures::KeptMismatches);
     return figures;
 }
 
@@ -322,7 +322,7 @@ std::vector<PrizeCount> CheckPrizeCounts(const SimFigures& figures, const KindOd
     for (const Outcome& o : exact.prizes)
         if (o.chance > 0) byValue[o.value].chance = o.chance;
     for (const auto& [value, count] : figures.prizes) byValue[value].seen = count;
-    const long double alpha = kPrizeCountAlpha / static_cast<long double>(std::max<size_t>(1, byValue.size()));
+    const long double alpha = PrizeCountAlpha / static_cast<long double>(std::max<size_t>(1, byValue.size()));
     std::vector<PrizeCount> counts;
     for (auto& [value, c] : byValue) {
         c.value = value;

@@ -98,11 +98,11 @@ struct SimFigures {
     long long tickets = 0;
     long long verified = 0;  // tickets that also took the full path
     long long mismatches = 0;
-    std::vector<Mismatch> firstMismatches;  // the lowest-numbered ones, at most kKeptMismatches
+    std::vector<Mismatch> firstMismatches;  // the lowest-numbered ones, at most KeptMismatches
     std::map<int, long long> prizes;        // what the tickets pay: amount -> tickets
     int price = 0;
 
-    static constexpr size_t kKeptMismatches = 20;
+    static constexpr size_t KeptMismatches = 20;
 
     long double HitRate() const;
     long double MeanPrize() const;
@@ -111,10 +111,10 @@ struct SimFigures {
     std::pair<long double, long double> RtpInterval99() const;
 };
 
-// How many tickets take the full path: every one of a run of up to kDefaultVerified tickets,
+// How many tickets take the full path: every one of a run of up to DefaultVerified tickets,
 // else that many, spread evenly over the run.
-constexpr long long kDefaultVerified = 100000;
-constexpr long long kVerifyAll = -1;
+constexpr long long DefaultVerified = 100000;
+constexpr long long VerifyAll = -1;
 
 struct SimJob {
     std::string assetsDir;
@@ -123,7 +123,7 @@ struct SimJob {
     long long tickets = 0;
     uint64_t seed = 0;
     int threads = 1;
-    long long verify = kDefaultVerified;         // tickets on the full path; kVerifyAll for all
+    long long verify = DefaultVerified;          // tickets on the full path; VerifyAll for all
     std::atomic<long long>* progress = nullptr;  // tickets done, when someone is watching
 };
 
@@ -143,9 +143,9 @@ struct PrizeCount {
     bool flagged = false;         // seen outside [low, high]
 };
 // Every value seen or possible. The intervals hold the count of a correct design with chance
-// 1 - kPrizeCountAlpha / (number of values), so that a correct design and kind raises a flag
-// at all only once in 1 / kPrizeCountAlpha runs.
-constexpr long double kPrizeCountAlpha = 0.001L;
+// 1 - PrizeCountAlpha / (number of values), so that a correct design and kind raises a flag
+// at all only once in 1 / PrizeCountAlpha runs.
+constexpr long double PrizeCountAlpha = 0.001L;
 std::vector<PrizeCount> CheckPrizeCounts(const SimFigures& figures, const KindOdds& exact);
 // The counts from low to high that Binomial(n, p) falls outside of with chance at most alpha,
 // split evenly between the two sides.

@@ -28,7 +28,7 @@
 
 namespace foil {
 
-const char* const kCheckHelp =
+const char* const CheckHelp =
     "Checks every ticket design in resources/Cards/ of the assets folder (--assets) and the card "
     "list (resources/Cards.json) against what the game relies on and never checks: every prize and "
     "every share composable from the denominations within the count bounds of the panels that "
@@ -40,8 +40,8 @@ const char* const kCheckHelp =
 namespace {
 
 // Sums larger than this are not worked out (no design comes near it).
-constexpr int kLargestCheckedSum = 20000000;
-constexpr uint8_t kUnreachable = std::numeric_limits<uint8_t>::max();
+constexpr int LargestCheckedSum = 20000000;
+constexpr uint8_t Unreachable = std::numeric_limits<uint8_t>::max();
 
 std::string PathOf(const SceneObject& object) {
     std::string path = object.Name();
@@ -80,18 +80,18 @@ std::string List(const std::vector<int>& values) {
 
 std::string List(const std::set<int>& values) { return List(std::vector<int>(values.begin(), values.end())); }
 
-// The fewest denominations that add up to each sum (kUnreachable: none do).
+// The fewest denominations that add up to each sum (Unreachable: none do).
 class Composer {
 public:
     Composer(const std::vector<int>& denominations, const int largest) {
         for (const int d : denominations)
             if (d > 0) values.insert(d);
-        const int size = std::clamp(largest, 0, kLargestCheckedSum) + 1;
-        fewest.assign(static_cast<size_t>(size), kUnreachable);
+        const int size = std::clamp(largest, 0, LargestCheckedSum) + 1;
+        fewest.assign(static_cast<size_t>(size), Unreachable);
         fewest[0] = 0;
         for (int x = 1; x < size; ++x)
             for (const int d : values)
-                if (d <= x && fewest[static_cast<size_t>(x - d)] != kUnreachable)
+                if (d <= x && fewest[static_cast<size_t>(x - d)] != Unreachable)
                     fewest[static_cast<size_t>(x)] = std::min<uint8_t>(
                         fewest[static_cast<size_t>(x)], static_cast<uint8_t>(fewest[static_cast<size_t>(x - d)] + 1));
     }
@@ -100,7 +100,7 @@ public:
     bool Composable(const int sum, const int bound) const {
         if (!Checked(sum)) return true;
         const uint8_t n = fewest[static_cast<size_t>(sum)];
-        return n != kUnreachable && n <= bound;
+        return n != Unreachable && n <= bound;
     }
     bool IsDenomination(const int value) const { return values.contains(value); }
     const std::set<int>& Values() const { return values; }
@@ -291,7 +291,7 @@ private:
 
     // One checker per panel type, for the needs of that type alone.
     static const std::map<PanelType, PanelChecker>& PanelCheckers() {
-        static const std::map<PanelType, PanelChecker> checkers = {
+        static const std::map<PanelType, PanelChecker> Checkers = {
             {PanelType::Match3, &DesignChecker::CheckMatch3},
             {PanelType::Match3SymbolPrize, &DesignChecker::CheckMatch3SymbolPrize},
             {PanelType::WinningNumbers, &DesignChecker::CheckWinningNumbers},
@@ -299,7 +299,7 @@ private:
             {PanelType::MinNumberOfSymbols, &DesignChecker::CheckMinNumberOfSymbols},
             {PanelType::HigherSum, &DesignChecker::CheckHigherSum},
         };
-        return checkers;
+        return Checkers;
     }
 
     void CheckPanel(const TCPanel& panel, const std::set<int>& shares, const Composer& composer) {
@@ -478,7 +478,7 @@ private:
     using BonusChecker = void (DesignChecker::*)(const BonusCheck&);
 
     static const std::map<BonusPanelType, BonusChecker>& BonusCheckers() {
-        static const std::map<BonusPanelType, BonusChecker> checkers = {
+        static const std::map<BonusPanelType, BonusChecker> Checkers = {
             {BonusPanelType::YesOrNo, &DesignChecker::CheckYesOrNo},
             {BonusPanelType::Multiplier, &DesignChecker::CheckMultiplier},
             {BonusPanelType::TreasureHunt, &DesignChecker::CheckTreasureHunt},
@@ -486,7 +486,7 @@ private:
             {BonusPanelType::NumberOfCoins, &DesignChecker::CheckShownNumber},
             {BonusPanelType::ExactSum, &DesignChecker::CheckExactSum},
         };
-        return checkers;
+        return Checkers;
     }
 
     void CheckBonusPanel(const TCBonusPanel& panel, const BonusOdds* odds) {

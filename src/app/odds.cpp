@@ -11,7 +11,7 @@
 
 namespace foil {
 
-const char* const kOddsHelp =
+const char* const OddsHelp =
     "How the odds are worked out: exactly, from the design's data and the way the game draws, "
     "never by sampling. A score comes from the shared generator's uniform value, 24 random bits "
     "over 2^24 - 1 steps, rounded to millionths with ties to even in single precision as a ticket "
@@ -47,9 +47,9 @@ nlohmann::json KindJson(const KindOdds& kind) {
 }
 
 const char* BonusTypeName(const int type) {
-    static const char* const names[] = {"yes or no", "multiplier", "treasure hunt", "number of charms",
+    static const char* const Names[] = {"yes or no", "multiplier", "treasure hunt", "number of charms",
                                         "number of coins", "exact sum"};
-    return type >= 0 && type < 6 ? names[type] : "unknown type";
+    return type >= 0 && type < 6 ? Names[type] : "unknown type";
 }
 
 std::string Row(const std::string& label, const std::string& normal, const std::string& lucky) {

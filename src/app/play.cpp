@@ -30,14 +30,14 @@ int RunPlay(const PlayOptions& options) {
 
     // Without a display the game still runs its first seconds, so that the scene and the save
     // are exercised, and says why no window came up.
-    constexpr double seconds = 3;
-    game.RunSeconds(seconds);
+    constexpr double Seconds = 3;
+    game.RunSeconds(Seconds);
     std::string failure;
     if (!game.GetEngine().CommitForExit(failure)) {
         std::cerr << "foil: " << failure << "\n";
         return 1;
     }
-    std::cout << "foil: no window (" << error << "); ran " << seconds << " s of the game headless instead; "
+    std::cout << "foil: no window (" << error << "); ran " << Seconds << " s of the game headless instead; "
               << "progress is kept in " << game.GetEngine().Store().Location() << "\n"
               << "foil: to play without a display, start it under a virtual one (xvfb-run scripts/play, "
               << "from the xvfb package) or play it in a browser with scripts/web\n";

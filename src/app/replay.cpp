@@ -20,7 +20,7 @@
 
 namespace foil {
 
-const char* const kReplayHelp =
+const char* const ReplayHelp =
     "Reads the save's history without changing anything in it and rebuilds each recorded ticket "
     "(or the one of --id) from its row: the generator set to the state recorded before the "
     "ticket's first draw, the ticket generated with its lucky flag, given its single-use flag and "

@@ -17,7 +17,7 @@
 
 namespace foil {
 
-const char* const kSimHelp =
+const char* const SimHelp =
     "Every ticket's prize comes from its draws alone: generation decides the prize before anything "
     "is laid out, so each ticket's score, lucky boost and bonus panels' scores are drawn through the "
     "game's own generation functions. A sample of the same tickets (the same seeds) also takes the "
@@ -86,8 +86,8 @@ private:
         const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
         const double rate = elapsed > 0 ? static_cast<double>(n) / elapsed : 0.0;
         const std::string left = rate > 0 ? Duration(static_cast<double>(total - n) / rate) + " left" : "";
-        constexpr int kWidth = 30;
-        const int filled = std::clamp(static_cast<int>(fraction * kWidth), 0, kWidth);
+        constexpr int Width = 30;
+        const int filled = std::clamp(static_cast<int>(fraction * Width), 0, Width);
         std::string current;
         {
             const std::lock_guard lock(mutex);
@@ -95,7 +95,7 @@ private:
         }
         std::fprintf(stderr, "\r[%s%s] %5.1f%% %9s tickets %-11s %-24.24s",
                      std::string(static_cast<size_t>(filled), '#').c_str(),
-                     std::string(static_cast<size_t>(kWidth - filled), '.').c_str(), fraction * 100,
+                     std::string(static_cast<size_t>(Width - filled), '.').c_str(), fraction * 100,
                      Rate(rate).c_str(), left.c_str(), current.c_str());
         std::fflush(stderr);
     }

@@ -35,8 +35,8 @@ struct Template {
 
 private:
     static const std::string& Empty() {
-        static const std::string empty;
-        return empty;
+        static const std::string Empty;
+        return Empty;
     }
 };
 

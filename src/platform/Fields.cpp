@@ -107,22 +107,22 @@ std::string Fields::Location(const char* name) const { return location + "/" + n
 void Fields::Fault(const std::string& where, const char* what) const { context.Error(where, what); }
 
 void Fields::Read(const json& v, int& out, const std::string& where) {
-    constexpr double lo = std::numeric_limits<int32_t>::min(), hi = std::numeric_limits<int32_t>::max();
+    constexpr double Lo = std::numeric_limits<int32_t>::min(), Hi = std::numeric_limits<int32_t>::max();
     if (v.is_number_unsigned()) {
-        if (v.get<uint64_t>() > static_cast<uint64_t>(hi)) { Fault(where, "expected an integer of 32 bits"); return; }
+        if (v.get<uint64_t>() > static_cast<uint64_t>(Hi)) { Fault(where, "expected an integer of 32 bits"); return; }
         out = static_cast<int>(v.get<uint64_t>());
         return;
     }
     if (v.is_number_integer()) {
         const int64_t i = v.get<int64_t>();
-        if (i < lo || i > hi) { Fault(where, "expected an integer of 32 bits"); return; }
+        if (i < Lo || i > Hi) { Fault(where, "expected an integer of 32 bits"); return; }
         out = static_cast<int>(i);
         return;
     }
     // 3.0 is still the integer 3; 2.5 is a fault.
     if (v.is_number_float()) {
         const double d = v.get<double>();
-        if (std::floor(d) == d && d >= lo && d <= hi) { out = static_cast<int>(d); return; }
+        if (std::floor(d) == d && d >= Lo && d <= Hi) { out = static_cast<int>(d); return; }
     }
     Fault(where, "expected an integer");
 }
@@ -226,10 +226,10 @@ void Fields::Read(const json& v, std::shared_ptr<AudioClip>& out, const std::str
     }
     if (v.is_object() && v.size() == 1 && v.contains("silence") && v["silence"].is_number()) {
         const double seconds = v["silence"].get<double>();
-        constexpr int frequency = 44100;
+        constexpr int Frequency = 44100;
         // An hour bounds a clip of silence: nothing in the game waits longer.
         if (!(seconds >= 0 && seconds <= 3600)) { Fault(where, "expected seconds of silence from 0 to 3600"); return; }
-        out = AudioClip::Create("silence", static_cast<int>(std::lround(seconds * frequency)), 1, frequency, false);
+        out = AudioClip::Create("silence", static_cast<int>(std::lround(seconds * Frequency)), 1, Frequency, false);
         return;
     }
     Fault(where, "expected a sound path or {\"silence\": seconds}");

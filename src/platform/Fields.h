@@ -67,8 +67,8 @@ struct CompiledComponent {
 // One address per type, compared without looking at names.
 template <class T>
 const void* TypeKey() {
-    static const char key = 0;
-    return &key;
+    static const char Key = 0;
+    return &Key;
 }
 
 namespace fields_detail {

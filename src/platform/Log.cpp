@@ -5,7 +5,7 @@
 namespace foil {
 
 namespace {
-constexpr size_t kKeptLines = 20000;
+constexpr size_t KeptLines = 20000;
 }
 
 void Log::Debug(const std::string& text) { Write(LogLevel::Debug, text); }
@@ -16,8 +16,8 @@ void Log::Write(const LogLevel level, const std::string& text) {
     lines.push_back({level, text});
     if (sink) sink(lines.back());
     // A long session keeps only the recent half of its lines in memory.
-    if (lines.size() > kKeptLines) {
-        const size_t drop = kKeptLines / 2;
+    if (lines.size() > KeptLines) {
+        const size_t drop = KeptLines / 2;
         lines.erase(lines.begin(), lines.begin() + static_cast<long>(drop));
         taken = taken > drop ? taken - drop : 0;
     }

@@ -33,13 +33,13 @@ std::vector<HistoryRow> MemoryStore::History() const {
 int64_t HistoryLog::Add(HistoryRow row) {
     row.id = nextId++;
     rows.push_back(std::move(row));
-    while (rows.size() > kHistoryKept) rows.pop_front();
+    while (rows.size() > HistoryKept) rows.pop_front();
     return rows.back().id;
 }
 
 void HistoryLog::Load(std::vector<HistoryRow> loaded) {
     rows.assign(std::make_move_iterator(loaded.begin()), std::make_move_iterator(loaded.end()));
-    while (rows.size() > kHistoryKept) rows.pop_front();
+    while (rows.size() > HistoryKept) rows.pop_front();
     nextId = rows.empty() ? 1 : rows.back().id + 1;
 }
 

@@ -49,15 +49,15 @@ public:
     // 32 uniform bits; every form above is built on this.
     uint32_t Next() {
         const uint64_t old = state;
-        state = old * kMultiplier + kIncrement;
+        state = old * Multiplier + Increment;
         const uint32_t xorShifted = static_cast<uint32_t>(((old >> 18) ^ old) >> 27);
         const uint32_t rotation = static_cast<uint32_t>(old >> 59);
         return (xorShifted >> rotation) | (xorShifted << ((32 - rotation) & 31));
     }
 
 private:
-    static constexpr uint64_t kMultiplier = 6364136223846793005ULL;
-    static constexpr uint64_t kIncrement = 1442695040888963407ULL;
+    static constexpr uint64_t Multiplier = 6364136223846793005ULL;
+    static constexpr uint64_t Increment = 1442695040888963407ULL;
     uint64_t state = 0;
 };
 

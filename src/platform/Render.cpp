@@ -54,8 +54,8 @@ void RenderContext::Quad(PaintTexture* texture, const std::array<Vec2, 4>& corne
         {corners[2], color, {u1, v0}},
         {corners[3], color, {u0, v0}},
     };
-    static constexpr int indices[6] = {0, 1, 2, 0, 2, 3};
-    painter.Triangles(texture, vertices, 4, indices, 6);
+    static constexpr int Indices[6] = {0, 1, 2, 0, 2, 3};
+    painter.Triangles(texture, vertices, 4, Indices, 6);
 }
 
 float RenderContext::PixelsPerCanvasUnit(const SceneObject& object) const {
@@ -83,8 +83,8 @@ void DrawRadial(const DrawState& state, const SceneObject& object, PaintTexture*
     const float hw = r.w * 0.5f, hh = r.h * 0.5f;
     const Vec2 centre{r.x + hw, r.y + hh};
     std::vector<float> angles;
-    constexpr int steps = 64;
-    for (int i = 0; i <= steps; ++i) angles.push_back(sweep * static_cast<float>(i) / steps);
+    constexpr int Steps = 64;
+    for (int i = 0; i <= Steps; ++i) angles.push_back(sweep * static_cast<float>(i) / Steps);
     // The corners, so that the outline follows the rectangle exactly.
     for (const Vec2 corner : {Vec2{hw, hh}, Vec2{hw, -hh}, Vec2{-hw, -hh}, Vec2{-hw, hh}}) {
         float a = std::atan2(corner.x, corner.y);

@@ -88,8 +88,8 @@ std::shared_ptr<const json> ParseFile(const std::string& file, const std::string
     return nullptr;
 }
 
-const char* const kNodeKeys[] = {"name", "active", "rect", "components", "children"};
-const char* const kRectKeys[] = {"anchorMin", "anchorMax", "pivot", "position", "size",
+const char* const NodeKeys[] = {"name", "active", "rect", "components", "children"};
+const char* const RectKeys[] = {"anchorMin", "anchorMax", "pivot", "position", "size",
                                  "offsetMin", "offsetMax", "scale", "rotation"};
 
 template <size_t N>
@@ -114,7 +114,7 @@ void ReadRect(LoadContext& context, SceneObject& object, const json& rect, const
         context.Error(where, "expected an object");
         return;
     }
-    ReportUnknownKeys(context, rect, where, kRectKeys);
+    ReportUnknownKeys(context, rect, where, RectKeys);
     Fields f(rect, context, where);
     RectTransform& r = object.Rect();
     f.Field("anchorMin", r.anchorMin);
@@ -204,12 +204,12 @@ struct CompiledNode {
 };
 
 // Deeper trees than this are a fault of the file, not a design: the reader would exhaust its stack.
-constexpr int kMaxDepth = 200;
+constexpr int MaxDepth = 200;
 
 void FillNode(LoadContext& context, SceneObject& object, const json& node, const std::string& where, const int depth = 0,
               CompiledNode* compiled = nullptr) {
     if (compiled) compiled->object = &object;
-    ReportUnknownKeys(context, node, where, kNodeKeys);
+    ReportUnknownKeys(context, node, where, NodeKeys);
     if (const auto active = node.find("active"); active != node.end()) {
         if (active->is_boolean()) object.SetActive(active->get<bool>());
         else context.Error(where + "/active", "expected true or false");
@@ -227,8 +227,8 @@ void FillNode(LoadContext& context, SceneObject& object, const json& node, const
             context.Error(where + "/children", "expected a list");
             return;
         }
-        if (depth >= kMaxDepth && !children->empty()) {
-            context.Error(where + "/children", "nested more than " + std::to_string(kMaxDepth) + " levels deep");
+        if (depth >= MaxDepth && !children->empty()) {
+            context.Error(where + "/children", "nested more than " + std::to_string(MaxDepth) + " levels deep");
             return;
         }
         for (size_t i = 0; i < children->size(); ++i) {

@@ -35,9 +35,9 @@ struct Span {
 
 // The x for which coefficient * x + offset lies within [low, high].
 Span LinearSpan(const float coefficient, const float offset, const float low, const float high) {
-    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float Inf = std::numeric_limits<float>::infinity();
     if (std::fabs(coefficient) < 1e-12f) {
-        if (offset >= low && offset <= high) return {-inf, inf};
+        if (offset >= low && offset <= high) return {-Inf, Inf};
         return {};
     }
     const float a = (low - offset) / coefficient, b = (high - offset) / coefficient;

@@ -35,9 +35,9 @@ struct HistoryRow {
 };
 
 // The save keeps the most recent tickets only.
-constexpr size_t kHistoryKept = 1000;
+constexpr size_t HistoryKept = 1000;
 
-// The newest kHistoryKept rows, oldest first, with the ids that follow on. Every store keeps its
+// The newest HistoryKept rows, oldest first, with the ids that follow on. Every store keeps its
 // history through one of these.
 class HistoryLog {
 public:
@@ -78,7 +78,7 @@ public:
     // The record of tickets dealt. A row added is written with the frame's other writes, in the
     // same commit, so a payment never stands without its row nor a row without its payment.
     virtual int64_t AddHistory(HistoryRow row) = 0;
-    // The newest kHistoryKept rows, oldest first, the ones not committed yet included.
+    // The newest HistoryKept rows, oldest first, the ones not committed yet included.
     virtual std::vector<HistoryRow> History() const = 0;
 };
 

@@ -12,17 +12,17 @@ namespace foil {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+constexpr double Pi = std::numbers::pi;
 // Frame times are summed in floating point; a step this close to a boundary counts as on it,
 // so that a 0.3 s tween ends on the 18th frame of 1/60 s and not on the 19th.
-constexpr double kTimeTolerance = 1e-5;
+constexpr double TimeTolerance = 1e-5;
 
 double EaseValue(const Ease ease, const double t) {
     switch (ease) {
         case Ease::Linear: return t;
-        case Ease::InSine: return 1 - std::cos(t * kPi / 2);
-        case Ease::OutSine: return std::sin(t * kPi / 2);
-        case Ease::InOutSine: return -(std::cos(kPi * t) - 1) / 2;
+        case Ease::InSine: return 1 - std::cos(t * Pi / 2);
+        case Ease::OutSine: return std::sin(t * Pi / 2);
+        case Ease::InOutSine: return -(std::cos(Pi * t) - 1) / 2;
         case Ease::InQuad: return t * t;
         case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
         case Ease::InOutQuad: return t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2;
@@ -97,7 +97,7 @@ void Begin(TweenState& s, const SceneObject& object) {
         case TweenProperty::Position:
             if (s.mode == TweenMode::By) {
                 // Along the object's own axes: the offset turns with the object.
-                const double angle = (local ? object.LocalEulerAngles().z : object.WorldRotationZ()) * kPi / 180;
+                const double angle = (local ? object.LocalEulerAngles().z : object.WorldRotationZ()) * Pi / 180;
                 const double cs = std::cos(angle), sn = std::sin(angle);
                 const Vec3 offset{static_cast<float>(s.amount.x * cs - s.amount.y * sn),
                                   static_cast<float>(s.amount.x * sn + s.amount.y * cs), s.amount.z};
@@ -184,7 +184,7 @@ void Step(TweenState& s, const float deltaSeconds) {
 
     s.time += std::max(0.0f, deltaSeconds);
     const double delay = std::max(0.0f, s.options.delay);
-    if (s.time + kTimeTolerance < delay) return;
+    if (s.time + TimeTolerance < delay) return;
     if (!s.started) {
         s.started = true;
         Begin(s, *object);
@@ -198,7 +198,7 @@ void Step(TweenState& s, const float deltaSeconds) {
     if (duration > 0) {
         switch (s.options.loop) {
             case Loop::None:
-                atEnd = active + kTimeTolerance >= duration;
+                atEnd = active + TimeTolerance >= duration;
                 t = atEnd ? 1 : active / duration;
                 break;
             case Loop::Loop: {

@@ -20,14 +20,14 @@
 namespace {
 
 // Every surface at least this erased lets the ticket check itself.
-constexpr float automaticCheckThreshold = 0.75f;
+constexpr float AutomaticCheckThreshold = 0.75f;
 // A win of at least this share of the top prize earns the confetti.
-constexpr float fanfareThreshold = 0.1f;
-constexpr int32_t luckyExperienceFactor = 10;
+constexpr float FanfareThreshold = 0.1f;
+constexpr int32_t LuckyExperienceFactor = 10;
 // A video ad needs more than this many normal purchases, and this many checks since the last.
-constexpr int32_t adGate = 100;
-constexpr int32_t adInterval = 20;
-constexpr float luckyMarkerDepth = 10;
+constexpr int32_t AdGate = 100;
+constexpr int32_t AdInterval = 20;
+constexpr float LuckyMarkerDepth = 10;
 
 float WinProportion(const int32_t prize, const int32_t top) {
     if (top != 0) return static_cast<float>(prize) / static_cast<float>(top);
@@ -50,7 +50,7 @@ void Player::OnFrame() {
         if (GetSettingScratchNearlyCompleteCards() == 1 && !ActiveEraseProgress.empty()) {
             isScratched = true;
             for (const foil::Ref<foil::EraseProgress>& tracker : ActiveEraseProgress)
-                if (!tracker || tracker->GetProgress() < automaticCheckThreshold) isScratched = false;
+                if (!tracker || tracker->GetProgress() < AutomaticCheckThreshold) isScratched = false;
             if (isScratched && !isChecked) CheckCard();
         }
         return;
@@ -61,7 +61,7 @@ void Player::OnFrame() {
     if (Lucky) {
         if (isLucky) {
             if (!Lucky->ActiveSelf()) Lucky->SetActive(true);
-            if (mainCamera) Lucky->SetPosition(mainCamera->ScreenToWorld(pointer, luckyMarkerDepth));
+            if (mainCamera) Lucky->SetPosition(mainCamera->ScreenToWorld(pointer, LuckyMarkerDepth));
         } else if (Lucky->ActiveSelf()) {
             Lucky->SetActive(false);
         }
@@ -90,7 +90,7 @@ void Player::CheckCard() {
     }
     foil::SceneObject& card = *ActiveCard;
 
-    AddPlayerExp(isLucky ? foil::WrapMul(luckyExperienceFactor, design->Price) : design->Price);
+    AddPlayerExp(isLucky ? foil::WrapMul(LuckyExperienceFactor, design->Price) : design->Price);
     UpdateExpBar();
 
     const int32_t prize = design->GetPrize();
@@ -102,7 +102,7 @@ void Player::CheckCard() {
     if (prize >= 1) {
         // The jingle follows the music setting, not the scratching-sounds one.
         if (SettingMusic == 1 && sounds) sounds->PlayWinSound(proportion);
-        if (proportion >= fanfareThreshold) Fanfare();
+        if (proportion >= FanfareThreshold) Fanfare();
     }
 
     const int32_t riggedCoins = design->GetRiggedCoins();
@@ -136,7 +136,7 @@ void Player::CheckCard() {
     }
 
     const int32_t purchases = PlayerStats::GetStat("PlayerCardsScratched");
-    if (purchases > adGate && cardsSinceAd >= adInterval) {
+    if (purchases > AdGate && cardsSinceAd >= AdInterval) {
         if (showAdHook) showAdHook();
         cardsSinceAd = 0;
     }

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::string_view kCardsPrefix = "Cards/";
+constexpr std::string_view CardsPrefix = "Cards/";
 
 // Every {"resource": "..."} below a node.
 void CollectResources(const nlohmann::json& node, std::vector<std::string>& out) {
@@ -52,11 +52,11 @@ struct CachedHashes : foil::Service {
 }  // namespace
 
 std::string DesignOfResource(const std::string_view cardResource) {
-    if (cardResource.starts_with(kCardsPrefix)) return std::string(cardResource.substr(kCardsPrefix.size()));
+    if (cardResource.starts_with(CardsPrefix)) return std::string(cardResource.substr(CardsPrefix.size()));
     return std::string(cardResource);
 }
 
-std::string ResourceOfDesign(const std::string_view design) { return std::string(kCardsPrefix) + std::string(design); }
+std::string ResourceOfDesign(const std::string_view design) { return std::string(CardsPrefix) + std::string(design); }
 
 std::string DesignContentHash(foil::Resources& resources, const std::string_view cardResource) {
     std::string ignored;

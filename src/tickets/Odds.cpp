@@ -18,9 +18,9 @@
 
 namespace {
 
-constexpr uint32_t kDraws = uint32_t{1} << 24;  // values of the generator's 24 random bits
-constexpr long double kDrawChance = 1.0L / kDraws;
-constexpr int kMaxHalvings = 5;
+constexpr uint32_t Draws = uint32_t{1} << 24;  // values of the generator's 24 random bits
+constexpr long double DrawChance = 1.0L / Draws;
+constexpr int MaxHalvings = 5;
 
 using Distribution = std::map<int, long double>;
 
@@ -35,10 +35,10 @@ float FloatRangeOfBits(const float low, const float high, const uint32_t bits) {
 }
 
 const std::vector<ScoreCount>& ScoreCounts() {
-    static const std::vector<ScoreCount> table = [] {
+    static const std::vector<ScoreCount> Table = [] {
         std::vector<ScoreCount> counts;
         counts.reserve(1000001);
-        for (uint32_t n = 0; n < kDraws; ++n) {
+        for (uint32_t n = 0; n < Draws; ++n) {
             const float score = RoundScore(FloatRangeOfBits(0.0f, 1.0f, n));
             if (!counts.empty() && counts.back().score == score) ++counts.back().count;
             else counts.push_back({score, 1});
@@ -55,14 +55,14 @@ const std::vector<ScoreCount>& ScoreCounts() {
         }
         return merged;
     }();
-    return table;
+    return Table;
 }
 
 // The draw is monotone in the 24 bits: more bits never give a lower score, and the score is a
 // whole number of millionths. So the bits that give scores of at most k millionths are the ones
 // below the first that gives more, and a binary search finds that boundary. Every count below is
 // such a difference of boundaries: exact, without visiting all 2^24 values.
-constexpr int kMillionths = 1000000;
+constexpr int Millionths = 1000000;
 
 int MillionthsOfBits(const uint32_t bits) {
     return static_cast<int>(std::nearbyint(FloatRangeOfBits(0.0f, 1.0f, bits) * 1e6f));
@@ -72,7 +72,7 @@ float ScoreOfMillionths(const int k) { return static_cast<float>(k) / 1e6f; }
 
 // The first value of the bits whose score is at least k millionths (2^24 when none is).
 uint32_t FirstBitsReaching(const int k) {
-    uint32_t low = 0, high = kDraws;
+    uint32_t low = 0, high = Draws;
     while (low < high) {
         const uint32_t mid = low + (high - low) / 2;
         if (MillionthsOfBits(mid) >= k) high = mid;
@@ -105,26 +105,26 @@ int LastAtMost(int k0, int k1, const float t, F f) {
 
 // The chance of each number of halvings of the lucky boost: the first plain value below 0.5 ends
 // it at 0; after each halving a value below 0.5 ends it, and the fifth ends it whatever follows.
-const std::array<long double, kMaxHalvings + 1>& HalvingChances() {
-    static const std::array<long double, kMaxHalvings + 1> chances = [] {
-        uint32_t low = 0, high = kDraws;  // the first bits of a value of at least 0.5
+const std::array<long double, MaxHalvings + 1>& HalvingChances() {
+    static const std::array<long double, MaxHalvings + 1> Chances = [] {
+        uint32_t low = 0, high = Draws;  // the first bits of a value of at least 0.5
         while (low < high) {
             const uint32_t mid = low + (high - low) / 2;
             if (UniformOfBits(mid) >= 0.5f) high = mid;
             else low = mid + 1;
         }
-        const long double stop = low * kDrawChance;
+        const long double stop = low * DrawChance;
         const long double goOn = 1.0L - stop;
-        std::array<long double, kMaxHalvings + 1> c{};
+        std::array<long double, MaxHalvings + 1> c{};
         long double reach = 1.0L;  // chance of reaching this many halvings
-        for (int h = 0; h < kMaxHalvings; ++h) {
+        for (int h = 0; h < MaxHalvings; ++h) {
             c[static_cast<size_t>(h)] = reach * stop;
             reach *= goOn;
         }
-        c[kMaxHalvings] = reach;
+        c[MaxHalvings] = reach;
         return c;
     }();
-    return chances;
+    return Chances;
 }
 
 // The boost doubles a score up to 0.5 before it maps and halves it, so it is non-decreasing over
@@ -135,7 +135,7 @@ struct MillionthsRange {
     int first = 0, last = 0;
 };
 const std::vector<MillionthsRange>& DoublingRuns() {
-    static const std::vector<MillionthsRange> runs = [] {
+    static const std::vector<MillionthsRange> Runs = [] {
         const auto doublings = [](const int k) {
             float s = ScoreOfMillionths(k);
             int d = 0;
@@ -147,10 +147,10 @@ const std::vector<MillionthsRange>& DoublingRuns() {
         };
         std::vector<MillionthsRange> out{{0, 0}};
         int first = 1;
-        while (first <= kMillionths) {
+        while (first <= Millionths) {
             const int d = doublings(first);
             // The last score with as many doublings: the doublings only fall as the score grows.
-            int low = first, high = kMillionths;
+            int low = first, high = Millionths;
             while (low < high) {
                 const int mid = low + (high - low + 1) / 2;
                 if (doublings(mid) >= d) low = mid;
@@ -161,7 +161,7 @@ const std::vector<MillionthsRange>& DoublingRuns() {
         }
         return out;
     }();
-    return runs;
+    return Runs;
 }
 
 // A prize table pays the same for every score with the same set of tiers strictly below it: the
@@ -211,20 +211,20 @@ IntervalChances NormalChances(const Intervals& intervals) {
     std::vector<uint64_t> counts(intervals.Count(), 0);
     IntervalChances out{std::vector<long double>(intervals.Count(), 0.0L),
                         std::vector<float>(intervals.Count(), std::numeric_limits<float>::quiet_NaN())};
-    CountRun(intervals, {0, kMillionths}, ScoreOfMillionths, counts, out.sample);
-    for (size_t i = 0; i < counts.size(); ++i) out.chance[i] = counts[i] * kDrawChance;
+    CountRun(intervals, {0, Millionths}, ScoreOfMillionths, counts, out.sample);
+    for (size_t i = 0; i < counts.size(); ++i) out.chance[i] = counts[i] * DrawChance;
     return out;
 }
 
 IntervalChances LuckyChances(const Intervals& intervals) {
     IntervalChances out{std::vector<long double>(intervals.Count(), 0.0L),
                         std::vector<float>(intervals.Count(), std::numeric_limits<float>::quiet_NaN())};
-    for (int h = 0; h <= kMaxHalvings; ++h) {
+    for (int h = 0; h <= MaxHalvings; ++h) {
         // Whole counts per number of halvings, so that each sum stays exact.
         std::vector<uint64_t> counts(intervals.Count(), 0);
         const auto boosted = [h](const int k) { return BoostedScore(ScoreOfMillionths(k), h); };
         for (const MillionthsRange& run : DoublingRuns()) CountRun(intervals, run, boosted, counts, out.sample);
-        const long double weight = HalvingChances()[static_cast<size_t>(h)] * kDrawChance;
+        const long double weight = HalvingChances()[static_cast<size_t>(h)] * DrawChance;
         for (size_t i = 0; i < counts.size(); ++i) out.chance[i] += counts[i] * weight;
     }
     return out;
@@ -306,13 +306,13 @@ float UniformOfBits(const unsigned bits) {
 }
 
 const std::vector<ScoreChance>& ScoreChances() {
-    static const std::vector<ScoreChance> chances = [] {
+    static const std::vector<ScoreChance> Chances = [] {
         std::vector<ScoreChance> out;
         out.reserve(ScoreCounts().size());
-        for (const ScoreCount& s : ScoreCounts()) out.push_back({s.score, s.count * kDrawChance});
+        for (const ScoreCount& s : ScoreCounts()) out.push_back({s.score, s.count * DrawChance});
         return out;
     }();
-    return chances;
+    return Chances;
 }
 
 BonusOdds ComputeBonusOdds(const TCBonusPanel& panel, const int topPrize) {

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 8> statisticNames{
+constexpr std::array<std::string_view, 8> StatisticNames{
     "PlayerCardsScratched",     "PlayerLuckyCardsScratched",  "PlayerCoinsSpent",
     "PlayerCharmsSpent",        "PlayerTotalAmountWon",       "PlayerHighestAmountWon",
     "PlayerCurrentWinningStreak", "PlayerHighestWinningStreak",
@@ -23,7 +23,7 @@ int32_t PlayerStats::GetStatDefault(std::string_view) {
 }
 
 std::vector<std::string> PlayerStats::GetNamesOfStatistics() {
-    return {statisticNames.begin(), statisticNames.end()};
+    return {StatisticNames.begin(), StatisticNames.end()};
 }
 
 int32_t PlayerStats::GetStat(const std::string_view stat) { return Store().Get(stat, GetStatDefault(stat)); }

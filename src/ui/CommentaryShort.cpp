@@ -41,9 +41,9 @@ void CommentaryShort::OnEnable() {
     if (!canvasObject) canvasObject = self.GetScene().Find("Canvas");
     canvasHeight = canvasObject ? canvasObject->RectSize().y : 0.0f;
 
-    constexpr Color clear{1, 1, 1, 0};
-    if (Image* i = backgroundImage.get()) i->color = clear;
-    if (Text* t = text.get()) t->color = clear;
+    constexpr Color Clear{1, 1, 1, 0};
+    if (Image* i = backgroundImage.get()) i->color = Clear;
+    if (Text* t = text.get()) t->color = Clear;
     self.SetLocalPosition({0, RestY(), 0});
     Tween::StopAll(self);
     Tween::Value(self, 0, 1, "CommentaryAnimation", {.duration = FadeSeconds, .ease = Ease::OutSine});

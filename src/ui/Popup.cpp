@@ -48,10 +48,10 @@ void Popup::HidePopup() {
 
 void Popup::PopupAnimation() {
     SceneObject& self = Object();
-    constexpr Color clear{1, 1, 1, 0};
-    if (Text* t = titleText.get()) t->color = clear;
-    if (Image* i = backgroundImage.get()) i->color = clear;
-    if (Text* t = descriptionText.get()) t->color = clear;
+    constexpr Color Clear{1, 1, 1, 0};
+    if (Text* t = titleText.get()) t->color = Clear;
+    if (Image* i = backgroundImage.get()) i->color = Clear;
+    if (Text* t = descriptionText.get()) t->color = Clear;
     // Placed anew on every showing, so the drift of the last exit never adds up.
     self.SetPosition({0, DropHeight, 0});
     Tween::StopAll(self);

@@ -104,6 +104,6 @@ bool Sounds::FeedbackSoundIsPlaying() const {
 
 std::shared_ptr<AudioClip> Sounds::SilentClip() {
     // Made once: every sample is zero, so one clip serves every engine.
-    static const std::shared_ptr<AudioClip> silence = AudioClip::Create("MySinusoid", 88200, 1, 44100, true);
-    return silence;
+    static const std::shared_ptr<AudioClip> Silence = AudioClip::Create("MySinusoid", 88200, 1, 44100, true);
+    return Silence;
 }

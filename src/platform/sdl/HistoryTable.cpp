@@ -7,7 +7,7 @@
 
 namespace foil::historytable {
 
-const char* const kCreate =
+const char* const Create =
     "CREATE TABLE IF NOT EXISTS history("
     "id INTEGER PRIMARY KEY, "
     "time INTEGER NOT NULL, "
@@ -24,15 +24,15 @@ const char* const kCreate =
 
 namespace {
 
-constexpr const char* kSelect =
+constexpr const char* Select =
     "SELECT id, time, design, kind, price, prize, generator_state, lucky, single_use, rigged_coins, "
     "rigged_charms, design_hash FROM (SELECT * FROM history ORDER BY id DESC LIMIT ?1) ORDER BY id";
-constexpr const char* kInsert =
+constexpr const char* Insert =
     "INSERT OR REPLACE INTO history(id, time, design, kind, price, prize, generator_state, lucky, "
     "single_use, rigged_coins, rigged_charms, design_hash) "
     "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
 // Everything at or below the id of the first row past the kept ones.
-constexpr const char* kTrim =
+constexpr const char* Trim =
     "DELETE FROM history WHERE id <= (SELECT id FROM history ORDER BY id DESC LIMIT 1 OFFSET ?1)";
 
 struct StatementFinalizer {
@@ -82,7 +82,7 @@ int32_t Int32(sqlite3_stmt* statement, const int column) {
 
 std::string Fault(sqlite3* db) {
     if (!HasTable(db)) return {};
-    for (const char* sql : {kSelect, kInsert, kTrim}) {
+    for (const char* sql : {Select, Insert, Trim}) {
         if (!Prepare(db, sql)) return sqlite3_errmsg(db);
     }
     return {};
@@ -91,12 +91,12 @@ std::string Fault(sqlite3* db) {
 bool Read(sqlite3* db, std::vector<HistoryRow>& rows, std::string& failure) {
     rows.clear();
     if (!HasTable(db)) return true;
-    const Statement statement = Prepare(db, kSelect);
+    const Statement statement = Prepare(db, Select);
     if (!statement) {
         failure = sqlite3_errmsg(db);
         return false;
     }
-    sqlite3_bind_int64(statement.get(), 1, static_cast<sqlite3_int64>(kHistoryKept));
+    sqlite3_bind_int64(statement.get(), 1, static_cast<sqlite3_int64>(HistoryKept));
     int code = SQLITE_ROW;
     while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) {
         sqlite3_stmt* const s = statement.get();
@@ -124,8 +124,8 @@ bool Read(sqlite3* db, std::vector<HistoryRow>& rows, std::string& failure) {
 
 bool Write(sqlite3* db, const std::vector<HistoryRow>& rows, std::string& failure) {
     if (rows.empty()) return true;
-    const Statement insert = Prepare(db, kInsert);
-    const Statement trim = Prepare(db, kTrim);
+    const Statement insert = Prepare(db, Insert);
+    const Statement trim = Prepare(db, Trim);
     if (!insert || !trim) {
         failure = sqlite3_errmsg(db);
         return false;
@@ -152,7 +152,7 @@ bool Write(sqlite3* db, const std::vector<HistoryRow>& rows, std::string& failur
             return false;
         }
     }
-    sqlite3_bind_int64(trim.get(), 1, static_cast<sqlite3_int64>(kHistoryKept));
+    sqlite3_bind_int64(trim.get(), 1, static_cast<sqlite3_int64>(HistoryKept));
     if (sqlite3_step(trim.get()) != SQLITE_DONE) {
         failure = sqlite3_errmsg(db);
         return false;
@@ -164,11 +164,11 @@ std::string UriOf(const std::string& path, const char* options) {
     std::string uri = "file:";
     for (const char c : path) {
         if (c == '%' || c == '?' || c == '#') {
-            static constexpr char kHex[] = "0123456789ABCDEF";
+            static constexpr char Hex[] = "0123456789ABCDEF";
             const auto byte = static_cast<unsigned char>(c);
             uri += '%';
-            uri += kHex[byte >> 4];
-            uri += kHex[byte & 15];
+            uri += Hex[byte >> 4];
+            uri += Hex[byte & 15];
         } else {
             uri += c;
         }
@@ -190,8 +190,8 @@ bool StartsLikeADatabase(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     char header[16] = {};
     in.read(header, sizeof header);
-    static constexpr char kHeader[16] = "SQLite format 3";
-    return in.gcount() == sizeof header && std::memcmp(header, kHeader, sizeof header) == 0;
+    static constexpr char Header[16] = "SQLite format 3";
+    return in.gcount() == sizeof header && std::memcmp(header, Header, sizeof header) == 0;
 }
 
 bool IsBusy(const int code) {

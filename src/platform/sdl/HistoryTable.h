@@ -1,5 +1,5 @@
 #pragma once
-// The save's table of tickets dealt, beside kv: one row per ticket, the newest kHistoryKept kept.
+// The save's table of tickets dealt, beside kv: one row per ticket, the newest HistoryKept kept.
 // The store runs these inside its own transactions, so the rows of a frame are committed with the
 // coins they move.
 #include <sqlite3.h>
@@ -12,16 +12,16 @@
 namespace foil::historytable {
 
 // Creates the table if the save has none (a save from before it existed gains it).
-extern const char* const kCreate;
+extern const char* const Create;
 
 // Empty when every statement the store runs compiles against the table as it is (or there is
 // no table yet); else SQLite's reason.
 std::string Fault(sqlite3* db);
 
-// The newest kHistoryKept rows in rising id order. False, with SQLite's reason, on failure.
+// The newest HistoryKept rows in rising id order. False, with SQLite's reason, on failure.
 bool Read(sqlite3* db, std::vector<HistoryRow>& rows, std::string& failure);
 
-// Inserts the rows (their ids given) and drops all but the newest kHistoryKept.
+// Inserts the rows (their ids given) and drops all but the newest HistoryKept.
 bool Write(sqlite3* db, const std::vector<HistoryRow>& rows, std::string& failure);
 
 // A path as an SQLite URI with its options ("mode=ro"), the characters that a URI gives a

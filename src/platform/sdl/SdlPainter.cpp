@@ -61,8 +61,8 @@ bool SdlPainter::Blit(PaintTexture* texture, const PaintVertex* vertices, const 
         y0 = std::min(y0, vertices[i].position.y);
         y1 = std::max(y1, vertices[i].position.y);
     }
-    constexpr float eps = 0.01f;
-    auto near = [](const float a, const float b) { return std::fabs(a - b) <= eps; };
+    constexpr float Eps = 0.01f;
+    auto near = [](const float a, const float b) { return std::fabs(a - b) <= Eps; };
     // Each corner of the box once, with texture coordinates that vary along one axis each.
     float uLeft = 0, uRight = 0, vTop = 0, vBottom = 0;
     int seen = 0;

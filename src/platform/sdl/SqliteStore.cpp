@@ -29,10 +29,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kCreateTable =
+constexpr const char* CreateTable =
     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL)";
-constexpr const char* kSelectAll = "SELECT key, value FROM kv";
-constexpr const char* kUpsert =
+constexpr const char* SelectAll = "SELECT key, value FROM kv";
+constexpr const char* Upsert =
     "INSERT INTO kv(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 
 double SteadySeconds() {
@@ -41,7 +41,7 @@ double SteadySeconds() {
 
 // Files SQLite keeps beside a database. They belong to it: a write-ahead log left beside a new
 // save would be replayed into it, so they move with the database they belong to.
-constexpr const char* kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
+constexpr const char* CompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
 // The process that opens a save owns it for as long as it runs: an exclusive lock on a file
 // beside it, which the system releases when the process ends, however it ends. Two games on one
@@ -339,7 +339,7 @@ int HasKvTable(sqlite3* db, bool& found) {
 // Usable means both statements the store runs compile against the table as it is; empty when
 // they do, else SQLite's reason.
 std::string KvTableFault(sqlite3* db) {
-    for (const char* sql : {kSelectAll, kUpsert}) {
+    for (const char* sql : {SelectAll, Upsert}) {
         if (!Prepare(db, sql)) return ErrorText(db);
     }
     return {};
@@ -349,7 +349,7 @@ std::string KvTableFault(sqlite3* db) {
 // read as 0 or cut short, is left out, so the game reads that key's default; one line names it.
 Values ReadAll(sqlite3* db, const std::string& path, Log* log) {
     Values rows;
-    const Statement statement = Prepare(db, kSelectAll);
+    const Statement statement = Prepare(db, SelectAll);
     if (!statement) return rows;
     while (sqlite3_step(statement.get()) == SQLITE_ROW) {
         const auto* key = sqlite3_column_text(statement.get(), 0);
@@ -381,8 +381,8 @@ bool HasDatabaseHeader(const std::string& path) {
     in.read(header, sizeof header);
     const std::streamsize got = in.gcount();
     if (got == 0) return true;
-    static constexpr char kHeader[16] = "SQLite format 3";  // with its terminating zero
-    return got == sizeof header && std::memcmp(header, kHeader, sizeof header) == 0;
+    static constexpr char Header[16] = "SQLite format 3";  // with its terminating zero
+    return got == sizeof header && std::memcmp(header, Header, sizeof header) == 0;
 }
 
 Attempt TryOpen(const std::string& path, Log& log, const StoreWaits& waits) {
@@ -469,8 +469,8 @@ Attempt TryOpen(const std::string& path, Log& log, const StoreWaits& waits) {
     // A write transaction proves the place can be written before the game relies on it.
     const bool written =
         sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
-        sqlite3_exec(db.get(), kCreateTable, nullptr, nullptr, nullptr) == SQLITE_OK &&
-        sqlite3_exec(db.get(), historytable::kCreate, nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db.get(), CreateTable, nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db.get(), historytable::Create, nullptr, nullptr, nullptr) == SQLITE_OK &&
         sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!written) {
         const int code = sqlite3_extended_errcode(db.get());
@@ -482,7 +482,7 @@ Attempt TryOpen(const std::string& path, Log& log, const StoreWaits& waits) {
         return attempt;
     }
 
-    Statement upsert = Prepare(db.get(), kUpsert);
+    Statement upsert = Prepare(db.get(), Upsert);
     if (!upsert) {
         return Fail(Outcome::Damaged, "its kv table is not usable: " + ErrorText(db.get()));
     }
@@ -511,7 +511,7 @@ std::string UtcTimestamp() {
 bool NameIsFree(const std::string& name) {
     std::error_code error;
     if (fs::exists(fs::symlink_status(name, error))) return false;
-    for (const char* suffix : kCompanionSuffixes) {
+    for (const char* suffix : CompanionSuffixes) {
         if (fs::exists(fs::symlink_status(name + suffix, error))) return false;
     }
     return true;
@@ -530,7 +530,7 @@ std::optional<std::string> MoveAside(const std::string& path, std::string& failu
         failure = error.message();
         return std::nullopt;
     }
-    for (const char* suffix : kCompanionSuffixes) {
+    for (const char* suffix : CompanionSuffixes) {
         std::error_code ignored;
         if (fs::exists(fs::symlink_status(path + suffix, ignored))) {
             fs::rename(path + suffix, aside + suffix, ignored);

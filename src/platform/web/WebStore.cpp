@@ -208,7 +208,7 @@ private:
         }
         std::sort(rows.begin(), rows.end(), [](const HistoryRow& a, const HistoryRow& b) { return a.id < b.id; });
         // Rows beyond the kept ones (a commit cut short before it removed them) go now.
-        while (rows.size() > kHistoryKept) {
+        while (rows.size() > HistoryKept) {
             foil_storage_remove((HistoryPrefix() + std::to_string(rows.front().id)).c_str());
             rows.erase(rows.begin());
         }
