@@ -300,6 +300,33 @@ TEST_F(ScratchScene, TheDriversStrokeReachesTheFractionOnAnyShapeAndStopsJustPas
     }
 }
 
+// A ticket may go while the finger is on it (a frame checks it and flies it away): the stroke
+// ends there and still lifts when asked, so the next tap is a press of its own.
+class GoesAfterFrames : public Component {
+public:
+    int framesLeft = 5;
+    void OnFrame() override {
+        if (--framesLeft == 0) Object().GetScene().Destroy(&Object());
+    }
+};
+
+TEST_F(ScratchScene, TheDriversStrokeLiftsWhenItsSurfaceGoesMidStroke) {
+    SceneObject& covered = canvas->CreateChild("Covered");
+    covered.Rect().sizeDelta = {400, 200};
+    SceneObject& holder = canvas->CreateChild("Surface");
+    holder.SetActive(false);
+    ScratchSurface& scratch = holder.AddComponent<ScratchSurface>();
+    scratch.renderMode = ScratchRenderMode::Canvas;
+    scratch.surfaceImage = &covered;
+    scratch.camera = MainCamera(engine.GetScene());
+    holder.AddComponent<GoesAfterFrames>();
+    holder.SetActive(true);
+
+    GameDriver driver(engine);
+    driver.Stroke(scratch, 1.0f, true);
+    EXPECT_FALSE(driver.FingerDown());
+}
+
 TEST_F(ScratchScene, DrawsTheCoverWithTheErasedCellsClear) {
     Place(Sprite{"art/cover.svg"});
     const std::string shot = ::testing::TempDir() + "scratch_cover.png";

@@ -99,7 +99,8 @@ void GameDriver::Stroke(ScratchSurface& target, const float fraction, const bool
         // needs no such care.
         const float slowest = fraction >= 1 ? radius : 1.0f;
         for (long long frames = 0; frames < maxFramesPerPass && segment + 1 < path.size(); ++frames) {
-            if (gone()) return;
+            // A ticket that goes mid-stroke still leaves the finger as asked.
+            if (gone()) break;
             const float erased = surface.ErasedFraction();
             if (erased >= fraction) break;
             const float gainPerPixel = 2 * radius / area;
