@@ -1,11 +1,14 @@
 // The engine's scene model: lifecycle steps, activity, hierarchy, lookup, destroys and handles.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Component.h"
 #include "platform/Engine.h"
+#include "platform/Recycle.h"
 #include "platform/Scene.h"
 #include "support/TestSupport.h"
 
@@ -69,6 +72,50 @@ TEST_F(SceneTest, DetachedTreeRunsEveryCreationBeforeAnyFirstActive) {
     engine.RunFrame(1.0f / 60);
     EXPECT_EQ(events, (std::vector<std::string>{"root.create", "root.enable", "kid.create", "kid.enable",
                                                 "root.first", "kid.first", "root.frame", "kid.frame"}));
+}
+
+// A creation step that adds a component to its own object: the added one is created once, by
+// its own attaching, and the tree's remaining components still run theirs.
+class Adder : public Component {
+public:
+    void OnCreate() override {
+        events.push_back("adder.create");
+        Object().AddComponent<Recorder>("added");
+    }
+};
+
+TEST_F(SceneTest, AComponentAddedByACreationStepIsCreatedOnce) {
+    auto root = scene.CreateDetached("root");
+    root->AddComponent<Adder>();
+    root->AddComponent<Recorder>("second");
+    root->CreateChild("kid").AddComponent<Recorder>("kid");
+    scene.Attach(root, nullptr);
+    EXPECT_EQ(events, (std::vector<std::string>{"adder.create", "added.create", "added.enable", "second.create",
+                                                "second.enable", "kid.create", "kid.enable"}));
+}
+
+// Scene objects, components and records come from blocks kept for reuse by the thread that
+// freed them; a block may be freed on another thread than the one that took it, and after that
+// thread has ended.
+TEST(Recycle, BlocksAreReusedAndOutliveTheThreadThatTookThem) {
+    std::vector<std::shared_ptr<std::string>> made;
+    std::thread maker([&made] {
+        for (int i = 0; i < 100; ++i) made.push_back(MakeShared<std::string>(40, static_cast<char>('a' + i % 26)));
+        // Some go back to the maker's own blocks, which go back to the general allocator at its end.
+        made.resize(50);
+        for (int i = 0; i < 10; ++i) made.push_back(MakeShared<std::string>(40, 'z'));
+    });
+    maker.join();
+    ASSERT_EQ(made.size(), 60u);
+    EXPECT_EQ(*made[49], std::string(40, 'a' + 49 % 26));
+    EXPECT_EQ(*made[59], std::string(40, 'z'));
+    made.clear();  // freed here, onto this thread's blocks
+#if !defined(__SANITIZE_ADDRESS__)
+    void* const block = recycle::Take(200);
+    recycle::Give(block, 200);
+    EXPECT_EQ(recycle::Take(200), block);
+    recycle::Give(block, 200);
+#endif
 }
 
 TEST_F(SceneTest, LookupByNameFindsActiveObjectsOnlyWhileChildPathsFindInactiveOnes) {

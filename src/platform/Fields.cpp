@@ -44,13 +44,14 @@ bool ParseHexColor(const std::string& text, Color& out) {
 
 }  // namespace
 
-Fields::Fields(const json& n, LoadContext& c, std::string where) : node(n), context(c), location(std::move(where)) {}
+Fields::Fields(const json& n, LoadContext& c, std::string where)
+    : node(n), context(c), ownLocation(std::move(where)), location(&ownLocation) {}
 
 Fields::Fields(const json& n, LoadContext& c, std::string where, CompiledComponent& compiled)
-    : node(n), context(c), location(std::move(where)), record(&compiled) {}
+    : node(n), context(c), ownLocation(std::move(where)), location(&ownLocation), record(&compiled) {}
 
 Fields::Fields(const CompiledComponent& compiled, LoadContext& c)
-    : node(*compiled.entry), context(c), location(compiled.where), replay(&compiled) {}
+    : node(*compiled.entry), context(c), location(&compiled.where), replay(&compiled) {}
 
 const json& Fields::Node() {
     if (record) record->dynamic = true;
@@ -102,7 +103,12 @@ const json* Fields::Find(const char* name) const {
     return it == node.end() ? nullptr : &*it;
 }
 
-std::string Fields::Location(const char* name) const { return location + "/" + name; }
+std::string Fields::Location(const char* name) const {
+    std::string where = *location;
+    where += '/';
+    where += name;
+    return where;
+}
 
 void Fields::Fault(const std::string& where, const char* what) const { context.Error(where, what); }
 

@@ -33,6 +33,7 @@
 
 #include "platform/Assets.h"
 #include "platform/Math.h"
+#include "platform/Recycle.h"
 #include "platform/Ref.h"
 #include "platform/SceneObject.h"
 
@@ -80,7 +81,7 @@ void DeepCopy(T& out, const T& in) {
 }
 template <Record R>
 void DeepCopy(std::shared_ptr<R>& out, const std::shared_ptr<R>& in) {
-    out = in ? std::make_shared<R>(*in) : nullptr;
+    out = in ? MakeShared<R>(*in) : nullptr;
 }
 template <class T>
 void DeepCopy(std::vector<T>& out, const std::vector<T>& in) {
@@ -97,6 +98,8 @@ public:
     Fields(const nlohmann::json& node, LoadContext& context, std::string location, CompiledComponent& compiled);
     // Replays what compiled recorded.
     Fields(const CompiledComponent& compiled, LoadContext& context);
+    Fields(const Fields&) = delete;
+    Fields& operator=(const Fields&) = delete;
 
     template <class T>
     void Field(const char* name, T& value) {
@@ -148,7 +151,7 @@ public:
     const nlohmann::json& Node();
     LoadContext& Context();
     // The JSON location of this node, for messages.
-    const std::string& Where() const { return location; }
+    const std::string& Where() const { return *location; }
 
 private:
     template <class T>
@@ -207,7 +210,7 @@ private:
     void Read(const nlohmann::json& v, std::shared_ptr<R>& out, const std::string& where) {
         if (v.is_null()) { out = nullptr; return; }
         if (!v.is_object()) { Fault(where, "expected an object"); return; }
-        out = std::make_shared<R>();
+        out = MakeShared<R>();
         Fields inner(v, context, where);
         out->Describe(inner);
     }
@@ -230,7 +233,8 @@ private:
 
     const nlohmann::json& node;
     LoadContext& context;
-    std::string location;
+    std::string ownLocation;
+    const std::string* location;  // the own one, or a replayed component's, which is not copied
     CompiledComponent* record = nullptr;
     const CompiledComponent* replay = nullptr;
     size_t cursor = 0;  // the replay's next slot

@@ -124,7 +124,7 @@ void Registry::Add(std::string name) {
 
 template <class T, class Methods>
 void Registry::Add(std::string name, Methods methods) {
-    AddType(name, typeid(T), [] { return std::make_shared<T>(); });
+    AddType(name, typeid(T), [] { return MakeShared<T>(); });
     MethodTable<T> table(*this, std::move(name));
     methods(table);
 }

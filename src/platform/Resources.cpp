@@ -303,6 +303,7 @@ void Compile(Resources& resources, const Template& tmpl, Scene& scene, TemplateC
 void ReplayNode(LoadContext& context, SceneObject& object, const CompiledNode& node) {
     if (!node.object->ActiveSelf()) object.SetActive(false);
     object.CopyTransformFrom(*node.object);
+    object.Reserve(node.children.size(), node.components.size());
     for (const CompiledComponent& c : node.components) {
         std::shared_ptr<Component> component = c.create();
         if (!component) continue;

@@ -3,12 +3,30 @@
 #include <algorithm>
 
 #include "platform/Component.h"
+#include "platform/Recycle.h"
 #include "platform/Routine.h"
 #include "platform/Tween.h"
 
 namespace foil {
 
 Scene::Scene(Engine& owner) : engine(owner), tweens(std::make_unique<TweenRunner>()) {}
+
+namespace {
+std::vector<SceneObject*>& NextWalkList(std::vector<std::unique_ptr<std::vector<SceneObject*>>>& lists, const size_t inUse) {
+    if (inUse == lists.size()) lists.push_back(std::make_unique<std::vector<SceneObject*>>());
+    return *lists[inUse];
+}
+}  // namespace
+
+Scene::WalkList::WalkList(Scene& owner) : scene(owner), list(NextWalkList(owner.walkLists, owner.walkListsInUse)) {
+    ++scene.walkListsInUse;
+    list.clear();
+}
+
+Scene::WalkList::~WalkList() {
+    list.clear();
+    --scene.walkListsInUse;
+}
 
 Scene::~Scene() {
     // Routines go before the objects whose components they belong to.
@@ -19,14 +37,14 @@ Scene::~Scene() {
 }
 
 SceneObject& Scene::CreateObject(std::string name) {
-    auto object = std::make_shared<SceneObject>(*this, std::move(name));
+    auto object = MakeShared<SceneObject>(*this, std::move(name));
     object->isRoot = true;
     roots.push_back(object);
     return *object;
 }
 
 std::shared_ptr<SceneObject> Scene::CreateDetached(std::string name) {
-    return std::make_shared<SceneObject>(*this, std::move(name));
+    return MakeShared<SceneObject>(*this, std::move(name));
 }
 
 void Scene::Attach(const std::shared_ptr<SceneObject>& object, SceneObject* parent, const bool keepWorld) {
@@ -82,14 +100,16 @@ void Scene::RunCreation(Component& c) {
 }
 
 void Scene::ActivateSubtree(SceneObject& object) {
-    std::vector<SceneObject*> list;
+    WalkList walk(*this);
+    std::vector<SceneObject*>& list = *walk;
     object.CollectSubtree(list);
     // Components added while these steps run (or objects moved away) are handled on their own.
+    // Components are never removed, so those added meanwhile are the ones past the first count.
     for (SceneObject* o : list) {
-        const auto components = o->components;
-        for (const auto& c : components) {
+        const size_t count = o->components.size();
+        for (size_t i = 0; i < count; ++i) {
             if (!o->ActiveInHierarchy()) break;
-            RunCreation(*c);
+            RunCreation(*o->components[i]);
         }
     }
 }
@@ -107,17 +127,19 @@ void Scene::DeactivateList(const std::vector<SceneObject*>& objects) {
 }
 
 void Scene::DeactivateSubtree(SceneObject& object) {
-    std::vector<SceneObject*> list;
-    object.CollectSubtree(list);
-    DeactivateList(list);
+    WalkList list(*this);
+    object.CollectSubtree(*list);
+    DeactivateList(*list);
 }
 
 void Scene::Destroy(SceneObject* object) {
     if (!object || object->destroyed) return;
-    std::vector<SceneObject*> active;
+    WalkList activeList(*this), allList(*this), stackList(*this);
+    std::vector<SceneObject*>& active = *activeList;
+    std::vector<SceneObject*>& all = *allList;
+    std::vector<SceneObject*>& stack = *stackList;
     if (object->ActiveInHierarchy()) object->CollectSubtree(active);
-    std::vector<SceneObject*> all;
-    std::vector<SceneObject*> stack{object};
+    stack.push_back(object);
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();

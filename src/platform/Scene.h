@@ -75,6 +75,24 @@ public:
 
 private:
     friend class SceneObject;
+    // A list of objects for one lifecycle walk, taken from lists kept between walks (a walk's
+    // steps may start another walk, which takes a list of its own).
+    class WalkList {
+    public:
+        explicit WalkList(Scene& scene);
+        ~WalkList();
+        WalkList(const WalkList&) = delete;
+        WalkList& operator=(const WalkList&) = delete;
+        std::vector<SceneObject*>& operator*() { return list; }
+        std::vector<SceneObject*>* operator->() { return &list; }
+
+    private:
+        Scene& scene;
+        std::vector<SceneObject*>& list;
+    };
+    std::vector<std::unique_ptr<std::vector<SceneObject*>>> walkLists;
+    size_t walkListsInUse = 0;
+
     Engine& engine;
     std::vector<std::shared_ptr<SceneObject>> roots;
     std::vector<std::shared_ptr<SceneObject>> pendingDestroy;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Component.h"
+#include "platform/Recycle.h"
 #include "platform/Scene.h"
 
 namespace foil {
@@ -155,7 +156,7 @@ SceneObject* SceneObject::FindDescendant(std::string_view childName) const {
 }
 
 SceneObject& SceneObject::CreateChild(std::string childName) {
-    auto child = std::make_shared<SceneObject>(scene, std::move(childName));
+    auto child = MakeShared<SceneObject>(scene, std::move(childName));
     child->parent = this;
     children.push_back(child);
     return *child;

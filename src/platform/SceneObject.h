@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Math.h"
+#include "platform/Recycle.h"
 #include "platform/Ref.h"
 
 namespace foil {
@@ -71,11 +72,16 @@ public:
     bool IsDescendantOf(const SceneObject* ancestor) const;
     // Creates an empty child at the end of the child list.
     SceneObject& CreateChild(std::string childName);
+    // Makes room for this many children and components, for a tree built whole.
+    void Reserve(const size_t childCount, const size_t componentCount) {
+        children.reserve(childCount);
+        components.reserve(componentCount);
+    }
 
     // Components.
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
-        auto component = std::make_shared<T>(std::forward<Args>(args)...);
+        auto component = MakeShared<T>(std::forward<Args>(args)...);
         T& ref = *component;
         Attach(std::move(component));
         return ref;
@@ -146,10 +152,12 @@ private:
     friend class Component;
     // A component as a T, or null. A final type is matched by its type alone, which is much
     // cheaper than a cast that searches the class hierarchy; lookups run thousands of times a ticket.
+    // The program is linked statically, so each type has one type name in it and comparing the
+    // names' addresses is exact (the general comparison also compares the texts of unequal names).
     template <class T, class C = Component>
     static T* As(C* component) {
         if constexpr (std::is_final_v<T>) {
-            return component && typeid(*component) == typeid(T) ? static_cast<T*>(component) : nullptr;
+            return component && typeid(*component).name() == typeid(T).name() ? static_cast<T*>(component) : nullptr;
         } else {
             return dynamic_cast<T*>(component);
         }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <map>
 #include <set>
+#include <string_view>
 
 #include "platform/Engine.h"
 #include "platform/Math.h"
@@ -41,16 +43,28 @@ std::optional<int> WholeNumber(const std::string& text) {
 // Pictures, texts and numbers of a subtree in order; a spot's "prize" child holds its amount and
 // is no part of the symbol's look. Objects switched off are not seen.
 void AppendLook(const SceneObject& object, std::string& look) {
-    if (const auto* image = object.GetComponent<foil::Image>(); image && image->enabled && image->sprite.Valid())
-        look += "picture:" + image->sprite.path + ";";
-    if (const auto* text = object.GetComponent<foil::Text>()) look += "text:" + text->text + ";";
-    if (const auto* value = object.GetComponent<SymbolValue>()) look += "value:" + std::to_string(value->Value) + ";";
+    if (const auto* image = object.GetComponent<foil::Image>(); image && image->enabled && image->sprite.Valid()) {
+        look += "picture:";
+        look += image->sprite.path;
+        look += ';';
+    }
+    if (const auto* text = object.GetComponent<foil::Text>()) {
+        look += "text:";
+        look += text->text;
+        look += ';';
+    }
+    if (const auto* value = object.GetComponent<SymbolValue>()) {
+        look += "value:";
+        look += std::to_string(value->Value);
+        look += ';';
+    }
     for (const auto& child : object.Children())
         if (child->ActiveSelf() && !child->IsDestroyed() && child->Name() != "prize") AppendLook(*child, look);
 }
 
 std::string Look(const SceneObject& object) {
     std::string look;
+    look.reserve(96);  // a symbol's pictures and texts, in one allocation
     AppendLook(object, look);
     // A template that shows nothing distinctive is told apart by its name.
     return look.empty() ? "name:" + object.Name() : look;
@@ -78,6 +92,7 @@ bool Highlighted(const SceneObject& object) {
 std::vector<Shown> ShownIn(const SceneObject* container) {
     std::vector<Shown> shown;
     if (!container) return shown;
+    shown.reserve(container->Children().size());
     for (const auto& child : container->Children()) {
         if (!child->ActiveInHierarchy()) continue;
         shown.push_back({child.get(), Look(*child), ShownValue(*child), Highlighted(*child)});
@@ -132,8 +147,9 @@ private:
     PanelReading& reading;
 };
 
-std::set<std::string> LooksOf(TicketReader& reader, const TCSymbolList& symbols) {
-    std::set<std::string> looks;
+// The looks of a list's templates; the reader keeps each template's look for as long as it lives.
+std::set<std::string_view> LooksOf(TicketReader& reader, const TCSymbolList& symbols) {
+    std::set<std::string_view> looks;
     for (const auto& s : symbols)
         if (s && s->Symbol.Valid()) looks.insert(reader.LookOf(s->Symbol));
     return looks;
@@ -150,9 +166,9 @@ std::optional<int> SingleWinAmount(const TCPrizeList& prizes) {
 
 void ReadMatchThree(const TCPanel& panel, PanelRead& read) {
     const std::vector<Shown> symbols = ShownIn(panel.symbolContainer.get());
-    std::map<std::string, int> counts;
+    std::map<std::string_view, int> counts;
     for (const Shown& s : symbols) ++counts[s.look];
-    std::vector<std::string> triples;
+    std::vector<std::string_view> triples;
     for (const auto& [look, count] : counts)
         if (count >= 3) triples.push_back(look);
     if (triples.size() > 1) read.Fault("shows more than one three-of-a-kind");
@@ -160,7 +176,7 @@ void ReadMatchThree(const TCPanel& panel, PanelRead& read) {
         read.ExpectHighlights(symbols, [](const Shown&) { return false; });
         return;
     }
-    const std::string& winning = triples.front();
+    const std::string_view winning = triples.front();
     if (panel.PanelPanelType == PanelType::Match3SymbolPrize) {
         const auto it = std::find_if(symbols.begin(), symbols.end(), [&](const Shown& s) { return s.look == winning; });
         read.Win(it->value, "on its three-of-a-kind");
@@ -171,8 +187,9 @@ void ReadMatchThree(const TCPanel& panel, PanelRead& read) {
 }
 
 void ReadWinningNumbers(const TCPanel& panel, PanelRead& read) {
-    std::set<std::string> numbers;
-    for (const Shown& n : ShownIn(panel.winningSymbolContainer.get())) numbers.insert(n.look);
+    const std::vector<Shown> winners = ShownIn(panel.winningSymbolContainer.get());
+    std::set<std::string_view> numbers;
+    for (const Shown& n : winners) numbers.insert(n.look);
     const std::vector<Shown> spots = ShownIn(panel.symbolContainer.get());
     for (const Shown& spot : spots) {
         const bool matches = numbers.contains(spot.look);
@@ -201,12 +218,12 @@ void ReadHigherNumber(const TCPanel& panel, PanelRead& read) {
 }
 
 void ReadMinNumberOfSymbols(TicketReader& reader, const TCPanel& panel, PanelRead& read) {
-    const std::set<std::string> winningLooks = LooksOf(reader, panel.WinningSymbols);
+    const std::set<std::string_view> winningLooks = LooksOf(reader, panel.WinningSymbols);
     const std::vector<Shown> symbols = ShownIn(panel.symbolContainer.get());
-    std::map<std::string, int> counts;
+    std::map<std::string_view, int> counts;
     for (const Shown& s : symbols)
         if (winningLooks.contains(s.look)) ++counts[s.look];
-    std::string best;
+    std::string_view best;
     int most = 0;
     for (const auto& [look, count] : counts)
         if (count > most) {
@@ -301,7 +318,7 @@ PanelReading ReadBonusPanel(TicketReader& reader, const TCBonusPanel& panel, con
             break;
         }
         case BonusPanelType::TreasureHunt: {
-            const std::set<std::string> treasures = LooksOf(reader, panel.WinningSymbols);
+            const std::set<std::string_view> treasures = LooksOf(reader, panel.WinningSymbols);
             const int count = static_cast<int>(
                 std::count_if(shown.begin(), shown.end(), [&](const Shown& s) { return treasures.contains(s.look); }));
             // The legend: a count of treasure symbols reaches every prize that asks for no more.

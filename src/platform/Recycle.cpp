@@ -1,0 +1,70 @@
+#include "platform/Recycle.h"
+
+namespace foil::recycle {
+
+namespace {
+
+constexpr size_t kStep = 16;
+constexpr size_t kClasses = kLargest / kStep;
+// Enough for the largest ticket several times over; beyond it blocks go back at once.
+constexpr int kKeptPerClass = 4096;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct Shelf {
+    FreeBlock* head[kClasses] = {};
+    int count[kClasses] = {};
+    ~Shelf();
+};
+
+// Set once the thread's shelf is gone: blocks freed after that (by objects that outlive the
+// thread's own storage, at the end of the program) go straight back.
+thread_local bool shelfGone = false;
+thread_local Shelf shelf;
+
+Shelf::~Shelf() {
+    shelfGone = true;
+    for (size_t c = 0; c < kClasses; ++c)
+        while (FreeBlock* block = head[c]) {
+            head[c] = block->next;
+            ::operator delete(block);
+        }
+}
+
+size_t ClassOf(const size_t bytes) { return (bytes + kStep - 1) / kStep - 1; }
+
+}  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer every block goes back at once, so that a use after free is caught.
+void* Take(const size_t bytes) { return ::operator new(bytes); }
+void Give(void* const block, size_t) noexcept { ::operator delete(block); }
+#else
+void* Take(const size_t bytes) {
+    const size_t c = ClassOf(bytes);
+    if (!shelfGone) {
+        if (FreeBlock* block = shelf.head[c]) {
+            shelf.head[c] = block->next;
+            --shelf.count[c];
+            return block;
+        }
+    }
+    return ::operator new((c + 1) * kStep);
+}
+
+void Give(void* const block, const size_t bytes) noexcept {
+    const size_t c = ClassOf(bytes);
+    if (shelfGone || shelf.count[c] >= kKeptPerClass) {
+        ::operator delete(block);
+        return;
+    }
+    auto* const free = static_cast<FreeBlock*>(block);
+    free->next = shelf.head[c];
+    shelf.head[c] = free;
+    ++shelf.count[c];
+}
+#endif
+
+}  // namespace foil::recycle
