@@ -41,6 +41,14 @@ async function waitFor(page, what, test, seconds = 20, arg = null) {
 
 const nextFrame = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
 
+// Waits a while and at least two of the page's frames: a machine that draws a frame in more than
+// the while would otherwise show the same picture twice in the middle of a slide.
+async function settle(page, ms) {
+  await page.waitForTimeout(ms);
+  await nextFrame(page);
+  await nextFrame(page);
+}
+
 async function tapObject(page, name) {
   const found = await waitFor(page, `"${name}" on screen`, (n) => {
     const o = window.foil.find(n);
@@ -50,7 +58,7 @@ async function tapObject(page, name) {
   // Entries and buttons slide and grow into place: the tap waits until the object is at rest.
   let rect = found.rect, still = 0;
   for (let i = 0; i < 50 && still < 2; ++i) {
-    await page.waitForTimeout(150);
+    await settle(page, 150);
     const now = await page.evaluate((n) => window.foil.find(n).rect, name).catch(() => null);
     if (!now) break;
     still = JSON.stringify(now.map(Math.round)) === JSON.stringify(rect.map(Math.round)) ? still + 1 : 0;
@@ -76,7 +84,7 @@ async function scratch(page, cdp, index, goal, lift) {
   // front of it (a label over its edge) belongs to that for as long as it lasts.
   await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [point(x + w / 2, y + h / 2)] });
   await nextFrame(page);
-  let down = true;
+  let down = true, retries = 0;
   for (let pass = 0; pass < 3; ++pass) {
     for (let row = 0; row <= rows; ++row) {
       const py = y + Math.min(h - 2, Math.max(2, (row + (pass % 2) * 0.5) * (h / rows)));
@@ -89,6 +97,19 @@ async function scratch(page, cdp, index, goal, lift) {
         await nextFrame(page);
       }
       const progress = (await page.evaluate(() => window.foil.surfaces()))[index]?.progress ?? 1;
+      // A press that a busy page gave to whatever was still in front of the cover belongs to that
+      // until it lifts: a player whose first row erased nothing lifts and tries again, and so does
+      // the test, twice at most.
+      if (progress === 0 && row === 0 && retries < 2) {
+        ++retries;
+        console.log("  the first row erased nothing: the finger lifts and comes down again");
+        await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+        await settle(page, 300);
+        await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [point(x + w / 2, y + h / 2)] });
+        await nextFrame(page);
+        row = -1;
+        continue;
+      }
       if (progress >= goal) {
         if (lift) await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
         return progress;
@@ -117,7 +138,7 @@ async function buyTicket(page) {
   await waitFor(page, "the popup mask to go", () => !window.foil.find("PopupMask").active, 20).catch(() => {});
   let last = "", still = 0;
   for (let i = 0; i < 100 && still < 3; ++i) {
-    await page.waitForTimeout(200);
+    await settle(page, 200);
     const now = JSON.stringify(await page.evaluate(() => window.foil.surfaces().map((s) => s.rect.map(Math.round))));
     still = now === last ? still + 1 : 0;
     last = now;
