@@ -219,7 +219,9 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error,
     SceneRenderer sceneRenderer;
     Screen& screen = engine.GetScreen();
     EventTranslator events(session->Window(), engine.GetInput(), screen);
-    double updateSeconds = 0, renderSeconds = 0;
+    // The first frame apart: it makes the first screen's textures, and a start should not
+    // freeze the window for it.
+    double firstUpdateSeconds = 0, firstRenderSeconds = 0, updateSeconds = 0, renderSeconds = 0;
     long long frames = 0;
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
@@ -242,8 +244,13 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error,
         sceneRenderer.Draw(engine.GetScene(), renderer, screen.width, screen.height);
         SDL_RenderPresent(renderer);
         const auto t2 = clock::now();
-        updateSeconds += std::chrono::duration<double>(t1 - t0).count();
-        renderSeconds += std::chrono::duration<double>(t2 - t1).count();
+        if (frames == 0) {
+            firstUpdateSeconds = std::chrono::duration<double>(t1 - t0).count();
+            firstRenderSeconds = std::chrono::duration<double>(t2 - t1).count();
+        } else {
+            updateSeconds += std::chrono::duration<double>(t1 - t0).count();
+            renderSeconds += std::chrono::duration<double>(t2 - t1).count();
+        }
         ++frames;
         // Without vsync, keep near the target frame rate.
         const double budget = 1.0 / std::max(1, screen.targetFrameRate);
@@ -255,9 +262,14 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error,
     const bool kept = engine.CommitForExit(failure);
     if (!kept) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Foil: progress not kept", failure.c_str(), session->Window());
     if (progressKept) *progressKept = kept;
-    if (options.printFrameTimes && frames > 0)
-        std::fprintf(stderr, "frames: %lld, update %.3f ms, render %.3f ms on average\n", frames,
-                     updateSeconds * 1000 / static_cast<double>(frames), renderSeconds * 1000 / static_cast<double>(frames));
+    if (options.printFrameTimes && frames > 0) {
+        std::fprintf(stderr, "first frame: update %.3f ms, render %.3f ms\n", firstUpdateSeconds * 1000,
+                     firstRenderSeconds * 1000);
+        if (frames > 1)
+            std::fprintf(stderr, "later frames: %lld, update %.3f ms, render %.3f ms on average\n", frames - 1,
+                         updateSeconds * 1000 / static_cast<double>(frames - 1),
+                         renderSeconds * 1000 / static_cast<double>(frames - 1));
+    }
     return true;
 }
 
