@@ -1,9 +1,10 @@
 // The first frame after a start against later ones: the game's first screen (the card list)
 // drawn with the software renderer at 540 x 960. "Cold" has no kept rasterisations (every picture
 // is rasterised from its SVG), "kept" reads the picture cache that an earlier run (or the build)
-// filled; both draw with a fresh renderer in a process that has drawn before. "NewProcess" is
-// what a start costs: a new process loads the scene and runs and draws its first frame (update
-// and draw, as the window does), then later frames, and reports both; the time is the first
+// filled; both draw with a fresh renderer in a process that has drawn before. "Prepared" is
+// "kept" after the preparation that the window makes before it opens. "NewProcess" is what a
+// start costs: a new process loads the scene, prepares, and runs and draws its first frame
+// (update and draw, as the window does), then later frames, and reports both; the time is the first
 // frame's, later_ms and ratio say how it compares, and the cpu_ counters say the same in the
 // time the process ran (a busy machine stretches the wall clock of a start by far more).
 #include <benchmark/benchmark.h>
@@ -61,7 +62,7 @@ std::string CacheDir(const char* name) {
     return dir.string();
 }
 
-void FirstFrame(benchmark::State& state, const bool kept) {
+void FirstFrame(benchmark::State& state, const bool kept, const bool prepared = false) {
     const std::string dir = CacheDir(kept ? "kept" : "cold");
     std::filesystem::remove_all(dir);
     setenv("FOIL_PICTURE_CACHE", kept ? dir.c_str() : "", 1);
@@ -71,6 +72,7 @@ void FirstFrame(benchmark::State& state, const bool kept) {
     for (auto _ : state) {
         state.PauseTiming();
         auto renderer = std::make_unique<SceneRenderer>();
+        if (prepared) renderer->Prepare(game->GetEngine().GetScene(), Width, Height);
         state.ResumeTiming();
         renderer->Draw(game->GetEngine().GetScene(), target.renderer, Width, Height);
         state.PauseTiming();
@@ -86,6 +88,11 @@ BENCHMARK(BM_FirstFrameCold)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FirstFrameKept(benchmark::State& state) { FirstFrame(state, true); }
 BENCHMARK(BM_FirstFrameKept)->Unit(benchmark::kMillisecond);
+
+// Kept, with the preparation a start does before its window opens (not timed: see NewProcess's
+// prepare_ms).
+void BM_FirstFramePrepared(benchmark::State& state) { FirstFrame(state, true, true); }
+BENCHMARK(BM_FirstFramePrepared)->Unit(benchmark::kMillisecond);
 
 void BM_LaterFrame(benchmark::State& state) {
     setenv("FOIL_PICTURE_CACHE", "", 1);
@@ -103,7 +110,7 @@ BENCHMARK(BM_LaterFrame)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------------------------
 // A new process for each start. The child is this program again, told by its environment to run
-// StartChild alone and write "first later" (milliseconds) to a file.
+// StartChild alone and write its times (milliseconds) to a file.
 
 constexpr const char* ChildResult = "FOIL_START_BENCH_RESULT";
 
@@ -130,6 +137,10 @@ void StartChild(benchmark::State& state) {
         game.LoadScene();
         Target target;
         SceneRenderer renderer;
+        // As the window does before it opens.
+        const auto p0 = clock::now();
+        renderer.Prepare(game.GetEngine().GetScene(), Width, Height);
+        const double prepare = Milliseconds(clock::now() - p0);
         const auto frame = [&] {
             game.RunFrames(1);
             renderer.Draw(game.GetEngine().GetScene(), target.renderer, Width, Height);
@@ -149,15 +160,15 @@ void StartChild(benchmark::State& state) {
         std::sort(later.begin(), later.end());
         std::sort(laterCpu.begin(), laterCpu.end());
         std::ofstream(std::getenv(ChildResult)) << first << " " << later[later.size() / 2] << " " << firstCpu << " "
-                                                 << laterCpu[laterCpu.size() / 2] << "\n";
+                                                 << laterCpu[laterCpu.size() / 2] << " " << prepare << "\n";
     }
 }
 [[maybe_unused]] const bool childRegistered =
     std::getenv(ChildResult) && benchmark::RegisterBenchmark("StartChild", StartChild)->Iterations(1);
 
-// Runs one child for the first and a later frame, wall clock then thread time; false when it
-// could not be run or reported nothing.
-bool RunChild(const std::string& resultFile, double (&times)[4]) {
+// Runs one child: its first and a later frame by the wall clock, the same in thread time, and its
+// preparation before the first frame. False when it could not be run or reported nothing.
+bool RunChild(const std::string& resultFile, double (&times)[5]) {
     std::filesystem::remove(resultFile);
     const std::string setting = std::string(ChildResult) + "=" + resultFile;
     std::vector<std::string> environment{setting};
@@ -178,7 +189,7 @@ bool RunChild(const std::string& resultFile, double (&times)[4]) {
     int status = 0;
     waitpid(pid, &status, 0);
     std::ifstream in(resultFile);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && static_cast<bool>(in >> times[0] >> times[1] >> times[2] >> times[3]);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && static_cast<bool>(in >> times[0] >> times[1] >> times[2] >> times[3] >> times[4]);
 }
 
 void BM_FirstFrameNewProcess(benchmark::State& state) {
@@ -191,16 +202,16 @@ void BM_FirstFrameNewProcess(benchmark::State& state) {
         SceneRenderer().Draw(game->GetEngine().GetScene(), target.renderer, Width, Height);  // fills it
     }
     const std::string resultFile = CacheDir("process-result");
-    double sums[4] = {0, 0, 0, 0};
+    double sums[5] = {0, 0, 0, 0, 0};
     int runs = 0;
     for (auto _ : state) {
-        double times[4] = {0, 0, 0, 0};
+        double times[5] = {0, 0, 0, 0, 0};
         if (!RunChild(resultFile, times)) {
             state.SkipWithError("the child process reported nothing");
             break;
         }
         state.SetIterationTime(times[0] / 1000);
-        for (int i = 0; i < 4; ++i) sums[i] += times[i];
+        for (int i = 0; i < 5; ++i) sums[i] += times[i];
         ++runs;
     }
     if (runs > 0) {
@@ -209,6 +220,7 @@ void BM_FirstFrameNewProcess(benchmark::State& state) {
         state.counters["cpu_first_ms"] = sums[2] / runs;
         state.counters["cpu_later_ms"] = sums[3] / runs;
         state.counters["cpu_ratio"] = sums[2] / sums[3];
+        state.counters["prepare_ms"] = sums[4] / runs;
     }
     std::filesystem::remove(resultFile);
     unsetenv("FOIL_PICTURE_CACHE");

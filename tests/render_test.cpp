@@ -2,6 +2,7 @@
 // and read back, and its pixels are where the elements are.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/headless/Headless.h"
 #include "platform/Render.h"
 #include "platform/sdl/SdlPainter.h"
+#include "platform/sdl/TextureCache.h"
 #include "platform/Ui.h"
 #include "support/TestSupport.h"
 
@@ -191,6 +193,51 @@ TEST_F(RenderTest, AMissingPictureIsReportedOnceAndDrawsNothing) {
         if (line.level == LogLevel::Error && line.text.find("art/none.svg") != std::string::npos) ++reports;
     EXPECT_EQ(reports, 1);
     EXPECT_TRUE(Near(At(Picture(file), {0, 0}), Black));
+}
+
+// The window makes its first screen's pixels before it opens; what it then draws must be what
+// it would have drawn without them, pictures kept between runs or not.
+TEST(SceneRenderer, APreparedFrameDrawsWhatAnUnpreparedOneDoes) {
+    constexpr int W = 270, H = 480;
+    const std::string kept = TempFile("prepared-pictures");
+    for (const char* cache : {"", kept.c_str()}) {
+        setenv("FOIL_PICTURE_CACHE", cache, 1);
+        HeadlessOptions options;
+        options.logToStandardError = false;
+        options.width = W;
+        options.height = H;
+        Headless game(options);
+        ASSERT_TRUE(game.LoadScene());
+        Scene& scene = game.GetEngine().GetScene();
+        const auto draw = [&](const bool prepare, std::vector<uint8_t>& pixels, size_t& textures) {
+            SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, W, H, 32, SDL_PIXELFORMAT_RGBA32);
+            SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+            ASSERT_NE(renderer, nullptr);
+            {
+                SceneRenderer sceneRenderer;
+                if (prepare) {
+                    sceneRenderer.Prepare(scene, W, H);
+                    EXPECT_EQ(sceneRenderer.Cache().TextureCount(), 0u) << "no textures without a renderer";
+                }
+                sceneRenderer.Draw(scene, renderer, W, H);
+                SDL_RenderFlush(renderer);
+                textures = sceneRenderer.Cache().TextureCount();
+            }
+            const auto* bytes = static_cast<const uint8_t*>(surface->pixels);
+            pixels.assign(bytes, bytes + static_cast<size_t>(surface->pitch) * H);
+            SDL_DestroyRenderer(renderer);
+            SDL_FreeSurface(surface);
+        };
+        std::vector<uint8_t> plain, prepared;
+        size_t plainTextures = 0, preparedTextures = 0;
+        draw(false, plain, plainTextures);
+        draw(true, prepared, preparedTextures);
+        EXPECT_GT(plainTextures, 20u) << "the card list draws pictures and text";
+        EXPECT_EQ(preparedTextures, plainTextures) << "cache: \"" << cache << "\"";
+        EXPECT_TRUE(plain == prepared) << "cache: \"" << cache << "\"";
+    }
+    unsetenv("FOIL_PICTURE_CACHE");
+    std::filesystem::remove_all(kept);
 }
 
 TEST(Headless, RunsWholeFramesOfASixtiethOfASecond) {

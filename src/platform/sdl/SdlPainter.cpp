@@ -214,6 +214,15 @@ void SceneRenderer::Draw(Scene& scene, SDL_Renderer* renderer, const int width, 
     painter->End();
 }
 
+void SceneRenderer::Prepare(Scene& scene, const int width, const int height) {
+    if (width <= 0 || height <= 0 || !InitialiseMediaLibraries()) return;
+    cache->BeginPreparing();
+    painter->Begin(nullptr, height);
+    DrawScene(scene, *painter, width, height);
+    painter->End();
+    cache->EndPreparing();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Screenshots
 

@@ -50,6 +50,11 @@ public:
     SceneRenderer();
     ~SceneRenderer();
     void Draw(Scene& scene, SDL_Renderer* renderer, int width, int height);
+    // Makes, without a renderer, the pixels of what the next Draw of the scene at that size will
+    // draw (pictures, rounded rectangles, lines of text), so that the Draw only makes textures of
+    // them. A start does this before its window opens: rasterising and reading pictures and
+    // setting text made its first frame cost several later ones.
+    void Prepare(Scene& scene, int width, int height);
     TextureCache& Cache() { return *cache; }
 
 private:

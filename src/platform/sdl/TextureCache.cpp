@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <vector>
@@ -103,6 +104,7 @@ bool PictureReads(const std::string& file, std::string& reason) {
 // Textures are not destroyed here: they belong to their renderer, which frees them when it goes,
 // and it may already have gone.
 TextureCache::~TextureCache() {
+    FreePrepared();
     for (auto& [key, font] : fonts) TTF_CloseFont(font);
 }
 
@@ -114,6 +116,46 @@ void TextureCache::Begin(SDL_Renderer* target) {
     ++frame;
 }
 
+void TextureCache::BeginPreparing() {
+    if (renderer) Clear();
+    preparing = true;
+    ++frame;
+}
+
+void TextureCache::EndPreparing() {
+    preparing = false;
+    preparedWaiting = !prepared.empty();
+}
+
+SDL_Surface* TextureCache::TakePrepared(const Key& key) {
+    const auto it = prepared.find(key);
+    if (it == prepared.end()) return nullptr;
+    SDL_Surface* surface = it->second;
+    prepared.erase(it);
+    return surface;
+}
+
+void TextureCache::FreePrepared() {
+    for (auto& [key, surface] : prepared) SDL_FreeSurface(surface);
+    prepared.clear();
+}
+
+SDL_Texture* TextureCache::Make(const Key& key, SDL_Surface* surface) {
+    if (preparing) {
+        if (SDL_Surface*& kept = prepared[key]; kept != surface) {
+            if (kept) SDL_FreeSurface(kept);
+            kept = surface;
+        }
+        return nullptr;
+    }
+    SDL_Texture* texture = renderer ? SDL_CreateTextureFromSurface(renderer, surface) : nullptr;
+    const int w = surface->w, h = surface->h;
+    SDL_FreeSurface(surface);
+    if (!texture) return nullptr;
+    Smooth(texture);
+    return Remember(key, texture, w, h);
+}
+
 void TextureCache::Clear() {
     for (auto& [key, entry] : entries)
         if (entry.texture) SDL_DestroyTexture(entry.texture);
@@ -122,6 +164,11 @@ void TextureCache::Clear() {
 }
 
 void TextureCache::End() {
+    // The first frame with a renderer has taken what it needed of the prepared pixels.
+    if (preparedWaiting && renderer) {
+        FreePrepared();
+        preparedWaiting = false;
+    }
     size_t bytes = 0;
     for (auto it = entries.begin(); it != entries.end();) {
         if (!it->second.pinned && frame - it->second.lastUsed > UnusedFrames) {
@@ -165,13 +212,15 @@ SDL_Texture* TextureCache::Remember(const Key& key, SDL_Texture* texture, const 
 }
 
 SDL_Texture* TextureCache::Picture(const std::string& file, const int width, const int height) {
-    if (!renderer) return nullptr;
+    if (!renderer && !preparing) return nullptr;
     const std::string problem = "cannot load picture " + file;
     if (failed.count(problem)) return nullptr;
     const bool svg = EndsWithSvg(file);
     const int w = svg ? QuantiseTextureSide(width) : 0, h = svg ? QuantiseTextureSide(height) : 0;
     const Key key{PictureKind, file, w, h, nullptr};
     if (SDL_Texture* found = Lookup(key)) return found;
+    if (preparing && prepared.count(key)) return nullptr;
+    if (SDL_Surface* ready = TakePrepared(key)) return Make(key, ready);
 
     SDL_Surface* surface = nullptr;
     if (svg) {
@@ -192,15 +241,11 @@ SDL_Texture* TextureCache::Picture(const std::string& file, const int width, con
         surface = IMG_Load(file.c_str());
     }
     if (!surface) {
-        LogOnce(problem);
+        // Reported by the frame that draws it, not by a preparation that may not need it.
+        if (!preparing) LogOnce(problem);
         return nullptr;
     }
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
-    const int sw = surface->w, sh = surface->h;
-    SDL_FreeSurface(surface);
-    if (!texture) return nullptr;
-    Smooth(texture);
-    return Remember(key, texture, sw, sh);
+    return Make(key, surface);
 }
 
 bool TextureCache::SvgContent(const std::string& file, uint64_t& key, std::string& text) {
@@ -238,22 +283,22 @@ Vec2 TextureCache::NativeSize(const std::string& file) {
 }
 
 SDL_Texture* TextureCache::RoundedRect(int width, int height, int radius) {
-    if (!renderer) return nullptr;
+    if (!renderer && !preparing) return nullptr;
     width = QuantiseTextureSide(width);
     height = QuantiseTextureSide(height);
     radius = std::clamp(radius, 0, std::min(width, height) / 2);
     const Key key{RoundedKind, {}, width, height, reinterpret_cast<const void*>(static_cast<intptr_t>(radius))};
     if (SDL_Texture* found = Lookup(key)) return found;
+    if (preparing && prepared.count(key)) return nullptr;
+    if (SDL_Surface* ready = TakePrepared(key)) return Make(key, ready);
 
-    std::vector<uint32_t> pixels = RoundedRectPixels(width, height, radius);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), width, height, 32, width * 4,
-                                                              SDL_PIXELFORMAT_RGBA32);
+    const std::vector<uint32_t> pixels = RoundedRectPixels(width, height, radius);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return nullptr;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
-    SDL_FreeSurface(surface);
-    if (!texture) return nullptr;
-    Smooth(texture);
-    return Remember(key, texture, width, height);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(static_cast<uint8_t*>(surface->pixels) + static_cast<ptrdiff_t>(y) * surface->pitch,
+                    pixels.data() + static_cast<ptrdiff_t>(y) * width, static_cast<size_t>(width) * 4);
+    return Make(key, surface);
 }
 
 TTF_Font* TextureCache::Font(const bool bold, const int pixelSize) {
@@ -287,22 +332,26 @@ TTF_Font* TextureCache::Font(const bool bold, const int pixelSize) {
 
 TextureCache::Line TextureCache::TextLine(const std::string& text, const bool bold, const int pixelSize) {
     Line line;
-    if (!renderer || text.empty()) return line;
+    if ((!renderer && !preparing) || text.empty()) return line;
     const Key key{TextKind, text, bold ? 1 : 0, pixelSize, nullptr};
     if (const auto it = entries.find(key); it != entries.end()) {
         it->second.lastUsed = frame;
         return {it->second.texture, it->second.width, it->second.height};
     }
-    TTF_Font* font = Font(bold, pixelSize);
-    if (!font) return line;
-    SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!surface) return line;
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, surface);
-    line = {texture, surface->w, surface->h};
-    SDL_FreeSurface(surface);
-    if (!texture) return {};
-    Smooth(texture);
-    Remember(key, texture, line.width, line.height);
+    // A line's size is known while preparing too: text that shrinks to fit is measured by it.
+    if (preparing)
+        if (const auto it = prepared.find(key); it != prepared.end()) return {nullptr, it->second->w, it->second->h};
+    SDL_Surface* surface = TakePrepared(key);
+    if (!surface) {
+        TTF_Font* font = Font(bold, pixelSize);
+        if (!font) return line;
+        surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!surface) return line;
+    }
+    line.width = surface->w;
+    line.height = surface->h;
+    line.texture = Make(key, surface);
+    if (!line.texture && !preparing) return {};
     return line;
 }
 

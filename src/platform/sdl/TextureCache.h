@@ -34,6 +34,13 @@ public:
 
     // Starts a frame on a renderer; textures of another renderer are dropped.
     void Begin(SDL_Renderer* renderer);
+    // Between these, without a renderer, pictures, rounded rectangles and lines of text are made
+    // as far as they can be without one (pixels read, rasterised or set) and kept for the next
+    // frame that has a renderer: a start makes its first screen's pixels before its window opens,
+    // so that its first frame only turns them into textures. What that frame does not use is
+    // let go after it.
+    void BeginPreparing();
+    void EndPreparing();
     // Releases what has not been used for a while, or what exceeds the budget.
     void End();
     // Releases every texture. Destroying the cache leaves them to their renderer, which frees
@@ -78,6 +85,12 @@ private:
     using Key = std::tuple<int, std::string, int, int, const void*>;  // kind, name, w, h, owner
 
     SDL_Texture* Remember(const Key& key, SDL_Texture* texture, int width, int height, bool pinned = false);
+    // While preparing, keeps the surface for that key (and frees it); otherwise makes it a
+    // texture. Null while preparing, or when no texture can be made.
+    SDL_Texture* Make(const Key& key, SDL_Surface* surface);
+    // A surface prepared for that key, taken out of the prepared ones; null when there is none.
+    SDL_Surface* TakePrepared(const Key& key);
+    void FreePrepared();
     SDL_Texture* Lookup(const Key& key);
     void LogOnce(const std::string& what);
     // The content key of an SVG file; its text too when it had to be read for it. False when
@@ -86,6 +99,9 @@ private:
 
     SDL_Renderer* renderer = nullptr;
     uint64_t frame = 0;
+    bool preparing = false;
+    bool preparedWaiting = false;  // prepared surfaces not yet offered to a frame with a renderer
+    std::map<Key, SDL_Surface*> prepared;
     std::map<Key, Entry> entries;
     std::map<std::string, Vec2> nativeSizes;
     PictureCache rasters{PictureCache::DefaultDir()};

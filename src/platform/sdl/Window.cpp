@@ -213,10 +213,12 @@ void ShowMessage(const std::string& title, const std::string& text) {
 }
 
 bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error, bool* progressKept) {
+    // The first screen's pixels are made before the window opens, which then shows it at once.
+    SceneRenderer sceneRenderer;
+    sceneRenderer.Prepare(engine.GetScene(), options.width, options.height);
     const std::unique_ptr<SdlSession> session = SdlSession::Open(engine, options, error);
     if (!session) return false;
     SDL_Renderer* const renderer = session->Renderer();
-    SceneRenderer sceneRenderer;
     Screen& screen = engine.GetScreen();
     EventTranslator events(session->Window(), engine.GetInput(), screen);
     // The first frame apart: it makes the first screen's textures, and a start should not
