@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,7 +66,9 @@ const CLI::Validator Finite(
 const CLI::Validator SavePath(
     [](std::string& text) -> std::string { return text.empty() ? "an empty path names no save" : ""; }, "PATH");
 
+// Reads --store, --seed and --safe-area; the save is the game's own unless --store names another.
 void AddGameOptions(CLI::App& command, GameOptions& options, uint64_t& seed) {
+    options.storePath = DefaultStorePath();
     command.add_option("--store", options.storePath, "the save file (\":memory:\" keeps nothing)")
         ->default_str(DefaultStorePath())
         ->check(SavePath);
@@ -75,14 +78,21 @@ void AddGameOptions(CLI::App& command, GameOptions& options, uint64_t& seed) {
         ->check(CLI::Range(0.0f, 100000.0f));
 }
 
+// A scene kept beside its own resources/ folder (a test scene) brings its own assets folder.
+void UseAssetsBesideScene(GameOptions& options) {
+    if (options.scene.empty()) return;
+    const std::filesystem::path dir = std::filesystem::path(options.scene).parent_path();
+    std::error_code ec;
+    if (std::filesystem::is_directory(dir / "resources", ec)) options.assetsDir = dir.empty() ? "." : dir.string();
+}
+
 }  // namespace
 
 int RunCommandLine(const int argc, const char* const* argv) {
     CLI::App app{"Foil, a scratch-card game", "foil"};
     app.require_subcommand(0, 1);
 
-    PlayOptions play;
-    DriveOptions drive;
+    GameOptions play, drive;
     SimOptions sim;
     OddsOptions odds;
     CheckOptions check;
@@ -162,10 +172,10 @@ int RunCommandLine(const int argc, const char* const* argv) {
         return app.exit(e);
     }
 
-    play.storePath = play.storePath.empty() ? DefaultStorePath() : play.storePath;
-    drive.storePath = drive.storePath.empty() ? DefaultStorePath() : drive.storePath;
     if (playCommand->count("--seed")) play.seed = playSeed;
     if (driveCommand->count("--seed")) drive.seed = driveSeed;
+    UseAssetsBesideScene(play);
+    UseAssetsBesideScene(drive);
     if (simCommand->count("--seed")) sim.seed = simSeed;
     if (replayOption->count()) sim.replay = replaySeed;
     if (!verify.empty()) sim.verify = verify == "all" ? -1 : *ParseCount(verify);

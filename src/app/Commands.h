@@ -6,22 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/Headless.h"
+
 namespace foil {
 
-// Options every game-running command takes.
-struct GameOptions {
-    std::string storePath;         // the save; ":memory:" keeps nothing
-    std::optional<uint64_t> seed;  // the shared random generator's seed; from the time when absent
-    float safeArea = 0;            // lower edge of the safe area in screen pixels
-    std::string scene;             // the scene file; empty for assets/scene.json
-};
-
-struct PlayOptions : GameOptions {
-    int width = 540;  // the window
-    int height = 960;
-};
-
-struct DriveOptions : GameOptions {};
+// Options every game-running command (play, drive) takes: the headless game's own, as the
+// command line fills them. --store, --seed, --safe-area and --scene are common to both (a scene
+// kept beside its own resources/ folder brings that assets folder); the screen is --window's for
+// play and the drive protocol's for drive.
+using GameOptions = HeadlessOptions;
 
 struct SimOptions {
     std::vector<std::string> designs;  // machine names; empty for every design
@@ -60,8 +53,8 @@ extern const char* const OddsHelp;
 extern const char* const CheckHelp;
 extern const char* const ReplayHelp;
 
-int RunPlay(const PlayOptions& options);
-int RunDrive(const DriveOptions& options);
+int RunPlay(const GameOptions& options);
+int RunDrive(const GameOptions& options);
 int RunSim(const SimOptions& options);
 int RunOdds(const OddsOptions& options);
 int RunCheck(const CheckOptions& options);

@@ -2,21 +2,20 @@
 #include <iostream>
 #include <string>
 
-#include "app/GameSetup.h"
+#include "app/Commands.h"
 #include "platform/sdl/Window.h"
 
 namespace foil {
 
-int RunPlay(const PlayOptions& options) {
-    const HeadlessOptions headless = HeadlessOptionsFor(options, options.width, options.height);
-    Headless game(headless);
+int RunPlay(const GameOptions& options) {
+    Headless game(options);
     if (const std::string refusal = game.GetEngine().Store().Refusal(); !refusal.empty()) {
         std::cerr << "foil: " << refusal << "\n";
         ShowMessage("Foil", refusal);
         return 1;
     }
     if (!game.LoadScene()) {
-        std::cerr << "foil: cannot load the scene " << ResolveScenePath(headless) << "\n";
+        std::cerr << "foil: cannot load the scene " << ResolveScenePath(options) << "\n";
         return 1;
     }
     WindowOptions window;

@@ -20,6 +20,9 @@ namespace foil {
 
 class UiEvents;
 
+// What an engine is made with: the one set of options a game is started from. The layers above
+// extend it rather than copy it: the headless back end adds the scene it loads, and the game's
+// commands fill that from the command line.
 struct EngineConfig {
     std::string assetsDir = FOIL_ASSETS_DIR;
     std::string storePath = ":memory:";

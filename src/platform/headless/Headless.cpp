@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <utility>
 
 #include "platform/sdl/SdlPainter.h"
 #include "platform/sdl/SqliteStore.h"
@@ -9,16 +10,9 @@
 namespace foil {
 
 std::unique_ptr<Engine> BuildHeadlessEngine(const HeadlessOptions& options) {
-    EngineConfig config;
-    config.assetsDir = options.assetsDir;
-    config.storePath = options.storePath;
-    config.seed = options.seed;
-    config.safeArea = options.safeArea;
-    config.width = options.width;
-    config.height = options.height;
-    config.logToStandardError = options.logToStandardError;
-    config.openStore = OpenStore;
-    return std::make_unique<Engine>(config);
+    EngineConfig config = options;
+    if (!config.openStore) config.openStore = OpenStore;
+    return std::make_unique<Engine>(std::move(config));
 }
 
 std::string ResolveScenePath(const HeadlessOptions& options) {

@@ -6,24 +6,17 @@
 //     if (!game.LoadScene()) return 1;
 //     game.RunSeconds(3);
 //     game.Screenshot("shot.png", &error);
-#include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "platform/Engine.h"
 
 namespace foil {
 
-struct HeadlessOptions {
-    std::string assetsDir = FOIL_ASSETS_DIR;
-    std::string storePath = ":memory:";
-    std::optional<uint64_t> seed;
-    float safeArea = 0;
-    int width = 1080;  // the screen, in pixels
-    int height = 1920;
+// The engine's options and the scene to load into it. Without an openStore of its own the game
+// keeps its save at storePath in SQLite.
+struct HeadlessOptions : EngineConfig {
     std::string scene;  // empty: scene.json in the assets folder
-    bool logToStandardError = true;
 };
 
 inline constexpr float HeadlessFrameSeconds = 1.0f / 60.0f;
