@@ -19,8 +19,6 @@ int RunPlay(const GameOptions& options) {
         return 1;
     }
     WindowOptions window;
-    window.width = options.width;
-    window.height = options.height;
     // FOIL_FRAME_TIMES=1 prints the average update and render time of a frame on exit.
     window.printFrameTimes = std::getenv("FOIL_FRAME_TIMES") != nullptr;
     std::string error;

@@ -114,8 +114,9 @@ private:
         }
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                                  options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        const EngineConfig& config = engine.Config();
+        window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                                  config.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!window) return Fail(reason, "cannot open a window: ");
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
@@ -215,7 +216,7 @@ void ShowMessage(const std::string& title, const std::string& text) {
 bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error, bool* progressKept) {
     // The first screen's pixels are made before the window opens, which then shows it at once.
     SceneRenderer sceneRenderer;
-    sceneRenderer.Prepare(engine.GetScene(), options.width, options.height);
+    sceneRenderer.Prepare(engine.GetScene(), engine.Config().width, engine.Config().height);
     const std::unique_ptr<SdlSession> session = SdlSession::Open(engine, options, error);
     if (!session) return false;
     SDL_Renderer* const renderer = session->Renderer();

@@ -9,9 +9,8 @@ namespace foil {
 
 class Engine;
 
+// The window opens at the size of the engine's screen (EngineConfig's width and height).
 struct WindowOptions {
-    int width = 540;
-    int height = 960;
     std::string title = "Foil";
     bool printFrameTimes = false;  // average update and render times on exit
 };
