@@ -2,7 +2,7 @@
 find_program(FOIL_CLANGXX clang++)
 if(FOIL_CLANGXX)
   add_test(NAME fuzz COMMAND ${CMAKE_SOURCE_DIR}/scripts/fuzz 20 WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-  set_tests_properties(fuzz PROPERTIES LABELS fuzz TIMEOUT 900)
+  set_tests_properties(fuzz PROPERTIES LABELS fuzz TIMEOUT 900 COST 5000)
 else()
   message(STATUS "clang++ not found: the fuzz test is left out")
 endif()
