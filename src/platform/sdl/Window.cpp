@@ -121,10 +121,42 @@ private:
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
         if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer) return Fail(reason, "cannot create a renderer: ");
+        // Black until the first frame, instead of whatever the window held; the first present
+        // also sets up what presenting needs (a shared image, a context's buffers) and costs
+        // several later ones, which the first frame then does not.
+        WarmUp();
         audio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
         if (audio) engine.GetServices().Install<AudioOutput>(std::make_unique<MixerOutput>(engine.Config().assetsDir));
         else engine.GetLog().Info("No audio device: the game plays without sound.");
         return true;
+    }
+    // Black until the first frame, instead of whatever the window held. Drawing each kind of
+    // thing a frame draws once, and presenting, also sets up what the renderer makes on first use
+    // (a shared image to present, a driver's compiled shaders for blended textures), which would
+    // otherwise cost the first frame several later ones.
+    void WarmUp() {
+        const uint32_t white[4] = {0xffffffffu, 0xffffffffu, 0xffffffffu, 0xffffffffu};
+        if (SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 2, 2)) {
+            SDL_UpdateTexture(texture, nullptr, white, 8);
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+            SDL_SetTextureAlphaMod(texture, 0);
+            const SDL_FRect quad{0, 0, 3, 3};
+            SDL_RenderCopyF(renderer, texture, nullptr, &quad);
+            const SDL_Vertex corners[3] = {{{0, 0}, {0, 0, 0, 0}, {0, 0}}, {{3, 0}, {0, 0, 0, 0}, {1, 0}},
+                                           {{0, 3}, {0, 0, 0, 0}, {0, 1}}};
+            SDL_RenderGeometry(renderer, texture, corners, 3, nullptr, 0);
+            SDL_RenderGeometry(renderer, nullptr, corners, 3, nullptr, 0);
+            SDL_RenderFlush(renderer);
+            SDL_DestroyTexture(texture);
+        }
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+        const SDL_FRect dot{0, 0, 1, 1};
+        SDL_RenderFillRectF(renderer, &dot);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderPresent(renderer);
     }
     static bool Fail(std::string& reason, const char* what) {
         reason = std::string(what) + SDL_GetError();
