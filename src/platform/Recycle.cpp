@@ -4,18 +4,18 @@ namespace foil::recycle {
 
 namespace {
 
-constexpr size_t kStep = 16;
-constexpr size_t kClasses = kLargest / kStep;
+constexpr size_t BlockStep = 16;
+constexpr size_t SizeClasses = LargestKept / BlockStep;
 // Enough for the largest ticket several times over; beyond it blocks go back at once.
-constexpr int kKeptPerClass = 4096;
+constexpr int KeptPerClass = 4096;
 
 struct FreeBlock {
     FreeBlock* next;
 };
 
 struct Shelf {
-    FreeBlock* head[kClasses] = {};
-    int count[kClasses] = {};
+    FreeBlock* head[SizeClasses] = {};
+    int count[SizeClasses] = {};
     ~Shelf();
 };
 
@@ -26,14 +26,14 @@ thread_local Shelf shelf;
 
 Shelf::~Shelf() {
     shelfGone = true;
-    for (size_t c = 0; c < kClasses; ++c)
+    for (size_t c = 0; c < SizeClasses; ++c)
         while (FreeBlock* block = head[c]) {
             head[c] = block->next;
             ::operator delete(block);
         }
 }
 
-size_t ClassOf(const size_t bytes) { return (bytes + kStep - 1) / kStep - 1; }
+size_t ClassOf(const size_t bytes) { return (bytes + BlockStep - 1) / BlockStep - 1; }
 
 }  // namespace
 
@@ -51,12 +51,12 @@ void* Take(const size_t bytes) {
             return block;
         }
     }
-    return ::operator new((c + 1) * kStep);
+    return ::operator new((c + 1) * BlockStep);
 }
 
 void Give(void* const block, const size_t bytes) noexcept {
     const size_t c = ClassOf(bytes);
-    if (shelfGone || shelf.count[c] >= kKeptPerClass) {
+    if (shelfGone || shelf.count[c] >= KeptPerClass) {
         ::operator delete(block);
         return;
     }

@@ -13,7 +13,7 @@ namespace foil {
 
 namespace recycle {
 // The largest block kept for reuse; larger ones go straight to the general allocator.
-constexpr size_t kLargest = 1024;
+constexpr size_t LargestKept = 1024;
 void* Take(size_t bytes);
 void Give(void* block, size_t bytes) noexcept;
 }  // namespace recycle
@@ -28,12 +28,12 @@ struct Recycling {
 
     T* allocate(const size_t n) {
         if constexpr (alignof(T) <= alignof(std::max_align_t))
-            if (n == 1 && sizeof(T) <= recycle::kLargest) return static_cast<T*>(recycle::Take(sizeof(T)));
+            if (n == 1 && sizeof(T) <= recycle::LargestKept) return static_cast<T*>(recycle::Take(sizeof(T)));
         return std::allocator<T>().allocate(n);
     }
     void deallocate(T* p, const size_t n) noexcept {
         if constexpr (alignof(T) <= alignof(std::max_align_t))
-            if (n == 1 && sizeof(T) <= recycle::kLargest) {
+            if (n == 1 && sizeof(T) <= recycle::LargestKept) {
                 recycle::Give(p, sizeof(T));
                 return;
             }
