@@ -65,23 +65,54 @@ LoadContext& Fields::Context() {
 
 size_t Fields::PendingRefs() const { return context.PendingRefs(); }
 
-void Fields::Keep(const char* name, std::shared_ptr<const void> value, const void* type) {
-    record->slots.push_back({name, name, std::move(value), type, false, false});
+namespace {
+
+FieldSlot& NewSlot(CompiledComponent& compiled, const char* name) {
+    FieldSlot& slot = compiled.slots.emplace_back();
+    slot.name = name;
+    slot.key = name;
+    return slot;
 }
 
-void Fields::RecordAbsent(const char* name) { record->slots.push_back({name, name, nullptr, nullptr, true, false}); }
+}  // namespace
+
+void Fields::Keep(const char* name, std::shared_ptr<const void> value, const void* type) {
+    FieldSlot& slot = NewSlot(*record, name);
+    slot.value = std::move(value);
+    slot.type = type;
+}
+
+void Fields::RecordAbsent(const char* name) { NewSlot(*record, name).absent = true; }
 
 void Fields::RecordReread(const char* name, const size_t mark) {
     context.DropCapturedFrom(mark);
-    record->slots.push_back({name, name, nullptr, nullptr, false, true});
+    NewSlot(*record, name).reread = true;
+}
+
+void Fields::RecordRef(const char* name, const size_t mark) {
+    context.DropCapturedFrom(mark);
+    FieldSlot& slot = NewSlot(*record, name);
+    slot.reread = true;
+    slot.ref = true;
+    slot.refPath = context.LastRefPath();
+    slot.refWhere = context.LastRefWhere();
+}
+
+void Fields::ReplayRef(const FieldSlot& slot, Ref<SceneObject>& out) {
+    AddRecordedRef(slot, [&out](SceneObject* o) {
+        out = o;
+        return true;
+    });
+}
+
+void Fields::AddRecordedRef(const FieldSlot& slot, std::function<bool(SceneObject*)> set) {
+    context.AddKeptRef(slot.refPath, slot.refWhere, std::move(set));
 }
 
 size_t Fields::CaptureMark() const { return context.CaptureMark(); }
 
-const FieldSlot* Fields::Slot(const char* name) {
+const FieldSlot* Fields::SearchSlot(const char* name) {
     const std::vector<FieldSlot>& slots = replay->slots;
-    // Describe calls its fields in the same order every time, so the next slot is the one.
-    if (cursor < slots.size() && slots[cursor].name == name) return &slots[cursor++];
     for (size_t i = 0; i < slots.size(); ++i)
         if (slots[i].name == name || slots[i].key == name) {
             cursor = i + 1;

@@ -54,6 +54,11 @@ struct FieldSlot {
     const void* type = nullptr;  // TypeKey<T>() of the value's type
     bool absent = false;
     bool reread = false;  // holds refs: read again from the JSON in every instance
+    // A field that is one ref: its path and JSON location, so that an instance asks for its
+    // target without reading the JSON again.
+    bool ref = false;
+    std::string refPath;
+    std::string refWhere;
 };
 
 // A component of a template, read once.
@@ -88,6 +93,13 @@ void DeepCopy(std::vector<T>& out, const std::vector<T>& in) {
     out.resize(in.size());
     for (size_t i = 0; i < in.size(); ++i) DeepCopy(out[i], in[i]);
 }
+// A field that holds one ref: to an object or to a component.
+template <class T>
+struct SingleRef : std::false_type {};
+template <class T>
+struct SingleRef<Ref<T>> : std::true_type {};
+template <class T>
+struct SingleRef<T*> : std::true_type {};
 }  // namespace fields_detail
 
 class Fields {
@@ -119,8 +131,9 @@ public:
         const size_t refs = PendingRefs();
         const size_t mark = CaptureMark();
         Read(*v, value, Location(name));
-        if (PendingRefs() != refs) RecordReread(name, mark);
-        else Keep(name, std::make_shared<const T>(value), TypeKey<T>());
+        if (PendingRefs() == refs) Keep(name, std::make_shared<const T>(value), TypeKey<T>());
+        else if (fields_detail::SingleRef<T>::value && PendingRefs() == refs + 1) RecordRef(name, mark);
+        else RecordReread(name, mark);
     }
     template <class E>
     void Enum(const char* name, E& value, std::initializer_list<std::pair<std::string_view, E>> names) {
@@ -162,13 +175,46 @@ private:
             fields_detail::DeepCopy(value, *static_cast<const T*>(slot->value.get()));
             return;
         }
+        if constexpr (fields_detail::SingleRef<T>::value) {
+            if (slot->ref) {
+                ReplayRef(*slot, value);
+                return;
+            }
+        }
         if (const nlohmann::json* v = Find(name)) Read(*v, value, Location(name));
     }
     bool ReplayValue(const char* name, int& out);
-    const FieldSlot* Slot(const char* name);
+    // Describe calls its fields in the same order every time, so the next slot is the one.
+    const FieldSlot* Slot(const char* name) {
+        const std::vector<FieldSlot>& slots = replay->slots;
+        if (cursor < slots.size() && slots[cursor].name == name) return &slots[cursor++];
+        return SearchSlot(name);
+    }
+    const FieldSlot* SearchSlot(const char* name);
     void Keep(const char* name, std::shared_ptr<const void> value, const void* type);
     void RecordAbsent(const char* name);
     void RecordReread(const char* name, size_t mark);
+    void RecordRef(const char* name, size_t mark);
+    // The ref a slot recorded, asked for again with this instance's field as its setter.
+    void ReplayRef(const FieldSlot& slot, Ref<SceneObject>& out);
+    template <class T>
+        requires std::derived_from<T, class Component>
+    void ReplayRef(const FieldSlot& slot, Ref<T>& out) {
+        AddRecordedRef(slot, [&out](SceneObject* o) {
+            T* const c = o ? o->GetComponent<T>() : nullptr;
+            out = c;
+            return c != nullptr || o == nullptr;
+        });
+    }
+    template <class T>
+        requires std::derived_from<T, class Component>
+    void ReplayRef(const FieldSlot& slot, T*& out) {
+        AddRecordedRef(slot, [&out](SceneObject* o) {
+            out = o ? o->GetComponent<T>() : nullptr;
+            return out != nullptr || o == nullptr;
+        });
+    }
+    void AddRecordedRef(const FieldSlot& slot, std::function<bool(SceneObject*)> set);
     size_t PendingRefs() const;
     size_t CaptureMark() const;
 

@@ -25,14 +25,18 @@ void LoadContext::AddRef(std::string path, std::string where, RefSetter set) {
     refs.push_back({std::move(path), std::move(where), std::move(set)});
 }
 
+void LoadContext::AddKeptRef(const std::string& path, const std::string& where, RefSetter set) {
+    refs.push_back({{}, {}, std::move(set), &path, &where});
+}
+
 void LoadContext::ResolveRefs(const std::vector<SceneObject*>& roots) {
     // Setters point into the components just read; none may outlive this pass.
     const auto pending = std::move(refs);
     refs.clear();
     for (const auto& ref : pending) {
-        SceneObject* const target = Resolve(ref.path, roots, ref.where);
+        SceneObject* const target = Resolve(ref.Path(), roots, ref.Where());
         if (!target) continue;
-        if (!ref.set(target)) Error(ref.where, "\"" + ref.path + "\" has no component of the field's type");
+        if (!ref.set(target)) Error(ref.Where(), "\"" + ref.Path() + "\" has no component of the field's type");
     }
 }
 

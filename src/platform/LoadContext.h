@@ -45,6 +45,11 @@ public:
 
     // A ref to resolve once the tree exists. The path is written from the file's root.
     void AddRef(std::string path, std::string where, RefSetter set);
+    // The same with a path and location that outlive the instantiation (a template's), not copied.
+    void AddKeptRef(const std::string& path, const std::string& where, RefSetter set);
+    // The path and location of the ref added last.
+    const std::string& LastRefPath() const { return refs.back().Path(); }
+    const std::string& LastRefWhere() const { return refs.back().Where(); }
     // Resolves every waiting ref against the instantiated roots: one root for a resource, the
     // scene's roots (children of the file's top node) for a scene.
     void ResolveRefs(const std::vector<SceneObject*>& roots);
@@ -59,6 +64,10 @@ private:
         std::string path;
         std::string where;
         RefSetter set;
+        const std::string* keptPath = nullptr;
+        const std::string* keptWhere = nullptr;
+        const std::string& Path() const { return keptPath ? *keptPath : path; }
+        const std::string& Where() const { return keptWhere ? *keptWhere : where; }
     };
     SceneObject* Resolve(const std::string& path, const std::vector<SceneObject*>& roots, const std::string& where);
 

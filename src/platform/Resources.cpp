@@ -445,7 +445,7 @@ Sprite Resources::LoadSprite(const std::string_view path) const {
 std::shared_ptr<AudioClip> Resources::LoadClip(const std::string_view path, std::string& error) {
     if (const auto it = clips.find(path); it != clips.end()) return it->second;
     if (!SafeRelativePath(path)) {
-        error = "\"" + std::string(path) + "\" is not a sound path below assets/";
+        error = std::string(1, '"').append(path).append("\" is not a sound path below assets/");
         return nullptr;
     }
     const std::string file = assetsDir + "/" + std::string(path);
@@ -462,7 +462,7 @@ std::shared_ptr<AudioClip> Resources::LoadClip(const std::string_view path, std:
     std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
     // Other formats keep a length of 0: only the back end that plays them decodes them.
     if (extension == ".wav" && !ReadWavLength(file, *clip)) {
-        error = "\"" + std::string(path) + "\" is not a readable WAV file";
+        error = std::string(1, '"').append(path).append("\" is not a readable WAV file");
         return nullptr;
     }
     clips.emplace(std::string(path), clip);

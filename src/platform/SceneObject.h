@@ -98,17 +98,19 @@ public:
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         if (auto* t = GetComponent<T>()) return t;
-        for (const auto& child : children) {
-            if (!includeInactive && !child->ActiveInHierarchy()) continue;
-            if (auto* t = child->GetComponentInChildren<T>(includeInactive)) return t;
-        }
-        return nullptr;
+        if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+        return FindInChildren<T>(includeInactive);
     }
     // Every T in the subtree, in hierarchy order; only objects active in the hierarchy unless
     // includeInactive (this object itself is always searched).
     template <class T>
     std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         std::vector<T*> out;
+        if (!includeInactive && !ActiveInHierarchy()) {
+            for (const auto& c : components)
+                if (auto* t = As<T>(c.get())) out.push_back(t);
+            return out;
+        }
         CollectComponents<T>(out, includeInactive);
         return out;
     }
@@ -163,14 +165,27 @@ private:
         }
     }
     void Attach(std::shared_ptr<Component> component);
+    // The walks below start at an object that is active in the hierarchy (or take inactive ones
+    // too), so a child is active in the hierarchy exactly when its own flags say so: no walk back
+    // up to the root for every object.
+    bool ShownBelowActive() const { return activeSelf && !destroyed; }
     template <class T>
     void CollectComponents(std::vector<T*>& out, bool includeInactive) const {
         for (const auto& c : components)
             if (auto* t = As<T>(c.get())) out.push_back(t);
         for (const auto& child : children) {
-            if (!includeInactive && !child->ActiveInHierarchy()) continue;
+            if (!includeInactive && !child->ShownBelowActive()) continue;
             child->CollectComponents<T>(out, includeInactive);
         }
+    }
+    template <class T>
+    T* FindInChildren(bool includeInactive) const {
+        for (const auto& child : children) {
+            if (!includeInactive && !child->ShownBelowActive()) continue;
+            if (auto* t = child->GetComponent<T>()) return t;
+            if (auto* t = child->FindInChildren<T>(includeInactive)) return t;
+        }
+        return nullptr;
     }
     Vec2 AnchorReference() const;
     bool AttachedToScene() const;
