@@ -163,7 +163,7 @@ void StartChild(benchmark::State& state) {
                                                  << laterCpu[laterCpu.size() / 2] << " " << prepare << "\n";
     }
 }
-[[maybe_unused]] const bool childRegistered =
+[[maybe_unused]] const bool ChildRegistered =
     std::getenv(ChildResult) && benchmark::RegisterBenchmark("StartChild", StartChild)->Iterations(1);
 
 // Runs one child: its first and a later frame by the wall clock, the same in thread time, and its
