@@ -515,7 +515,7 @@ PaintTexture* GlPainter::Picture(const std::string& file, const int w, const int
     if (entry.failed) return nullptr;
     const int wantW = ClampSide(w), wantH = ClampSide(h);
     const bool enough = entry.shown && entry.shown->width * 5 >= wantW * 4 && entry.shown->height * 5 >= wantH * 4;
-    if (!enough && !entry.coming) {
+    if (!enough && !entry.coming && !preparing) {
         // A little more than asked, so that a picture that grows is not rasterised every frame.
         const int rw = QuantiseTextureSide(wantW + wantW / 5), rh = QuantiseTextureSide(wantH + wantH / 5);
         entry.coming = MakeTexture(rw, rh, nullptr, false);
@@ -785,6 +785,8 @@ const std::vector<std::string>& GlPainter::Wrapped(const std::string& text, cons
                                                    const int maxWidth) {
     const auto key = std::make_tuple(text, bold, pixelSize, maxWidth);
     if (const auto it = layouts.find(key); it != layouts.end()) return it->second;
+    static const std::vector<std::string> notYet;
+    if (OutOfTime()) return notYet;
     if (layouts.size() >= MaxLayouts) layouts.clear();
     std::vector<std::string>& wrapped = layouts[key];
     wrapped = BreakLines(text, maxWidth, [&](const std::string& s) { return Width(s, bold, pixelSize); });

@@ -79,6 +79,7 @@ struct WebGame {
     bool stopped = false;  // another tab took the game over
     bool firstStepsRun = false;  // the first frame's steps ran in a task of their own
     int preparePasses = 0;
+    double longestPass = 0;
     double shaderWait = 0;  // ms spent waiting for the browser's shader compiler
     // When the steps of the start ended (ms since the page opened), for the first frame's line.
     double mainAt = 0, engineAt = 0, painterAt = 0, sceneAt = 0, stepsAt = 0, preparedAt = 0;
@@ -192,10 +193,11 @@ void Frame() {
         char line[256];
         std::snprintf(line, sizeof line,
                       "First frame at %.0f ms: main at %.0f, engine %.0f, painter %.0f, scene %.0f, shaders waited "
-                      "%.0f, steps %.0f, text %.0f in %d passes, frame %.0f",
+                      "%.0f, steps %.0f, text %.0f in %d passes (longest %.0f), frame %.0f",
                       emscripten_get_now(), game.mainAt, game.engineAt - game.mainAt, game.painterAt - game.engineAt,
                       game.sceneAt - game.painterAt, game.shaderWait, game.stepsAt - game.sceneAt - game.shaderWait,
-                      game.preparedAt - game.stepsAt, game.preparePasses, emscripten_get_now() - now);
+                      game.preparedAt - game.stepsAt, game.preparePasses + 1, game.longestPass,
+                      emscripten_get_now() - now);
         game.engine->GetLog().Debug(line);
     }
 }
@@ -368,9 +370,11 @@ void PrepareFirstFrame(void*) {
     constexpr double SliceMs = 8;
     constexpr int MostPasses = 40;
     const Screen& screen = game.engine->GetScreen();
+    const double passFrom = emscripten_get_now();
     game.painter->BeginPrepare(SliceMs);
     DrawScene(game.engine->GetScene(), *game.painter, screen.width, screen.height);
     const bool done = game.painter->EndPrepare();
+    game.longestPass = std::max(game.longestPass, emscripten_get_now() - passFrom);
     if (!done && ++game.preparePasses < MostPasses) {
         emscripten_async_call(PrepareFirstFrame, nullptr, 0);
         return;
