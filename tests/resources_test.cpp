@@ -366,6 +366,29 @@ TEST_F(ResourcesTest, SceneFileRootsAreAllPresentAndCreatedBeforeAnyFirstActiveS
     EXPECT_EQ(ErrorLines(engine.GetLog()), std::vector<std::string>{});
 }
 
+// A front end that reads the scene a few nodes at a time between its own tasks: nothing of it is
+// in the scene, and no creation step runs, before the last step; then it is as LoadScene leaves it.
+TEST_F(ResourcesTest, ASceneReadInStepsComesAliveAtItsLastStep) {
+    Scene& scene = engine.GetScene();
+    SceneLoad load(resources, "scene.json");
+    int stepsTaken = 0;
+    while (load.Next()) {
+        ++stepsTaken;
+        EXPECT_TRUE(scene.Roots().empty());
+        EXPECT_TRUE(steps.empty());
+    }
+    EXPECT_GT(stepsTaken, 3);  // the file, then a node a step
+    ASSERT_TRUE(load.Succeeded());
+    ASSERT_EQ(scene.Roots().size(), 3u);
+    EXPECT_EQ(scene.Roots()[0]->GetComponent<ResourceProbe>()->PriceText.get(), scene.FindPath("Canvas/Label"));
+    EXPECT_EQ(steps, (std::vector<std::string>{"create EventSystem", "create Label"}));
+    EXPECT_FALSE(load.Next());
+
+    SceneLoad missing(resources, "no-such-scene.json");
+    EXPECT_FALSE(missing.Next());
+    EXPECT_FALSE(missing.Succeeded());
+}
+
 TEST_F(ResourcesTest, AMissingOrMalformedSceneFileLoadsNothing) {
     EXPECT_FALSE(resources.LoadScene("no-such-scene.json"));
     EXPECT_EQ(ErrorLines(engine.GetLog()), std::vector<std::string>{"no-such-scene.json: cannot read the file"});

@@ -206,8 +206,9 @@ struct CompiledNode {
 // Deeper trees than this are a fault of the file, not a design: the reader would exhaust its stack.
 constexpr int MaxDepth = 200;
 
-void FillNode(LoadContext& context, SceneObject& object, const json& node, const std::string& where, const int depth = 0,
-              CompiledNode* compiled = nullptr) {
+// A node's own part: its active flag, rect and components (its children are read after).
+void ReadNodeItself(LoadContext& context, SceneObject& object, const json& node, const std::string& where,
+                    CompiledNode* compiled) {
     if (compiled) compiled->object = &object;
     ReportUnknownKeys(context, node, where, NodeKeys);
     if (const auto active = node.find("active"); active != node.end()) {
@@ -222,25 +223,42 @@ void FillNode(LoadContext& context, SceneObject& object, const json& node, const
                 ReadComponent(context, object, (*components)[i], where + "/components/" + std::to_string(i),
                               compiled ? &compiled->components : nullptr);
     }
-    if (const auto children = node.find("children"); children != node.end()) {
-        if (!children->is_array()) {
-            context.Error(where + "/children", "expected a list");
-            return;
-        }
-        if (depth >= MaxDepth && !children->empty()) {
-            context.Error(where + "/children", "nested more than " + std::to_string(MaxDepth) + " levels deep");
-            return;
-        }
-        for (size_t i = 0; i < children->size(); ++i) {
-            const json& child = (*children)[i];
-            const std::string at = where + "/children/" + std::to_string(i);
-            if (!child.is_object()) {
-                context.Error(at, "expected an object (a node)");
-                continue;
-            }
-            FillNode(context, object.CreateChild(NodeName(context, child, at)), child, at, depth + 1,
-                     compiled ? &compiled->children.emplace_back() : nullptr);
-        }
+}
+
+// The list of a node's children; null when it has none or after the fault that leaves it unread.
+const json* NodeChildren(LoadContext& context, const json& node, const std::string& where, const int depth) {
+    const auto children = node.find("children");
+    if (children == node.end()) return nullptr;
+    if (!children->is_array()) {
+        context.Error(where + "/children", "expected a list");
+        return nullptr;
+    }
+    if (depth >= MaxDepth && !children->empty()) {
+        context.Error(where + "/children", "nested more than " + std::to_string(MaxDepth) + " levels deep");
+        return nullptr;
+    }
+    return &*children;
+}
+
+// The object for a node's child; null, with the fault reported, when the child is no node.
+SceneObject* ChildFor(LoadContext& context, SceneObject& parent, const json& child, const std::string& at) {
+    if (!child.is_object()) {
+        context.Error(at, "expected an object (a node)");
+        return nullptr;
+    }
+    return &parent.CreateChild(NodeName(context, child, at));
+}
+
+void FillNode(LoadContext& context, SceneObject& object, const json& node, const std::string& where, const int depth = 0,
+              CompiledNode* compiled = nullptr) {
+    ReadNodeItself(context, object, node, where, compiled);
+    const json* children = NodeChildren(context, node, where, depth);
+    if (!children) return;
+    for (size_t i = 0; i < children->size(); ++i) {
+        const json& child = (*children)[i];
+        const std::string at = where + "/children/" + std::to_string(i);
+        if (SceneObject* made = ChildFor(context, object, child, at))
+            FillNode(context, *made, child, at, depth + 1, compiled ? &compiled->children.emplace_back() : nullptr);
     }
 }
 
@@ -397,39 +415,107 @@ SceneObject* Resources::Instantiate(const std::string_view path, SceneObject* pa
 }
 
 bool Resources::LoadScene(const std::string& file) {
+    SceneLoad load(*this, file);
+    while (load.Next()) {
+    }
+    return load.Succeeded();
+}
+
+// A node whose children are being read: the next one is children[next].
+struct SceneLoad::Pending {
+    SceneObject* object;
+    const json* children;
+    std::string where;
+    int depth;
+    size_t next;
+};
+
+SceneLoad::SceneLoad(Resources& r, std::string sceneFile) : resources(r), file(std::move(sceneFile)) {}
+
+SceneLoad::~SceneLoad() = default;
+
+void SceneLoad::ReadFile() {
+    stage = Stage::Done;
     std::error_code ec;
     const std::string path =
-        std::filesystem::exists(file, ec) || !SafeRelativePath(file) ? file : assetsDir + "/" + file;
+        std::filesystem::exists(file, ec) || !SafeRelativePath(file) ? file : resources.assetsDir + "/" + file;
     const std::string key = "file:" + path;
-    Template tmpl;
-    if (const auto it = cache.find(key); it != cache.end()) tmpl = it->second;
+    if (const auto it = resources.cache.find(key); it != resources.cache.end()) tmpl = it->second;
     else {
-        auto doc = ReadJson(path, file);
-        if (!doc) return false;
+        auto doc = resources.ReadJson(path, file);
+        if (!doc) return;
         tmpl = {doc, doc, std::make_shared<const TemplateOrigin>(TemplateOrigin{file, "", ""}), nullptr};
-        if (doc->is_object()) cache.emplace(key, tmpl);
+        if (doc->is_object()) resources.cache.emplace(key, tmpl);
     }
-    LoadContext context(*this, scene.GetEngine().GetLog(), tmpl, true);
+    context = std::make_unique<LoadContext>(resources, resources.scene.GetEngine().GetLog(), tmpl, true);
     const json& top = *tmpl.node;
     if (!top.is_object()) {
-        context.Error("", "expected an object (the scene's top node)");
-        return false;
+        context->Error("", "expected an object (the scene's top node)");
+        return;
     }
     if (const auto components = top.find("components"); components != top.end() && !components->empty())
-        context.Error("/components", "the scene's top node is no object and carries no components");
-    std::vector<std::shared_ptr<SceneObject>> roots;
+        context->Error("/components", "the scene's top node is no object and carries no components");
     if (const auto children = top.find("children"); children != top.end()) {
-        if (!children->is_array()) context.Error("/children", "expected a list");
-        else
-            for (size_t i = 0; i < children->size(); ++i)
-                if (auto root = BuildRoot(context, scene, (*children)[i], "/children/" + std::to_string(i)))
-                    roots.push_back(std::move(root));
+        if (!children->is_array()) context->Error("/children", "expected a list");
+        else rootNodes = &*children;
     }
-    std::vector<SceneObject*> list;
-    for (const auto& root : roots) list.push_back(root.get());
-    context.ResolveRefs(list);
-    scene.AttachRoots(roots);
-    return true;
+    stage = Stage::Nodes;
+}
+
+void SceneLoad::ReadNode(SceneObject& object, const json& node, const std::string& where, const int depth) {
+    ReadNodeItself(*context, object, node, where, nullptr);
+    if (const json* children = NodeChildren(*context, node, where, depth))
+        pending.push_back({&object, children, where, depth, 0});
+}
+
+bool SceneLoad::Next() {
+    switch (stage) {
+        case Stage::File:
+            ReadFile();
+            return stage != Stage::Done;
+        case Stage::Nodes:
+            // Depth first, as the tree is written: a node, then each child with all of its own.
+            while (!pending.empty()) {
+                Pending& at = pending.back();
+                if (at.next >= at.children->size()) {
+                    pending.pop_back();
+                    continue;
+                }
+                const size_t i = at.next++;
+                const json& child = (*at.children)[i];
+                const std::string where = at.where + "/children/" + std::to_string(i);
+                const int depth = at.depth + 1;
+                if (SceneObject* made = ChildFor(*context, *at.object, child, where)) ReadNode(*made, child, where, depth);
+                return true;
+            }
+            if (rootNodes && nextRoot < rootNodes->size()) {
+                const size_t i = nextRoot++;
+                const json& node = (*rootNodes)[i];
+                const std::string where = "/children/" + std::to_string(i);
+                if (!node.is_object()) {
+                    context->Error(where, "expected an object (a node)");
+                    return true;
+                }
+                auto root = resources.scene.CreateDetached(NodeName(*context, node, where));
+                roots.push_back(root);
+                ReadNode(*root, node, where, 0);
+                return true;
+            }
+            stage = Stage::Attach;
+            return true;
+        case Stage::Attach: {
+            std::vector<SceneObject*> list;
+            for (const auto& root : roots) list.push_back(root.get());
+            context->ResolveRefs(list);
+            resources.scene.AttachRoots(roots);
+            stage = Stage::Done;
+            succeeded = true;
+            return false;
+        }
+        case Stage::Done:
+            break;
+    }
+    return false;
 }
 
 Sprite Resources::LoadSprite(const std::string_view path) const {

@@ -14,6 +14,7 @@
 
 namespace foil {
 
+class LoadContext;
 class Scene;
 
 // What loading reads by reference (another resource file, a picture), for a checker that follows
@@ -71,12 +72,46 @@ public:
     std::shared_ptr<TemplateCache> NewTemplateCache();
 
 private:
+    friend class SceneLoad;
     ReferenceLog* referenceLog = nullptr;
     std::string assetsDir;
     Scene& scene;
     std::map<std::string, Template, std::less<>> cache;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
     std::vector<std::weak_ptr<TemplateCache>> templateCaches;
+};
+
+// A scene load in steps, for a front end that hands its thread back between them (a page stays
+// responsive while the scene is read). Each step reads one node, the file first and the roots'
+// refs and creation steps last, in LoadScene's own order: LoadScene is Next() until it is false.
+// Nothing of the scene is in it, and no creation step runs, until the last step.
+class SceneLoad {
+public:
+    SceneLoad(Resources& resources, std::string file);
+    ~SceneLoad();
+    SceneLoad(const SceneLoad&) = delete;
+    SceneLoad& operator=(const SceneLoad&) = delete;
+
+    // Takes the next step; false once the load has ended.
+    bool Next();
+    // Once ended: whether the scene was loaded.
+    bool Succeeded() const { return succeeded; }
+
+private:
+    struct Pending;
+    void ReadFile();
+    void ReadNode(SceneObject& object, const nlohmann::json& node, const std::string& where, int depth);
+
+    Resources& resources;
+    std::string file;
+    Template tmpl;
+    std::unique_ptr<LoadContext> context;
+    const nlohmann::json* rootNodes = nullptr;
+    size_t nextRoot = 0;
+    std::vector<Pending> pending;  // nodes whose children are being read, innermost last
+    std::vector<std::shared_ptr<SceneObject>> roots;
+    enum class Stage { File, Nodes, Attach, Done } stage = Stage::File;
+    bool succeeded = false;
 };
 
 }  // namespace foil

@@ -17,6 +17,7 @@
 #include "platform/PlatformComponents.h"
 #include "platform/Registry.h"
 #include "platform/Render.h"
+#include "platform/Resources.h"
 #include "platform/ScratchSurface.h"
 #include "platform/Ui.h"
 #include "platform/web/GlPainter.h"
@@ -78,6 +79,8 @@ struct WebGame {
     long long frames = 0;
     bool stopped = false;  // another tab took the game over
     bool firstStepsRun = false;  // the first frame's steps ran in a task of their own
+    std::unique_ptr<SceneLoad> sceneLoad;
+    int sceneSlices = 1;
     int preparePasses = 0;
     double longestPass = 0;
     double shaderWait = 0;  // ms spent waiting for the browser's shader compiler
@@ -192,10 +195,10 @@ void Frame() {
         foil_first_frame();
         char line[256];
         std::snprintf(line, sizeof line,
-                      "First frame at %.0f ms: main at %.0f, engine %.0f, painter %.0f, scene %.0f, shaders waited "
+                      "First frame at %.0f ms: main at %.0f, engine %.0f, painter %.0f, scene %.0f in %d slices, shaders waited "
                       "%.0f, steps %.0f, text %.0f in %d passes (longest %.0f), frame %.0f",
                       emscripten_get_now(), game.mainAt, game.engineAt - game.mainAt, game.painterAt - game.engineAt,
-                      game.sceneAt - game.painterAt, game.shaderWait, game.stepsAt - game.sceneAt - game.shaderWait,
+                      game.sceneAt - game.painterAt, game.sceneSlices, game.shaderWait, game.stepsAt - game.sceneAt - game.shaderWait,
                       game.preparedAt - game.stepsAt, game.preparePasses + 1, game.longestPass,
                       emscripten_get_now() - now);
         game.engine->GetLog().Debug(line);
@@ -308,10 +311,23 @@ void StartPainter(void*) {
     emscripten_async_call(StartScene, nullptr, 0);
 }
 
+// The scene is read a slice of nodes a task, and comes alive (its creation steps) in the last.
 void StartScene(void*) {
     WebGame& game = Game();
     if (game.stopped) return;
-    if (!game.engine->GetResources().LoadScene(std::string(AssetsDir) + "/scene.json")) {
+    constexpr double SliceMs = 8;
+    if (!game.sceneLoad)
+        game.sceneLoad = std::make_unique<SceneLoad>(game.engine->GetResources(), std::string(AssetsDir) + "/scene.json");
+    const double until = emscripten_get_now() + SliceMs;
+    while (game.sceneLoad->Next())
+        if (emscripten_get_now() > until) {
+            ++game.sceneSlices;
+            emscripten_async_call(StartScene, nullptr, 0);
+            return;
+        }
+    const bool loaded = game.sceneLoad->Succeeded();
+    game.sceneLoad.reset();
+    if (!loaded) {
         foil_fail("The game's scene could not be loaded.");
         return;
     }
