@@ -263,7 +263,10 @@ GlPainter::GlPainter(std::string dir, const std::string& fontsDir, const bool us
             fonts[bold] = std::move(font);
         }
     }
-    // The baked pictures' own sizes: a picture may be baked larger than it is authored.
+}
+
+// The baked pictures' own sizes: a picture may be baked larger than it is authored.
+void GlPainter::ReadPictureSizes() {
     std::vector<unsigned char> manifest;
     if (ReadBytes(assetsDir + "/pictures.json", manifest)) {
         const nlohmann::json sizes = nlohmann::json::parse(manifest.begin(), manifest.end(), nullptr, false);

@@ -21,6 +21,8 @@ public:
     GlPainter(const GlPainter&) = delete;
     GlPainter& operator=(const GlPainter&) = delete;
 
+    // Reads the pictures' sizes (NativeSize) from "pictures.json"; a step of its own at start.
+    void ReadPictureSizes();
     // False, with a reason, when the shaders cannot be built. Waits for them the first time: ask
     // some while after making the painter, before the first frame.
     bool Ready(std::string* reason);

@@ -298,6 +298,7 @@ namespace {
 // The start runs in steps, each its own task of the page, so that the page stays responsive while
 // the game gets ready: the engine, the painter and sounds, the scene, then the frames (by when
 // the browser has compiled the painter's shaders alongside).
+void StartPictureSizes(void*);
 void StartScene(void*);
 void StartFrames(void*);
 
@@ -307,6 +308,13 @@ void StartPainter(void*) {
     game.painter = std::make_unique<GlPainter>(AssetsDir, FontsDir, game.mipmaps);
     if (auto audio = MakeWebAudioOutput(AssetsDir)) game.engine->GetServices().Install<AudioOutput>(std::move(audio));
     else game.engine->GetLog().Info("No audio device: the game plays without sound.");
+    emscripten_async_call(StartPictureSizes, nullptr, 0);
+}
+
+void StartPictureSizes(void*) {
+    WebGame& game = Game();
+    if (game.stopped) return;
+    game.painter->ReadPictureSizes();
     game.painterAt = emscripten_get_now();
     emscripten_async_call(StartScene, nullptr, 0);
 }
