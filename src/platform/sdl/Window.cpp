@@ -248,11 +248,17 @@ void ShowMessage(const std::string& title, const std::string& text) {
 bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error, bool* progressKept) {
     // The first screen's pixels are made before the window opens, which then shows it at once.
     SceneRenderer sceneRenderer;
-    sceneRenderer.Prepare(engine.GetScene(), engine.Config().width, engine.Config().height);
+    Screen& screen = engine.GetScreen();
+    const int preparedWidth = screen.width, preparedHeight = screen.height;
+    sceneRenderer.Prepare(engine.GetScene(), preparedWidth, preparedHeight);
     const std::unique_ptr<SdlSession> session = SdlSession::Open(engine, options, error);
     if (!session) return false;
     SDL_Renderer* const renderer = session->Renderer();
-    Screen& screen = engine.GetScreen();
+    // A window that opened at another size (a high-density display, a screen too small for it)
+    // draws its first frame at that size: prepared again for it.
+    SDL_GetRendererOutputSize(renderer, &screen.width, &screen.height);
+    if (screen.width != preparedWidth || screen.height != preparedHeight)
+        sceneRenderer.Prepare(engine.GetScene(), screen.width, screen.height);
     EventTranslator events(session->Window(), engine.GetInput(), screen);
     // The first frame apart: it makes the first screen's textures, and a start should not
     // freeze the window for it.
