@@ -54,6 +54,7 @@ private:
     bool created = false;
     bool started = false;
     bool enabledCalled = false;
+    const char* typeName = nullptr;  // typeid(*this).name(), set when attached
     std::vector<std::weak_ptr<RoutineState>> routines;
 };
 

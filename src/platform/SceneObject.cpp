@@ -164,6 +164,7 @@ SceneObject& SceneObject::CreateChild(std::string childName) {
 
 void SceneObject::Attach(std::shared_ptr<Component> component) {
     component->object = this;
+    component->typeName = typeid(*component).name();
     components.push_back(component);
     if (ActiveInHierarchy()) scene.RunCreation(*component);
 }

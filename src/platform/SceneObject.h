@@ -156,10 +156,11 @@ private:
     // cheaper than a cast that searches the class hierarchy; lookups run thousands of times a ticket.
     // The program is linked statically, so each type has one type name in it and comparing the
     // names' addresses is exact (the general comparison also compares the texts of unequal names).
+    // A component keeps its type's name from its attaching on.
     template <class T, class C = Component>
     static T* As(C* component) {
         if constexpr (std::is_final_v<T>) {
-            return component && typeid(*component).name() == typeid(T).name() ? static_cast<T*>(component) : nullptr;
+            return component && component->typeName == typeid(T).name() ? static_cast<T*>(component) : nullptr;
         } else {
             return dynamic_cast<T*>(component);
         }
