@@ -67,20 +67,30 @@ int ReachedMultiplier(const TCPrizeList& prizes, const float score, const int to
     return multiplier;
 }
 
-void EnumerateSplits(std::vector<int> coins, const std::vector<int>& amounts, const int highest, const int sum,
-                     const int goal, const int bound, SplitList& out) {
+namespace {
+
+// One list grown and shrunk in place as the search goes down and back up; a split found is copied.
+void ExtendSplit(std::vector<int>& coins, const std::vector<int>& amounts, const int highest, const int sum,
+                 const int goal, const int bound, SplitList& out) {
     const int count = static_cast<int>(coins.size());
     if (sum == goal) {
-        if (count <= bound) out.push_back(std::move(coins));
+        if (count <= bound) out.push_back(coins);
         return;
     }
     if (sum > goal || count > bound) return;
     for (const int a : amounts) {
         if (a < highest) continue;
-        std::vector<int> next = coins;
-        next.push_back(a);
-        EnumerateSplits(std::move(next), amounts, a, foil::WrapAdd(sum, a), goal, bound, out);
+        coins.push_back(a);
+        ExtendSplit(coins, amounts, a, foil::WrapAdd(sum, a), goal, bound, out);
+        coins.pop_back();
     }
+}
+
+}  // namespace
+
+void EnumerateSplits(std::vector<int> coins, const std::vector<int>& amounts, const int highest, const int sum,
+                     const int goal, const int bound, SplitList& out) {
+    ExtendSplit(coins, amounts, highest, sum, goal, bound, out);
 }
 
 std::vector<int> PickSplit(SplitList& candidates, const int prize, const int count, foil::Random& random) {
