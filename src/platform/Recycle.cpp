@@ -6,8 +6,10 @@ namespace {
 
 constexpr size_t BlockStep = 16;
 constexpr size_t SizeClasses = LargestKept / BlockStep;
-// Enough for the largest ticket several times over; beyond it blocks go back at once.
-constexpr int KeptPerClass = 4096;
+// A quarter of a megabyte of each size: the largest ticket's objects several times over, and at
+// most 16 MB kept by a thread however many objects a scene frees at once. Beyond it blocks go
+// back at once.
+constexpr size_t KeptBytesPerClass = 256 * 1024;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -56,7 +58,7 @@ void* Take(const size_t bytes) {
 
 void Give(void* const block, const size_t bytes) noexcept {
     const size_t c = ClassOf(bytes);
-    if (shelfGone || shelf.count[c] >= KeptPerClass) {
+    if (shelfGone || static_cast<size_t>(shelf.count[c]) * (c + 1) * BlockStep >= KeptBytesPerClass) {
         ::operator delete(block);
         return;
     }
