@@ -35,7 +35,7 @@ Shelf::~Shelf() {
         }
 }
 
-size_t ClassOf(const size_t bytes) { return (bytes + BlockStep - 1) / BlockStep - 1; }
+[[maybe_unused]] size_t ClassOf(const size_t bytes) { return (bytes + BlockStep - 1) / BlockStep - 1; }
 
 }  // namespace
 
