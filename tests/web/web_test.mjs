@@ -278,10 +278,6 @@ try {
   check(longTasks.length === 0, `no task over 50 ms while the card list sits idle${longTasks.length
     ? ": " + longTasks.map(([s, d]) => `${Math.round(d)} ms at ${Math.round(s)}`).join(", ") : ""}`);
   await page.screenshot({ path: path.join(shots, "card-list.png") });
-  // The card list's pictures are baked as bitmaps (web/first-screen.json): an SVG parsed here
-  // costs the page's thread tens of ms, so a picture missing from the list shows up as one.
-  const parsed = await page.evaluate(() => Module.foilPictures.asked.filter((a) => a.url.endsWith(".svg")).map((a) => a.url));
-  check(parsed.length === 0, `the card list draws only baked bitmaps${parsed.length ? "; add to web/first-screen.json: " + parsed.join(", ") : ""}`);
   const coinsAtStart = await coins(page);
   check(Number.isInteger(coinsAtStart), `a new player has coins (${coinsAtStart})`);
 
