@@ -116,20 +116,6 @@ bool WavHeader(const fs::path& wav, const fs::path& out, std::string& reason) {
     return false;
 }
 
-// The picture rasterised at w x h pixels into a PNG the page decodes away from its thread.
-bool Bitmap(const fs::path& svg, const fs::path& png, const int w, const int h, std::string& reason) {
-    if (UpToDate(svg, png)) return true;
-    SDL_RWops* rw = SDL_RWFromFile(svg.c_str(), "rb");
-    SDL_Surface* art = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
-    if (rw) SDL_RWclose(rw);
-    std::error_code ec;
-    fs::create_directories(png.parent_path(), ec);
-    const bool ok = art && IMG_SavePNG(art, png.c_str()) == 0;
-    if (!ok) reason = IMG_GetError();
-    if (art) SDL_FreeSurface(art);
-    return ok;
-}
-
 void WriteIfChanged(const fs::path& file, const std::string& text) {
     std::ifstream previous(file);
     const std::string old((std::istreambuf_iterator<char>(previous)), std::istreambuf_iterator<char>());
@@ -141,8 +127,8 @@ void WriteIfChanged(const fs::path& file, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: %s ASSETS PACK SITE [FIRST_SCREEN_JSON]\n", argv[0]);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s ASSETS PACK SITE\n", argv[0]);
         return 2;
     }
     const fs::path assets = argv[1], pack = argv[2], site = argv[3];
@@ -183,36 +169,6 @@ int main(int argc, char** argv) {
     }
     WriteIfChanged(pack / "assets" / "pictures.json", sizes.dump(1) + "\n");
 
-    // The first screen's pictures, {"art/x.svg": [w, h], ...} in the pixels they are drawn at on
-    // a phone, also as bitmaps: bitmaps/art/x.png, listed for the painter in bitmaps.json.
-    nlohmann::json bitmaps = nlohmann::json::object();
-    int baked = 0;
-    if (argc == 5) {
-        std::ifstream in(argv[4]);
-        const nlohmann::json wanted = nlohmann::json::parse(in, nullptr, false);
-        if (!wanted.is_object()) {
-            std::fprintf(stderr, "bake: %s is not a JSON object of pictures and sizes\n", argv[4]);
-            ++faults;
-        } else {
-            for (const auto& [name, size] : wanted.items()) {
-                std::string reason = "wants [width, height] in pixels";
-                const bool sized = size.is_array() && size.size() == 2 && size[0].is_number_integer() &&
-                                   size[1].is_number_integer() && size[0].get<int>() > 0 && size[1].get<int>() > 0;
-                const fs::path png = fs::path("bitmaps") / fs::path(name).replace_extension(".png");
-                if (sized && fs::exists(assets / name, ec) &&
-                    Bitmap(assets / name, site / png, size[0].get<int>(), size[1].get<int>(), reason)) {
-                    bitmaps[name] = {png.generic_string(), size[0].get<int>(), size[1].get<int>()};
-                    ++baked;
-                    continue;
-                }
-                if (sized && !fs::exists(assets / name, ec)) reason = "no such picture";
-                std::fprintf(stderr, "bake: first screen %s: %s\n", name.c_str(), reason.c_str());
-                ++faults;
-            }
-        }
-    }
-    WriteIfChanged(pack / "assets" / "bitmaps.json", bitmaps.dump(1) + "\n");
-
     struct IconFile {
         const char* name;
         int side;
@@ -229,7 +185,7 @@ int main(int argc, char** argv) {
     // The pack is marked changed only when a file in it is, so that the page is packed again
     // only then.
     if (written > 0) std::ofstream(pack / ".changed") << written << "\n";
-    std::printf("bake: %d pictures (%d also as bitmaps), %d other files, 4 icons\n", pictures, baked, files);
+    std::printf("bake: %d pictures, %d other files, 4 icons\n", pictures, files);
     IMG_Quit();
     SDL_Quit();
     return faults == 0 ? 0 : 1;

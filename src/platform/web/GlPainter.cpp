@@ -112,23 +112,7 @@ constexpr double PictureBudgetMs = 6;  // of each frame, for rasterising and upl
 // The page's pictures: loads (one per file), decoded images, and rasterisations waiting for a
 // frame to upload them.
 EM_JS(void, foil_picture_setup, (), {
-    Module.foilPictures = {loads: new Map(), decoded: new Map(), failed: new Set(), queue: [], canvas: null,
-                           rasters: new Map(), asked: []};
-});
-
-// A picture of the first screen also lies baked as a bitmap at the size it is drawn there: the
-// browser decodes a bitmap away from the page's thread, where it parses an SVG on it (tens of ms
-// a picture, all in the first second).
-EM_JS(void, foil_picture_load_bitmap, (const char* urlText), {
-    const p = Module.foilPictures, url = UTF8ToString(urlText);
-    if (p.loads.has(url)) return;
-    const load = fetch(url)
-        .then((response) => { if (!response.ok) throw new Error(url); return response.blob(); })
-        .then((blob) => createImageBitmap(blob))
-        .then((bitmap) => { p.decoded.set(url, bitmap); return bitmap; },
-              (error) => { p.failed.add(url); throw error; });
-    load.catch(() => {});
-    p.loads.set(url, load);
+    Module.foilPictures = {loads: new Map(), decoded: new Map(), failed: new Set(), queue: [], canvas: null};
 });
 
 EM_JS(void, foil_picture_load, (const char* urlText), {
@@ -148,7 +132,6 @@ EM_JS(void, foil_picture_load, (const char* urlText), {
 // Loads the picture (once) and queues its rasterisation at w x h into the texture glName.
 EM_JS(void, foil_picture_request_js, (const char* urlText, int glName, int w, int h), {
     const p = Module.foilPictures, url = UTF8ToString(urlText);
-    p.asked.push({url, w, h});
     p.loads.get(url).then((image) => p.queue.push({image, glName, w, h}),
                           () => p.queue.push({image: null, glName, w, h}));
 });
@@ -209,11 +192,6 @@ EM_JS(int, foil_picture_pixels_js, (const char* urlText, int w, int h, void* out
 
 void foil_picture_request(const char* url, const int glName, const int w, const int h) {
     foil_picture_load(url);
-    foil_picture_request_js(url, glName, w, h);
-}
-
-void foil_picture_request_bitmap(const char* url, const int glName, const int w, const int h) {
-    foil_picture_load_bitmap(url);
     foil_picture_request_js(url, glName, w, h);
 }
 
@@ -296,16 +274,6 @@ void GlPainter::ReadPictureSizes() {
             for (const auto& [name, size] : sizes.items())
                 if (size.is_array() && size.size() == 2 && size[0].is_number() && size[1].is_number())
                     nativeSizes[assetsDir + "/" + name] = {size[0].get<float>(), size[1].get<float>()};
-    }
-    // {"art/x.svg": ["bitmaps/art/x.png", w, h], ...}: the first screen's pictures, baked.
-    manifest.clear();
-    if (ReadBytes(assetsDir + "/bitmaps.json", manifest)) {
-        const nlohmann::json baked = nlohmann::json::parse(manifest.begin(), manifest.end(), nullptr, false);
-        if (baked.is_object())
-            for (const auto& [name, entry] : baked.items())
-                if (entry.is_array() && entry.size() == 3 && entry[0].is_string() && entry[1].is_number_integer() &&
-                    entry[2].is_number_integer())
-                    bitmaps[assetsDir + "/" + name] = {entry[0].get<std::string>(), entry[1].get<int>(), entry[2].get<int>()};
     }
 }
 
@@ -555,11 +523,7 @@ PaintTexture* GlPainter::Picture(const std::string& file, const int w, const int
         const int rw = QuantiseTextureSide(wantW + wantW / 5), rh = QuantiseTextureSide(wantH + wantH / 5);
         entry.coming = MakeTexture(rw, rh, nullptr, false);
         comingPictures[entry.coming->id] = file;
-        const auto bitmap = bitmaps.find(file);
-        if (bitmap != bitmaps.end() && rw <= bitmap->second.w && rh <= bitmap->second.h)
-            foil_picture_request_bitmap(bitmap->second.url.c_str(), static_cast<int>(entry.coming->id), rw, rh);
-        else
-            foil_picture_request(PictureUrl(file).c_str(), static_cast<int>(entry.coming->id), rw, rh);
+        foil_picture_request(PictureUrl(file).c_str(), static_cast<int>(entry.coming->id), rw, rh);
     }
     return entry.shown;
 }

@@ -105,12 +105,6 @@ private:
     std::map<PaintTexture*, std::unique_ptr<PaintTexture>> ownedTextures;
     std::map<std::tuple<int, std::string, int, int, const void*>, std::unique_ptr<Entry>> textures;
     std::map<std::string, Vec2> nativeSizes;
-    // Pictures also baked as bitmaps (decoded off the page's thread), used when asked no larger.
-    struct Bitmap {
-        std::string url;
-        int w = 0, h = 0;
-    };
-    std::map<std::string, Bitmap> bitmaps;
     std::map<std::string, PictureEntry> pictures;
     std::map<unsigned, std::string> comingPictures;  // texture name -> file
     std::set<std::string> failed;
