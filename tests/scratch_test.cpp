@@ -52,6 +52,23 @@ protected:
         surfaceObject->SetActive(true);
     }
 
+    // A panel of the given size with a surface of its own over it, in front of what came before;
+    // the surface's object gets the Extra components before it comes alive. Returns the surface.
+    template <class... Extra>
+    ScratchSurface& AddCoveredPanel(const Vec2 size) {
+        SceneObject& covered = canvas->CreateChild("Covered");
+        covered.Rect().sizeDelta = size;
+        SceneObject& holder = canvas->CreateChild("Surface");
+        holder.SetActive(false);
+        ScratchSurface& scratch = holder.AddComponent<ScratchSurface>();
+        scratch.renderMode = ScratchRenderMode::Canvas;
+        scratch.surfaceImage = &covered;
+        scratch.camera = MainCamera(engine.GetScene());
+        (holder.AddComponent<Extra>(), ...);
+        holder.SetActive(true);
+        return scratch;
+    }
+
     // Screen pixel of a point given in canvas units from the centre of the screen.
     static Vec2 At(const float x, const float y) { return {540 + x, 960 + y}; }
 
@@ -278,15 +295,9 @@ TEST_F(ScratchScene, TheDriversStrokeReachesTheFractionOnAnyShapeAndStopsJustPas
     GameDriver driver(engine);
     for (const auto& c : cases) {
         // A panel and surface of their own for each case, in front of what came before.
-        SceneObject& covered = canvas->CreateChild("Covered");
-        covered.Rect().sizeDelta = c.size;
-        SceneObject& holder = canvas->CreateChild("Surface");
-        holder.SetActive(false);
-        ScratchSurface& scratch = holder.AddComponent<ScratchSurface>();
-        scratch.renderMode = ScratchRenderMode::Canvas;
-        scratch.surfaceImage = &covered;
-        scratch.camera = MainCamera(engine.GetScene());
-        holder.SetActive(true);
+        ScratchSurface& scratch = AddCoveredPanel(c.size);
+        SceneObject& holder = scratch.Object();
+        SceneObject& covered = *scratch.surfaceImage;
 
         driver.Stroke(scratch, c.fraction, c.lift);
         const std::string label = c.what;
@@ -311,16 +322,7 @@ public:
 };
 
 TEST_F(ScratchScene, TheDriversStrokeLiftsWhenItsSurfaceGoesMidStroke) {
-    SceneObject& covered = canvas->CreateChild("Covered");
-    covered.Rect().sizeDelta = {400, 200};
-    SceneObject& holder = canvas->CreateChild("Surface");
-    holder.SetActive(false);
-    ScratchSurface& scratch = holder.AddComponent<ScratchSurface>();
-    scratch.renderMode = ScratchRenderMode::Canvas;
-    scratch.surfaceImage = &covered;
-    scratch.camera = MainCamera(engine.GetScene());
-    holder.AddComponent<GoesAfterFrames>();
-    holder.SetActive(true);
+    ScratchSurface& scratch = AddCoveredPanel<GoesAfterFrames>({400, 200});
 
     GameDriver driver(engine);
     driver.Stroke(scratch, 1.0f, true);
