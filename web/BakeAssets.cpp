@@ -1,8 +1,9 @@
 // Makes the folders that the browser build is made of:
 //   PACK/assets   every asset the game reads at start (scene, resources, settings), packed into
 //                 the page's data file, with the pictures' authored sizes in "pictures.json";
-//   SITE/assets   the SVG pictures as they are, fetched when first shown and rasterised by the
-//                 browser at the size they are shown;
+//   SITE/assets   every SVG picture rasterised from its source into a WebP bitmap at a third more
+//                 than its authored size (what a tall phone screen draws it at), fetched when
+//                 first shown and decoded by the page away from its own thread;
 //   SITE/icons    the home-screen icons, the game's emblem drawn on its background colour.
 // Sounds and fonts are made smaller by scripts/web, which also runs this.
 //
@@ -11,15 +12,20 @@
 // Files whose output is newer than their source are kept as they are.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <webp/encode.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -30,7 +36,13 @@ namespace {
 constexpr const char* Emblem = "art/ui/lucky.svg";
 constexpr uint8_t Background[3] = {0x1b, 0x10, 0x35};  // the page's and the manifest's colour
 
-int written = 0;  // files made anew by this run
+std::atomic<int> written = 0;  // files made anew by this run
+
+// Bitmaps are baked a third larger than authored: the game lays its screen out at 1080 x 1920,
+// and a tall phone (1170 x 2532 pixels) draws it that much larger; smaller screens take the
+// bitmap scaled down as it is decoded.
+constexpr double BitmapScale = 4.0 / 3.0;
+constexpr float BitmapQuality = 90;
 
 bool UpToDate(const fs::path& source, const fs::path& output) {
     std::error_code ec;
@@ -65,6 +77,44 @@ bool AuthoredSize(const fs::path& svg, int& width, int& height, std::string& rea
     height = natural->h;
     SDL_FreeSurface(natural);
     return true;
+}
+
+// The picture rasterised at w x h pixels into a WebP bitmap (its alpha kept losslessly).
+bool Bitmap(const fs::path& svg, const fs::path& webp, const int w, const int h, std::string& reason) {
+    if (UpToDate(svg, webp)) return true;
+    SDL_RWops* rw = SDL_RWFromFile(svg.c_str(), "rb");
+    SDL_Surface* art = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    SDL_Surface* rgba = art ? SDL_ConvertSurfaceFormat(art, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (!rgba) {
+        reason = IMG_GetError();
+        if (art) SDL_FreeSurface(art);
+        return false;
+    }
+    uint8_t* encoded = nullptr;
+    const size_t size = WebPEncodeRGBA(static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch,
+                                       BitmapQuality, &encoded);
+    bool ok = size > 0;
+    if (ok) {
+        std::error_code ec;
+        fs::create_directories(webp.parent_path(), ec);
+        // Written whole under another name first: an interrupted bake leaves no half bitmap that
+        // looks up to date.
+        const fs::path part = webp.string() + ".part";
+        std::ofstream out(part, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(encoded), static_cast<std::streamsize>(size));
+        out.close();
+        ok = static_cast<bool>(out);
+        if (ok) fs::rename(part, webp, ec);
+        ok = ok && !ec;
+        if (!ok) reason = "cannot write " + webp.string();
+    } else {
+        reason = "cannot encode the bitmap";
+    }
+    WebPFree(encoded);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(art);
+    return ok;
 }
 
 // A square icon of side pixels: the background colour, the emblem centred at the given share of
@@ -142,19 +192,16 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    int faults = 0, pictures = 0, files = 0;
+    int faults = 0, files = 0;
+    std::vector<fs::path> svgs;
     nlohmann::json sizes = nlohmann::json::object();
     for (const auto& item : fs::recursive_directory_iterator(assets)) {
         if (!item.is_regular_file()) continue;
         const fs::path relative = fs::relative(item.path(), assets);
         std::string reason;
         if (Lower(relative, ".svg")) {
-            int w = 0, h = 0;
-            if (AuthoredSize(item.path(), w, h, reason) && Copy(item.path(), site / "assets" / relative, reason)) {
-                sizes[relative.generic_string()] = {w, h};
-                ++pictures;
-                continue;
-            }
+            svgs.push_back(relative);
+            continue;
         } else if (Lower(relative, ".wav")) {
             if (WavHeader(item.path(), pack / "assets" / relative, reason)) {
                 ++files;
@@ -166,6 +213,35 @@ int main(int argc, char** argv) {
         }
         std::fprintf(stderr, "bake: %s: %s\n", relative.c_str(), reason.c_str());
         ++faults;
+    }
+    // The pictures on every core: rasterising them is most of the bake.
+    std::sort(svgs.begin(), svgs.end());
+    std::vector<std::pair<int, int>> authored(svgs.size());
+    std::vector<std::string> failures(svgs.size());
+    std::atomic<size_t> next = 0;
+    std::vector<std::thread> workers;
+    for (unsigned i = 0; i < std::max(1u, std::thread::hardware_concurrency()); ++i)
+        workers.emplace_back([&] {
+            for (size_t at = next++; at < svgs.size(); at = next++) {
+                auto& [w, h] = authored[at];
+                std::string reason;
+                const fs::path webp = site / "assets" / fs::path(svgs[at]).replace_extension(".webp");
+                if (!AuthoredSize(assets / svgs[at], w, h, reason) ||
+                    !Bitmap(assets / svgs[at], webp, std::max(1, static_cast<int>(std::ceil(w * BitmapScale))),
+                            std::max(1, static_cast<int>(std::ceil(h * BitmapScale))), reason))
+                    failures[at] = reason.empty() ? "cannot be rasterised" : reason;
+            }
+        });
+    for (std::thread& worker : workers) worker.join();
+    int pictures = 0;
+    for (size_t i = 0; i < svgs.size(); ++i) {
+        if (!failures[i].empty()) {
+            std::fprintf(stderr, "bake: %s: %s\n", svgs[i].c_str(), failures[i].c_str());
+            ++faults;
+            continue;
+        }
+        sizes[svgs[i].generic_string()] = {authored[i].first, authored[i].second};
+        ++pictures;
     }
     WriteIfChanged(pack / "assets" / "pictures.json", sizes.dump(1) + "\n");
 

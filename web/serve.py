@@ -20,6 +20,7 @@ TYPES = {
     ".webmanifest": "application/manifest+json",
     ".svg": "image/svg+xml",
     ".png": "image/png",
+    ".webp": "image/webp",
     ".mp3": "audio/mpeg",
     ".ttf": "font/ttf",
 }

@@ -107,68 +107,117 @@ bool ReadBytes(const std::string& file, std::vector<unsigned char>& bytes) {
     return in.gcount() == static_cast<std::streamsize>(size);
 }
 
-constexpr double PictureBudgetMs = 6;  // of each frame, for rasterising and uploading pictures
+constexpr double PictureBudgetMs = 6;     // of each frame, for uploading pictures
+constexpr int PicturePixelsPerFrame = 1 << 19;
+constexpr double BakedScale = 4.0 / 3.0;  // the bitmaps' size over the pictures' authored one  // uploaded at most each frame, in bands of rows
 
-// The page's pictures: loads (one per file), decoded images, and rasterisations waiting for a
-// frame to upload them.
+// The page's pictures are bitmaps baked from the SVG sources. Each file is fetched once; a worker
+// decodes it at the size asked and hands back its RGBA pixels, so that the page's own thread
+// neither parses nor rasterises a picture; frames then upload the pixels a band of rows at a time.
+// Without workers that can draw (an older browser), the page decodes them itself.
 EM_JS(void, foil_picture_setup, (), {
-    Module.foilPictures = {loads: new Map(), decoded: new Map(), failed: new Set(), queue: [], canvas: null};
+    const p = Module.foilPictures = {loads: new Map(), loaded: new Set(), failed: new Set(), ready: [], pixels: new Map(),
+                                     arriving: new Map(), worker: null, jobs: new Map(), nextJob: 1,
+                                     toFetch: [], fetchTimer: 0};
+    const here = (blob, w, h) => createImageBitmap(blob).then((bitmap) => {
+        const canvas = document.createElement("canvas");
+        canvas.width = w;
+        canvas.height = h;
+        const c = canvas.getContext("2d", {willReadFrequently: true});
+        c.drawImage(bitmap, 0, 0, w, h);
+        bitmap.close();
+        return c.getImageData(0, 0, w, h).data;
+    });
+    const source = "onmessage = async (e) => { const {id, blob, w, h} = e.data; let data = null;" +
+        " try { const bitmap = await createImageBitmap(blob, {resizeWidth: w, resizeHeight: h, resizeQuality: 'high'});" +
+        " const c = new OffscreenCanvas(w, h).getContext('2d', {willReadFrequently: true});" +
+        " c.drawImage(bitmap, 0, 0); bitmap.close(); data = c.getImageData(0, 0, w, h).data; } catch (error) {}" +
+        " if (data) postMessage({id, data}, [data.buffer]); else postMessage({id, data: null}); };";
+    try {
+        if (typeof OffscreenCanvas === "function" && typeof Worker === "function") {
+            p.worker = new Worker(URL.createObjectURL(new Blob([source], {type: "text/javascript"})));
+            p.worker.onmessage = (e) => {
+                const job = p.jobs.get(e.data.id);
+                p.jobs.delete(e.data.id);
+                if (job) job(e.data.data);
+            };
+        }
+    } catch (e) {
+        p.worker = null;
+    }
+    // The pixels of the file's blob at w x h; the worker's, or the page's where the worker cannot.
+    p.decode = (blob, w, h) => {
+        if (!p.worker) return here(blob, w, h);
+        return new Promise((resolve) => {
+            const id = p.nextJob++;
+            p.jobs.set(id, resolve);
+            p.worker.postMessage({id, blob, w, h});
+        }).then((data) => data || here(blob, w, h));
+    };
 });
 
+// Fetches start a few to a task of their own: starting one costs the page's thread about half a
+// millisecond, and a first screen asks for dozens within one frame.
 EM_JS(void, foil_picture_load, (const char* urlText), {
     const p = Module.foilPictures, url = UTF8ToString(urlText);
     if (p.loads.has(url)) return;
-    const image = new Image();
-    image.decoding = "async";
-    const load = new Promise((resolve, reject) => {
-        image.onload = () => { p.decoded.set(url, image); resolve(image); };
-        image.onerror = () => { p.failed.add(url); reject(new Error(url)); };
-    });
-    load.catch(() => {});
+    const load = new Promise((resolve) => p.toFetch.push(() => resolve(fetch(url, {credentials: "same-origin"})
+        .then((response) => { if (!response.ok) throw new Error(url); return response.blob(); }))));
+    load.then(() => p.loaded.add(url), () => p.failed.add(url));
     p.loads.set(url, load);
-    image.src = url;
+    if (p.fetchTimer) return;
+    const next = () => {
+        p.fetchTimer = 0;
+        for (let i = 0; i < 6 && p.toFetch.length > 0; ++i) p.toFetch.shift()();
+        if (p.toFetch.length > 0) p.fetchTimer = setTimeout(next, 0);
+    };
+    p.fetchTimer = setTimeout(next, 0);
 });
 
-// Loads the picture (once) and queues its rasterisation at w x h into the texture glName.
+// Decodes the picture (loaded once) at w x h and queues its upload into the texture glName.
 EM_JS(void, foil_picture_request_js, (const char* urlText, int glName, int w, int h), {
     const p = Module.foilPictures, url = UTF8ToString(urlText);
-    p.loads.get(url).then((image) => p.queue.push({image, glName, w, h}),
-                          () => p.queue.push({image: null, glName, w, h}));
+    p.loads.get(url).then((blob) => p.decode(blob, w, h))
+        .then((data) => p.ready.push({glName, w, h, data, row: 0}), () => p.ready.push({glName, w, h, data: null, row: 0}));
 });
 
-// 1: decoded; 0: on its way (its load started now if it was not); -1: it cannot be loaded.
+// 1: loaded; 0: on its way, or pixels asked of it are (its load started now if it was not);
+// -1: it cannot be loaded.
 EM_JS(int, foil_picture_state_js, (const char* urlText), {
     const p = Module.foilPictures, url = UTF8ToString(urlText);
-    if (p.decoded.has(url)) return 1;
     if (p.failed.has(url)) return -1;
-    return 0;
+    return p.loaded.has(url) && !p.arriving.get(url) ? 1 : 0;
 });
 
-// Uploads queued rasterisations until the time budget is spent; writes (texture, ok) pairs.
-EM_JS(int, foil_picture_pump, (double budgetMs, int* done, int most), {
+// Uploads decoded pictures, a band of rows at a time, until the time or the pixel budget is spent;
+// writes (texture, ok) pairs for the pictures completed.
+EM_JS(int, foil_picture_pump, (double budgetMs, int pixelBudget, int* done, int most), {
     const p = Module.foilPictures, start = performance.now();
-    let n = 0;
-    while (p.queue.length > 0 && n < most) {
-        const job = p.queue.shift();
+    let n = 0, pixels = 0;
+    while (p.ready.length > 0 && n < most && pixels < pixelBudget) {
+        const job = p.ready[0];
         const texture = GL.textures[job.glName];
-        if (!texture) continue;
-        let ok = 0;
-        if (job.image) {
+        if (!texture) {
+            p.ready.shift();
+            continue;
+        }
+        let ok = job.data ? 1 : 0;
+        if (ok) {
             try {
-                const canvas = p.canvas || (p.canvas = document.createElement("canvas"));
-                canvas.width = job.w;
-                canvas.height = job.h;
-                const c = canvas.getContext("2d");
-                c.clearRect(0, 0, job.w, job.h);
-                c.drawImage(job.image, 0, 0, job.w, job.h);
+                const rows = Math.max(1, Math.floor((pixelBudget - pixels) / job.w));
+                const end = Math.min(job.h, job.row + rows);
                 GLctx.bindTexture(GLctx.TEXTURE_2D, texture);
                 GLctx.pixelStorei(GLctx.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
-                GLctx.texImage2D(GLctx.TEXTURE_2D, 0, GLctx.RGBA, GLctx.RGBA, GLctx.UNSIGNED_BYTE, canvas);
-                ok = 1;
+                GLctx.texSubImage2D(GLctx.TEXTURE_2D, 0, 0, job.row, job.w, end - job.row, GLctx.RGBA, GLctx.UNSIGNED_BYTE,
+                                    new Uint8Array(job.data.buffer, job.row * job.w * 4, (end - job.row) * job.w * 4));
+                pixels += (end - job.row) * job.w;
+                job.row = end;
+                if (job.row < job.h) break;
             } catch (e) {
                 ok = 0;
             }
         }
+        p.ready.shift();
         HEAP32[(done >> 2) + n * 2] = job.glName;
         HEAP32[(done >> 2) + n * 2 + 1] = ok;
         ++n;
@@ -177,17 +226,23 @@ EM_JS(int, foil_picture_pump, (double budgetMs, int* done, int most), {
     return n;
 });
 
-// The decoded picture scaled to w x h as RGBA bytes; 0 when it is not decoded yet.
+// The picture at w x h as RGBA bytes once decoded; 0 until then (the first call starts it).
 EM_JS(int, foil_picture_pixels_js, (const char* urlText, int w, int h, void* out), {
-    const p = Module.foilPictures, image = p.decoded.get(UTF8ToString(urlText));
-    if (!image) return 0;
-    const canvas = document.createElement("canvas");
-    canvas.width = w;
-    canvas.height = h;
-    const c = canvas.getContext("2d", {willReadFrequently: true});
-    c.drawImage(image, 0, 0, w, h);
-    HEAPU8.set(c.getImageData(0, 0, w, h).data, out);
-    return 1;
+    const p = Module.foilPictures, url = UTF8ToString(urlText), key = url + " " + w + "x" + h;
+    const data = p.pixels.get(key);
+    if (data) {
+        HEAPU8.set(data, out);
+        p.pixels.delete(key);
+        return 1;
+    }
+    if (data === undefined && !p.failed.has(url)) {
+        p.pixels.set(key, null);
+        p.arriving.set(url, (p.arriving.get(url) || 0) + 1);
+        const settle = () => p.arriving.set(url, p.arriving.get(url) - 1);
+        p.loads.get(url).then((blob) => p.decode(blob, w, h))
+            .then((decoded) => { p.pixels.set(key, decoded); settle(); }, () => { p.pixels.delete(key); settle(); });
+    }
+    return 0;
 });
 
 void foil_picture_request(const char* url, const int glName, const int w, const int h) {
@@ -504,23 +559,36 @@ PaintTexture* GlPainter::Lookup(const int kind, const std::string& name, const i
 }
 
 // ---------------------------------------------------------------------------------------------
-// Pictures: the browser fetches each SVG when it is first drawn and rasterises it at the size it
-// is drawn, a few per frame within a time budget; until then the picture is not drawn, and a
-// picture drawn larger than it was rasterised keeps its old pixels until the new ones are up.
+// Pictures: the page fetches each picture's bitmap when it is first drawn and has it decoded at
+// the size it is drawn (never larger than it was baked); until it is uploaded the picture is not
+// drawn, and a picture drawn larger than it was decoded keeps its old pixels until the new ones
+// are up.
 
+// The baked bitmap of an SVG file: the same path with ".webp" for ".svg".
 std::string GlPainter::PictureUrl(const std::string& file) {
-    return !file.empty() && file[0] == '/' ? file.substr(1) : file;
+    std::string url = !file.empty() && file[0] == '/' ? file.substr(1) : file;
+    if (url.size() > 4 && url.compare(url.size() - 4, 4, ".svg") == 0) url.replace(url.size() - 4, 4, ".webp");
+    return url;
 }
 
 PaintTexture* GlPainter::Picture(const std::string& file, const int w, const int h) {
     PictureEntry& entry = pictures[file];
     entry.lastUsed = frame;
     if (entry.failed) return nullptr;
-    const int wantW = ClampSide(w), wantH = ClampSide(h);
+    int wantW = ClampSide(w), wantH = ClampSide(h);
+    // The bitmap holds no more pixels than it was baked with (see web/BakeAssets.cpp).
+    int mostW = wantW * 2, mostH = wantH * 2;
+    if (const Vec2 authored = NativeSize(file); authored.x > 0 && authored.y > 0) {
+        mostW = std::max(1, static_cast<int>(std::ceil(authored.x * BakedScale)));
+        mostH = std::max(1, static_cast<int>(std::ceil(authored.y * BakedScale)));
+        wantW = std::min(wantW, mostW);
+        wantH = std::min(wantH, mostH);
+    }
     const bool enough = entry.shown && entry.shown->width * 5 >= wantW * 4 && entry.shown->height * 5 >= wantH * 4;
     if (!enough && !entry.coming && !preparing) {
         // A little more than asked, so that a picture that grows is not rasterised every frame.
-        const int rw = QuantiseTextureSide(wantW + wantW / 5), rh = QuantiseTextureSide(wantH + wantH / 5);
+        const int rw = std::min(QuantiseTextureSide(wantW + wantW / 5), mostW),
+                  rh = std::min(QuantiseTextureSide(wantH + wantH / 5), mostH);
         entry.coming = MakeTexture(rw, rh, nullptr, false);
         comingPictures[entry.coming->id] = file;
         foil_picture_request(PictureUrl(file).c_str(), static_cast<int>(entry.coming->id), rw, rh);
@@ -531,7 +599,7 @@ PaintTexture* GlPainter::Picture(const std::string& file, const int w, const int
 void GlPainter::PumpPictures() {
     constexpr int Most = 16;
     int done[Most * 2];
-    const int count = foil_picture_pump(PictureBudgetMs, done, Most);
+    const int count = foil_picture_pump(PictureBudgetMs, PicturePixelsPerFrame, done, Most);
     for (int i = 0; i < count; ++i) {
         const auto it = comingPictures.find(static_cast<GLuint>(done[i * 2]));
         if (it == comingPictures.end()) continue;

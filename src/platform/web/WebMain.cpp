@@ -323,7 +323,7 @@ void StartPictureSizes(void*) {
 void StartScene(void*) {
     WebGame& game = Game();
     if (game.stopped) return;
-    constexpr double SliceMs = 8;
+    constexpr double SliceMs = 4;
     if (!game.sceneLoad)
         game.sceneLoad = std::make_unique<SceneLoad>(game.engine->GetResources(), std::string(AssetsDir) + "/scene.json");
     const double until = emscripten_get_now() + SliceMs;
@@ -391,8 +391,8 @@ void StartSteps(void*) {
 void PrepareFirstFrame(void*) {
     WebGame& game = Game();
     if (game.stopped) return;
-    constexpr double SliceMs = 8;
-    constexpr int MostPasses = 40;
+    constexpr double SliceMs = 4;
+    constexpr int MostPasses = 80;
     const Screen& screen = game.engine->GetScreen();
     const double passFrom = emscripten_get_now();
     game.painter->BeginPrepare(SliceMs);

@@ -162,6 +162,9 @@ public:
         return id;
     }
     std::vector<HistoryRow> History() const override { return {history.Rows().begin(), history.Rows().end()}; }
+    // Without local storage, or while the browser refuses writes, the card list says that
+    // progress is not kept, as it does for a save file that cannot be written.
+    bool IsKeepingProgress() const override { return available && !showingRefusal; }
 
     void Commit() override {
         if (!available || (changed.empty() && pendingHistory.empty())) return;
