@@ -65,6 +65,23 @@ EM_JS(void, foil_audio_suspend, (), {
     if (audio.context) audio.context.suspend();
 });
 
+// Queues the next step of the start as a task of its own: the page still handles its input and
+// draws between steps, but a step follows at once rather than after the few milliseconds that a
+// chain of timers is held back.
+using StartStep = void (*)(void*);
+EM_JS(void, foil_next_task, (StartStep step), {
+    if (!Module.foilSteps) {
+        const channel = new MessageChannel();
+        Module.foilSteps = {channel, queue: []};
+        channel.port1.onmessage = () => {
+            const next = Module.foilSteps.queue.shift();
+            if (next) getWasmTableEntry(next)(0);
+        };
+    }
+    Module.foilSteps.queue.push(step);
+    Module.foilSteps.channel.port2.postMessage(0);
+});
+
 EM_JS(void, foil_fail, (const char* text), {
     if (typeof window.foilFail === "function") window.foilFail(UTF8ToString(text));
 });
@@ -308,7 +325,7 @@ void StartPainter(void*) {
     game.painter = std::make_unique<GlPainter>(AssetsDir, FontsDir, game.mipmaps);
     if (auto audio = MakeWebAudioOutput(AssetsDir)) game.engine->GetServices().Install<AudioOutput>(std::move(audio));
     else game.engine->GetLog().Info("No audio device: the game plays without sound.");
-    emscripten_async_call(StartPictureSizes, nullptr, 0);
+    foil_next_task(StartPictureSizes);
 }
 
 void StartPictureSizes(void*) {
@@ -316,7 +333,7 @@ void StartPictureSizes(void*) {
     if (game.stopped) return;
     game.painter->ReadPictureSizes();
     game.painterAt = emscripten_get_now();
-    emscripten_async_call(StartScene, nullptr, 0);
+    foil_next_task(StartScene);
 }
 
 // The scene is read a slice of nodes a task, and comes alive (its creation steps) in the last.
@@ -330,7 +347,7 @@ void StartScene(void*) {
     while (game.sceneLoad->Next())
         if (emscripten_get_now() > until) {
             ++game.sceneSlices;
-            emscripten_async_call(StartScene, nullptr, 0);
+            foil_next_task(StartScene);
             return;
         }
     const bool loaded = game.sceneLoad->Succeeded();
@@ -340,7 +357,7 @@ void StartScene(void*) {
         return;
     }
     game.sceneAt = emscripten_get_now();
-    emscripten_async_call(StartFrames, nullptr, 0);
+    foil_next_task(StartFrames);
 }
 
 void StartSteps(void*);
@@ -372,7 +389,7 @@ void StartFrames(void*) {
     emscripten_set_mouseup_callback(CanvasElement, nullptr, EM_FALSE, OnMouse);
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnWindowMouseUp);
 
-    emscripten_async_call(StartSteps, nullptr, 0);
+    foil_next_task(StartSteps);
 }
 
 // The first frame's steps (first-active steps: the card list is built here), a task of its own.
@@ -383,7 +400,7 @@ void StartSteps(void*) {
     game.engine->RunFrame(1.0f / static_cast<float>(std::max(1, game.engine->GetScreen().targetFrameRate)));
     game.firstStepsRun = true;
     game.stepsAt = emscripten_get_now();
-    emscripten_async_call(PrepareFirstFrame, nullptr, 0);
+    foil_next_task(PrepareFirstFrame);
 }
 
 // The first frame's text and shapes are made in slices, a task each, before it is drawn; then
@@ -400,7 +417,7 @@ void PrepareFirstFrame(void*) {
     const bool done = game.painter->EndPrepare();
     game.longestPass = std::max(game.longestPass, emscripten_get_now() - passFrom);
     if (!done && ++game.preparePasses < MostPasses) {
-        emscripten_async_call(PrepareFirstFrame, nullptr, 0);
+        foil_next_task(PrepareFirstFrame);
         return;
     }
     game.preparedAt = emscripten_get_now();
@@ -452,7 +469,7 @@ int main() {
         foil_console(line.level == LogLevel::Error ? 2 : line.level == LogLevel::Debug ? 0 : 1, line.text.c_str());
     });
     game.engineAt = emscripten_get_now();
-    emscripten_async_call(StartPainter, nullptr, 0);
+    foil_next_task(StartPainter);
     return 0;
 }
 #endif
