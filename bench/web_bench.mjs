@@ -1,6 +1,8 @@
-// The browser build's figures (bench/web runs this): three fresh visits in Chromium with a
-// phone-sized touch screen (BENCH_VISITS), then three Lighthouse mobile runs (BENCH_LIGHTHOUSE);
-// medians of each.
+// The browser build's figures (bench/web runs this): fresh visits in Chromium with a phone-sized
+// touch screen (BENCH_VISITS of each, default 3), in a browser started for the visit and in one
+// already running, then Lighthouse mobile runs (BENCH_LIGHTHOUSE, default 3); medians of each.
+// For each Lighthouse run it also names the page's main-thread tasks that its blocking time counts
+// (over 12.5 ms here: Lighthouse takes the page's thread as four times slower), from its trace.
 //
 //     node bench/web_bench.mjs SITE_DIR TOOLS_DIR
 import { spawn, execFileSync } from "node:child_process";
@@ -32,7 +34,7 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 
 // One visit with an empty profile: bytes over the wire, the first frame, and the long tasks
 // until the card list has sat idle for five seconds.
-async function visit(url) {
+async function visit(url, warm = false) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "foil-bench-"));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath, headless: true, args: flags,
@@ -46,6 +48,11 @@ async function visit(url) {
         for (const e of list.getEntries()) window.benchLongTasks.push([e.startTime, e.duration]);
       }).observe({ type: "longtask", buffered: true });
     });
+    // A browser already running has its graphics started: the page alone is measured.
+    if (warm) {
+      await page.setContent("<p>a page before the game</p>");
+      await page.waitForTimeout(1500);
+    }
     const cdp = await context.newCDPSession(page);
     await cdp.send("Network.enable");
     let bytes = 0;
@@ -71,6 +78,33 @@ async function visit(url) {
   }
 }
 
+// The page's main-thread tasks over 12.5 ms in a Lighthouse trace, each named by what ran in it:
+// the page's script, a data file's unpacking, a frame; a task that ran no script and barely used
+// the thread was waiting on the browser (its graphics process).
+function blockingTasks(events) {
+  const threads = new Map();
+  for (const e of events) if (e.ph === "M" && e.name === "thread_name") threads.set(`${e.pid}:${e.tid}`, e.args.name);
+  const scriptAt = events.find((e) => e.name === "EvaluateScript" && /index\.js/.test(e.args?.data?.url || ""));
+  if (!scriptAt) return [];
+  const key = `${scriptAt.pid}:${scriptAt.tid}`;
+  const mine = events.filter((e) => `${e.pid}:${e.tid}` === key && e.ph === "X" && e.dur);
+  const tasks = mine.filter((e) => e.name === "RunTask" && e.dur > 12500);
+  const what = (task) => {
+    const inside = mine.filter((e) => e !== task && e.ts >= task.ts && e.ts + e.dur <= task.ts + task.dur);
+    const file = (e) => (e.args?.data?.url || "").split("/").pop();
+    const xhr = inside.find((e) => e.name === "XHRLoad");
+    if (xhr) return `unpacking ${file(xhr)}`;
+    const script = inside.find((e) => e.name === "EvaluateScript" && file(e));
+    if (script) return `running ${file(script)}`;
+    if (inside.some((e) => e.name === "FireAnimationFrame")) return "a frame";
+    const call = inside.find((e) => e.name === "FunctionCall");
+    if (call) return call.args?.data?.functionName ? `${call.args.data.functionName}()` : "a step of the start";
+    if ((task.tdur || 0) < task.dur / 10) return "waiting on the browser";
+    return inside.sort((a, b) => b.dur - a.dur)[0]?.name || "other";
+  };
+  return tasks.sort((a, b) => a.ts - b.ts).map((t) => ({ ms: Math.round(t.dur / 1000), what: what(t) }));
+}
+
 async function lighthouseRun(url) {
   const { default: lighthouse } = await import(path.join(tools, "node_modules", "lighthouse", "core", "index.js"));
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "foil-bench-lh-"));
@@ -83,6 +117,7 @@ async function lighthouseRun(url) {
     }
     const result = await lighthouse(url, { port, output: "json", logLevel: "error" });
     const lhr = result.lhr;
+    const trace = result.artifacts?.Trace || result.artifacts?.traces?.defaultPass;
     fs.writeFileSync(path.join(tools, "lighthouse.json"), JSON.stringify(lhr, null, 1));
     const problems = [lhr.runtimeError?.message, ...Object.values(lhr.audits).filter((a) => a.errorMessage)
       .map((a) => `${a.id}: ${a.errorMessage}`)].filter(Boolean);
@@ -93,6 +128,7 @@ async function lighthouseRun(url) {
       fcp: audit("first-contentful-paint"), lcp: audit("largest-contentful-paint"), si: audit("speed-index"),
       longTasks: (lhr.audits["long-tasks"]?.details?.items || []).map((t) => Math.round(t.duration)),
       errorsInConsole: lhr.audits["errors-in-console"]?.details?.items?.length ?? 0, problems,
+      tasks: trace ? blockingTasks(trace.traceEvents) : [],
     };
   } finally {
     browser.kill();
@@ -103,12 +139,16 @@ async function lighthouseRun(url) {
 
 const { server, url } = await serve();
 try {
-  const visits = [];
-  for (let i = 0; i < (process.env.BENCH_VISITS ? Number(process.env.BENCH_VISITS) : 3); ++i) visits.push(await visit(url));
+  const visits = [], warmVisits = [];
+  for (let i = 0; i < (process.env.BENCH_VISITS ? Number(process.env.BENCH_VISITS) : 3); ++i) {
+    visits.push(await visit(url));
+    warmVisits.push(await visit(url, true));
+  }
   const kib = (b) => `${Math.round(b / 1024)} KiB`;
   console.log(`site: ${site}`);
   console.log(`transferred on a first visit: ${kib(median(visits.map((v) => v.bytes)))}`);
-  console.log(`first frame: ${Math.round(median(visits.map((v) => v.first)))} ms after opening (of ${visits.map((v) => Math.round(v.first)).join(", ")})`);
+  console.log(`first frame: ${Math.round(median(visits.map((v) => v.first)))} ms after opening (of ${visits.map((v) => Math.round(v.first)).join(", ")}) in a browser started for it`);
+  console.log(`first frame: ${Math.round(median(warmVisits.map((v) => v.first)))} ms after opening (of ${warmVisits.map((v) => Math.round(v.first)).join(", ")}) in a browser already running`);
   console.log(`longest task: ${Math.round(median(visits.map((v) => v.longestAll)))} ms in all, ` +
     `${Math.round(median(visits.map((v) => v.longestAfterFirst)))} ms after the first frame, ` +
     `${Math.round(median(visits.map((v) => v.longestIdle)))} ms while the card list sits idle`);
@@ -121,6 +161,7 @@ try {
   for (const [i, lh] of runs.entries()) {
     console.log(`lighthouse 12.2.3 mobile, run ${i + 1}: ${figures(lh)}`);
     console.log(`  long tasks (ms): ${lh.longTasks.slice(0, 10).join(", ") || "none"}`);
+    console.log(`  the page's tasks over 12.5 ms: ${lh.tasks.map((t) => `${t.ms} ms ${t.what}`).join("; ") || "none"}`);
   }
   const mid = (f) => median(runs.map(f));
   const last = runs[runs.length - 1];

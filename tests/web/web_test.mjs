@@ -451,12 +451,20 @@ try {
     else await buyTicket(page);
     await page.waitForTimeout(1000);
   }
-  const noticed = await waitFor(page, "the storage notice", () =>
-    getComputedStyle(document.getElementById("storage-note")).display !== "none", 10).catch(() => false);
+  // Back on the card list, its banner says that progress is not kept, and goes once there is room.
+  let noticed = false;
+  if ((await scratchAndCheck(page, context)) !== null) {
+    for (let attempt = 0; attempt < 3 && !noticed; ++attempt) {
+      await tapObject(page, "MoreCardsButton");
+      noticed = await waitFor(page, "the card list's banner", () => window.foil.find("ProgressNotice").active === true, 5)
+        .catch(() => false);
+    }
+  }
   await page.screenshot({ path: path.join(shots, "storage-full.png") });
   await page.evaluate(() => { for (const k of Object.keys(localStorage)) if (k.startsWith("filler-")) localStorage.removeItem(k); });
-  const cleared = await waitFor(page, "the notice to go", () =>
-    getComputedStyle(document.getElementById("storage-note")).display === "none", 10).catch(() => false);
+  // The next frame's commit writes what was refused, and the banner goes.
+  const cleared = await waitFor(page, "the banner to go", () => window.foil.find("ProgressNotice").active !== true, 10)
+    .catch(() => false);
   const keptCoins = await page.evaluate(() => Number(localStorage.getItem("foil/PlayerCoins")));
   const playedCoins = await coins(page);
   check(filled > 0 && noticed && cleared && keptCoins === playedCoins,
@@ -464,7 +472,7 @@ try {
     `(${cleared}; coins ${keptCoins} saved, ${playedCoins} in play)`);
 
   // ---- One tab plays: a second tab waits with a notice until the player moves the game there.
-  await page.waitForTimeout(2500);  // the bought ticket is on screen; its price is saved
+  await page.waitForTimeout(2500);  // every write of the ticket played is saved
   const coinsInFirst = await coins(page);
   const second = await context.newPage();
   second.on("pageerror", (e) => pageErrors.push(String(e)));

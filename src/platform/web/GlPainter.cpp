@@ -457,13 +457,13 @@ void GlPainter::End() {
 }
 
 void GlPainter::Flush() {
-    if (batchVertices == 0 || !program) {
+    if (draws.empty() || !program) {
+        draws.clear();
         vertexBytes.clear();
         indexData.clear();
         batchVertices = 0;
         return;
     }
-    glBindTexture(GL_TEXTURE_2D, (batchTexture ? batchTexture : white)->id);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes.size()), vertexBytes.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
@@ -475,19 +475,29 @@ void GlPainter::Flush() {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, VertexBytes, reinterpret_cast<const void*>(0));
     glVertexAttribPointer(1, 4, GL_UNSIGNED_BYTE, GL_TRUE, VertexBytes, reinterpret_cast<const void*>(8));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, VertexBytes, reinterpret_cast<const void*>(12));
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexData.size()), GL_UNSIGNED_SHORT, nullptr);
+    for (const Draw& draw : draws) {
+        if (draw.indexCount == 0) continue;
+        glBindTexture(GL_TEXTURE_2D, (draw.texture ? draw.texture : white)->id);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(draw.firstIndex * sizeof(uint16_t)));
+    }
+    draws.clear();
     vertexBytes.clear();
     indexData.clear();
     batchVertices = 0;
 }
 
+bool GlPainter::Pending(const PaintTexture* texture) const {
+    for (const Draw& draw : draws)
+        if (draw.texture == texture) return true;
+    return false;
+}
+
 void GlPainter::Triangles(PaintTexture* texture, const PaintVertex* vertices, const int vertexCount,
                           const int* indices, const int indexCount) {
     if (preparing || vertexCount <= 0 || indexCount <= 0 || vertexCount > MaxBatchVertices) return;
-    if (texture != batchTexture || batchVertices + vertexCount > MaxBatchVertices) {
-        Flush();
-        batchTexture = texture;
-    }
+    if (batchVertices + vertexCount > MaxBatchVertices) Flush();
+    if (draws.empty() || draws.back().texture != texture) draws.push_back({texture, indexData.size(), 0});
     const size_t at = vertexBytes.size();
     vertexBytes.resize(at + static_cast<size_t>(vertexCount) * VertexBytes);
     uint8_t* out = vertexBytes.data() + at;
@@ -500,11 +510,13 @@ void GlPainter::Triangles(PaintTexture* texture, const PaintVertex* vertices, co
         std::memcpy(out + 8, rgba, 4);
         std::memcpy(out + 12, uv, 8);
     }
+    const size_t before = indexData.size();
     for (int i = 0; i < indexCount; ++i) {
         const int index = indices[i];
         if (index < 0 || index >= vertexCount) continue;
         indexData.push_back(static_cast<uint16_t>(batchVertices + index));
     }
+    draws.back().indexCount += indexData.size() - before;
     batchVertices += vertexCount;
 }
 
@@ -534,8 +546,7 @@ PaintTexture* GlPainter::MakeTexture(const int w, const int h, const void* rgba,
 
 void GlPainter::DestroyTexture(PaintTexture* texture) {
     if (!texture) return;
-    if (texture == batchTexture) Flush();
-    if (texture == batchTexture) batchTexture = nullptr;
+    if (Pending(texture)) Flush();
     glDeleteTextures(1, &texture->id);
     ownedTextures.erase(texture);
 }
@@ -675,7 +686,7 @@ void GlPainter::Upload(PaintTexture* texture, const int x, const int y, const in
                        const uint32_t* pixels, const int pitch) {
     if (!texture || w <= 0 || h <= 0) return;
     // Pending triangles drawn with the texture must see its pixels as they were.
-    if (texture == batchTexture) Flush();
+    if (Pending(texture)) Flush();
     glBindTexture(GL_TEXTURE_2D, texture->id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     const int rowBytes = w * 4;
@@ -773,7 +784,7 @@ const GlPainter::Glyph* GlPainter::GlyphOf(const bool bold, const int pixelSize,
         glyph->h = h;
         glyph->left = x0;
         glyph->top = y0;
-        if (page->texture == batchTexture) Flush();
+        if (Pending(page->texture)) Flush();
         glBindTexture(GL_TEXTURE_2D, page->texture->id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexSubImage2D(GL_TEXTURE_2D, 0, glyph->x - 1, glyph->y - 1, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

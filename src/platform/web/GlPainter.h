@@ -95,11 +95,19 @@ private:
     uint64_t frame = 0;
     PaintTexture* white = nullptr;
 
-    // The batch: one texture, many triangles.
-    PaintTexture* batchTexture = nullptr;
+    // The frame's triangles, in one vertex and one index list, and its draws, each a run of indices
+    // with one texture: all go to the browser at once (Flush) at the end of the frame, or before a
+    // texture that a draw reads changes. A software renderer pays for every buffer it is handed.
+    struct Draw {
+        PaintTexture* texture;
+        size_t firstIndex;
+        size_t indexCount;
+    };
+    std::vector<Draw> draws;
     std::vector<uint8_t> vertexBytes;
     std::vector<uint16_t> indexData;
     int batchVertices = 0;
+    bool Pending(const PaintTexture* texture) const;
 
     // Every texture the painter has made; the maps below hold them by what they show.
     std::map<PaintTexture*, std::unique_ptr<PaintTexture>> ownedTextures;

@@ -52,9 +52,6 @@ EM_JS(int, foil_storage_write, (const char* keyText, const char* valueText), {
 });
 
 // Tells the page whether progress is being lost (it shows a notice over the game while it is).
-EM_JS(void, foil_storage_full, (int full), {
-    if (typeof window.foilStorageFull === "function") window.foilStorageFull(!!full);
-});
 
 // A stored text that is a whole decimal number within 32 bits.
 std::optional<int32_t> ParseValue(const std::string& text) {
@@ -179,10 +176,9 @@ public:
             }
         }
         // Keys the browser refused stay pending and are tried again at the next commit; the
-        // player sees that progress is not kept until one succeeds.
+        // card list says that progress is not kept until one succeeds.
         if (refused != showingRefusal) {
             showingRefusal = refused;
-            foil_storage_full(refused ? 1 : 0);
             if (refused)
                 log.Error("The browser refused to save progress in its local storage (it is full); it is tried again after each change.");
             else
