@@ -389,6 +389,22 @@ TEST_F(ResourcesTest, ASceneReadInStepsComesAliveAtItsLastStep) {
     EXPECT_FALSE(missing.Succeeded());
 }
 
+// A browser fetches its pictures rather than reading files: a list of them stands for the folder.
+TEST(ResourcePictures, APictureResourceIsFoundInTheFolderOrElseInThePictureList) {
+    TempAssets assets;
+    assets.Write("resources/Previews/onDisk.svg", "<svg/>");
+    Engine engine{test::QuietConfig(assets.dir)};
+    Resources& resources = engine.GetResources();
+    EXPECT_EQ(resources.LoadSprite("Previews/onDisk").path, "resources/Previews/onDisk.svg");
+    EXPECT_FALSE(resources.LoadSprite("Previews/fetched").Valid());
+
+    resources.SetPictureList({"resources/Previews/fetched.svg", "resources/Previews/drawn.png"});
+    EXPECT_EQ(resources.LoadSprite("Previews/fetched").path, "resources/Previews/fetched.svg");
+    EXPECT_EQ(resources.LoadSprite("Previews/drawn").path, "resources/Previews/drawn.png");
+    EXPECT_FALSE(resources.LoadSprite("Previews/onDisk").Valid()) << "the list, once given, is the whole truth";
+    EXPECT_FALSE(resources.LoadSprite("../resources/Previews/fetched").Valid());
+}
+
 TEST_F(ResourcesTest, AMissingOrMalformedSceneFileLoadsNothing) {
     EXPECT_FALSE(resources.LoadScene("no-such-scene.json"));
     EXPECT_EQ(ErrorLines(engine.GetLog()), std::vector<std::string>{"no-such-scene.json: cannot read the file"});

@@ -2,7 +2,8 @@
 //   PACK/assets   every asset the game reads at start (scene, resources, settings), packed into
 //                 the page's data file, with the pictures' authored sizes in "pictures.json";
 //   SITE/assets   every SVG picture rasterised from its source into a WebP bitmap at a third more
-//                 than its authored size (what a tall phone screen draws it at), fetched when
+//                 than its authored size (what a tall phone screen draws it at), and big ones also
+//                 at a half and a quarter of that (src/platform/web/BakedPictures.h), fetched when
 //                 first shown and decoded by the page away from its own thread;
 //   SITE/icons    the home-screen icons, the game's emblem drawn on its background colour.
 // Sounds and fonts are made smaller by scripts/web, which also runs this.
@@ -29,6 +30,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "../src/platform/web/BakedPictures.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -38,10 +41,6 @@ constexpr uint8_t Background[3] = {0x1b, 0x10, 0x35};  // the page's and the man
 
 std::atomic<int> written = 0;  // files made anew by this run
 
-// Bitmaps are baked a third larger than authored: the game lays its screen out at 1080 x 1920,
-// and a tall phone (1170 x 2532 pixels) draws it that much larger; smaller screens take the
-// bitmap scaled down as it is decoded.
-constexpr double BitmapScale = 4.0 / 3.0;
 constexpr float BitmapQuality = 90;
 
 bool UpToDate(const fs::path& source, const fs::path& output) {
@@ -225,11 +224,17 @@ int main(int argc, char** argv) {
             for (size_t at = next++; at < svgs.size(); at = next++) {
                 auto& [w, h] = authored[at];
                 std::string reason;
-                const fs::path webp = site / "assets" / fs::path(svgs[at]).replace_extension(".webp");
-                if (!AuthoredSize(assets / svgs[at], w, h, reason) ||
-                    !Bitmap(assets / svgs[at], webp, std::max(1, static_cast<int>(std::ceil(w * BitmapScale))),
-                            std::max(1, static_cast<int>(std::ceil(h * BitmapScale))), reason))
-                    failures[at] = reason.empty() ? "cannot be rasterised" : reason;
+                bool ok = AuthoredSize(assets / svgs[at], w, h, reason);
+                for (const int division : {1, 2, 4}) {
+                    const fs::path webp = site / "assets" / foil::baked::File(svgs[at].generic_string(), division);
+                    if (ok && !foil::baked::Has(w, h, division)) {
+                        std::error_code gone;
+                        fs::remove(webp, gone);  // a smaller bitmap the rules no longer make
+                    }
+                    if (!ok || !foil::baked::Has(w, h, division)) continue;
+                    ok = Bitmap(assets / svgs[at], webp, foil::baked::Side(w, division), foil::baked::Side(h, division), reason);
+                }
+                if (!ok) failures[at] = reason.empty() ? "cannot be rasterised" : reason;
             }
         });
     for (std::thread& worker : workers) worker.join();

@@ -523,7 +523,8 @@ Sprite Resources::LoadSprite(const std::string_view path) const {
     std::error_code ec;
     for (const char* extension : {".svg", ".png"}) {
         const std::string relative = "resources/" + std::string(path) + extension;
-        if (std::filesystem::is_regular_file(assetsDir + "/" + relative, ec)) return {relative};
+        if (pictureList ? pictureList->contains(relative) : std::filesystem::is_regular_file(assetsDir + "/" + relative, ec))
+            return {relative};
     }
     return {};
 }

@@ -4,6 +4,8 @@
 // every use. A missing or malformed file logs one error line naming the path and the JSON
 // location, and yields nothing.
 #include <map>
+#include <optional>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,6 +61,10 @@ public:
     // A picture resource ("Previews/bootycove" -> assets/resources/Previews/bootycove.svg|.png);
     // invalid, and nothing logged, when there is neither.
     Sprite LoadSprite(std::string_view path) const;
+    // Where the pictures are no files below the assets folder (a browser fetches them as they are
+    // needed), the pictures there are, by their path below it ("resources/Previews/x.svg"):
+    // LoadSprite then looks in this list instead.
+    void SetPictureList(std::set<std::string, std::less<>> pictures) { pictureList = std::move(pictures); }
     // A sound below assets/ ("sounds/woosh.wav"), shared by every user; a WAV file's header
     // gives its length. Null, with the reason in error, when the file cannot be read.
     std::shared_ptr<AudioClip> LoadClip(std::string_view path, std::string& error);
@@ -78,6 +84,7 @@ private:
     Scene& scene;
     std::map<std::string, Template, std::less<>> cache;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
+    std::optional<std::set<std::string, std::less<>>> pictureList;
     std::vector<std::weak_ptr<TemplateCache>> templateCaches;
 };
 

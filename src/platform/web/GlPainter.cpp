@@ -1,5 +1,6 @@
 #ifdef __EMSCRIPTEN__
 #include "platform/web/GlPainter.h"
+#include "platform/web/BakedPictures.h"
 
 #include <GLES2/gl2.h>
 #include <emscripten.h>
@@ -332,6 +333,12 @@ void GlPainter::ReadPictureSizes() {
     }
 }
 
+std::set<std::string, std::less<>> GlPainter::PictureNames() const {
+    std::set<std::string, std::less<>> names;
+    for (const auto& [file, size] : nativeSizes) names.insert(file.substr(assetsDir.size() + 1));
+    return names;
+}
+
 GlPainter::~GlPainter() {
     for (auto& [file, entry] : pictures) {
         DestroyTexture(entry.shown);
@@ -575,11 +582,12 @@ PaintTexture* GlPainter::Lookup(const int kind, const std::string& name, const i
 // drawn, and a picture drawn larger than it was decoded keeps its old pixels until the new ones
 // are up.
 
-// The baked bitmap of an SVG file: the same path with ".webp" for ".svg".
-std::string GlPainter::PictureUrl(const std::string& file) {
-    std::string url = !file.empty() && file[0] == '/' ? file.substr(1) : file;
-    if (url.size() > 4 && url.compare(url.size() - 4, 4, ".svg") == 0) url.replace(url.size() - 4, 4, ".webp");
-    return url;
+// The smallest bitmap baked from the SVG file that holds w x h pixels.
+std::string GlPainter::PictureUrl(const std::string& file, const int w, const int h) {
+    const std::string url = !file.empty() && file[0] == '/' ? file.substr(1) : file;
+    const Vec2 authored = NativeSize(file);
+    if (authored.x <= 0 || authored.y <= 0) return baked::File(url);
+    return baked::File(url, baked::DivisionFor(authored.x, authored.y, w, h));
 }
 
 PaintTexture* GlPainter::Picture(const std::string& file, const int w, const int h) {
@@ -587,11 +595,11 @@ PaintTexture* GlPainter::Picture(const std::string& file, const int w, const int
     entry.lastUsed = frame;
     if (entry.failed) return nullptr;
     int wantW = ClampSide(w), wantH = ClampSide(h);
-    // The bitmap holds no more pixels than it was baked with (see web/BakeAssets.cpp).
+    // The bitmaps hold no more pixels than the largest was baked with.
     int mostW = wantW * 2, mostH = wantH * 2;
     if (const Vec2 authored = NativeSize(file); authored.x > 0 && authored.y > 0) {
-        mostW = std::max(1, static_cast<int>(std::ceil(authored.x * BakedScale)));
-        mostH = std::max(1, static_cast<int>(std::ceil(authored.y * BakedScale)));
+        mostW = baked::Side(authored.x);
+        mostH = baked::Side(authored.y);
         wantW = std::min(wantW, mostW);
         wantH = std::min(wantH, mostH);
     }
@@ -602,7 +610,7 @@ PaintTexture* GlPainter::Picture(const std::string& file, const int w, const int
                   rh = std::min(QuantiseTextureSide(wantH + wantH / 5), mostH);
         entry.coming = MakeTexture(rw, rh, nullptr, false);
         comingPictures[entry.coming->id] = file;
-        foil_picture_request(PictureUrl(file).c_str(), static_cast<int>(entry.coming->id), rw, rh);
+        foil_picture_request(PictureUrl(file, rw, rh).c_str(), static_cast<int>(entry.coming->id), rw, rh);
     }
     return entry.shown;
 }
@@ -644,13 +652,15 @@ Vec2 GlPainter::NativeSize(const std::string& file) {
 bool GlPainter::PicturePixels(const std::string& file, const int w, const int h, std::vector<uint32_t>& rgba) {
     if (w <= 0 || h <= 0) return false;
     std::vector<uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
-    if (foil_picture_pixels(PictureUrl(file).c_str(), w, h, out.data()) != 1) return false;
+    pixelsUrl[file] = PictureUrl(file, w, h);
+    if (foil_picture_pixels(pixelsUrl[file].c_str(), w, h, out.data()) != 1) return false;
     rgba = std::move(out);
     return true;
 }
 
 bool GlPainter::PictureArriving(const std::string& file) {
-    return foil_picture_state(PictureUrl(file).c_str()) == 0;
+    const auto asked = pixelsUrl.find(file);
+    return foil_picture_state((asked != pixelsUrl.end() ? asked->second : PictureUrl(file, 1, 1)).c_str()) == 0;
 }
 
 PaintTexture* GlPainter::RoundedRect(int w, int h, int radius) {

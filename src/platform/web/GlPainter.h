@@ -23,6 +23,8 @@ public:
 
     // Reads the pictures' sizes (NativeSize) from "pictures.json"; a step of its own at start.
     void ReadPictureSizes();
+    // Every picture that "pictures.json" names, by its path below the assets folder.
+    std::set<std::string, std::less<>> PictureNames() const;
     // False, with a reason, when the shaders cannot be built. Waits for them the first time: ask
     // some while after making the painter, before the first frame.
     bool Ready(std::string* reason);
@@ -73,7 +75,7 @@ private:
     PaintTexture* Remember(int kind, const std::string& name, int w, int h, const void* owner, PaintTexture* texture,
                            bool pinned);
     PaintTexture* Lookup(int kind, const std::string& name, int w, int h, const void* owner);
-    static std::string PictureUrl(const std::string& file);
+    std::string PictureUrl(const std::string& file, int width, int height);
     void PumpPictures();
     Font* FontOf(bool bold);
     const Glyph* GlyphOf(bool bold, int pixelSize, uint32_t codepoint);
@@ -115,6 +117,7 @@ private:
     std::map<std::string, Vec2> nativeSizes;
     std::map<std::string, PictureEntry> pictures;
     std::map<unsigned, std::string> comingPictures;  // texture name -> file
+    std::map<std::string, std::string> pixelsUrl;     // file -> the bitmap its pixels were last asked of
     std::set<std::string> failed;
 
     std::unique_ptr<Font> fonts[2];

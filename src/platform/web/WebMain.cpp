@@ -332,6 +332,8 @@ void StartPictureSizes(void*) {
     WebGame& game = Game();
     if (game.stopped) return;
     game.painter->ReadPictureSizes();
+    // The pictures are fetched, not packed: the resources find them by the painter's list.
+    game.engine->GetResources().SetPictureList(game.painter->PictureNames());
     game.painterAt = emscripten_get_now();
     foil_next_task(StartScene);
 }
