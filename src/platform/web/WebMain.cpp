@@ -100,6 +100,8 @@ struct WebGame {
     int sceneSlices = 1;
     int preparePasses = 0;
     double longestPass = 0;
+    double longestStep = 0;           // the longest task of the start, and which it was
+    const char* longestStepName = "";
     double shaderWait = 0;  // ms spent waiting for the browser's shader compiler
     // When the steps of the start ended (ms since the page opened), for the first frame's line.
     double mainAt = 0, engineAt = 0, painterAt = 0, sceneAt = 0, stepsAt = 0, preparedAt = 0;
@@ -210,14 +212,15 @@ void Frame() {
     game.painter->End();
     if (game.frames++ == 0) {
         foil_first_frame();
-        char line[256];
+        char line[384];
         std::snprintf(line, sizeof line,
                       "First frame at %.0f ms: main at %.0f, engine %.0f, painter %.0f, scene %.0f in %d slices, shaders waited "
-                      "%.0f, steps %.0f, text %.0f in %d passes (longest %.0f), frame %.0f",
+                      "%.0f, steps %.0f, text %.0f in %d passes (longest %.0f), frame %.0f; longest task %.0f (%s)",
                       emscripten_get_now(), game.mainAt, game.engineAt - game.mainAt, game.painterAt - game.engineAt,
                       game.sceneAt - game.painterAt, game.sceneSlices, game.shaderWait, game.stepsAt - game.sceneAt - game.shaderWait,
                       game.preparedAt - game.stepsAt, game.preparePasses + 1, game.longestPass,
-                      emscripten_get_now() - now);
+                      emscripten_get_now() - now, std::max(game.longestStep, emscripten_get_now() - now),
+                      game.longestStep >= emscripten_get_now() - now ? game.longestStepName : "frame");
         game.engine->GetLog().Debug(line);
     }
 }
@@ -312,6 +315,25 @@ EMSCRIPTEN_KEEPALIVE const char* foil_store_get(const char* key) {
 namespace foil {
 namespace {
 
+// Times one task of the start, for the first frame's log line.
+class StepClock {
+public:
+    explicit StepClock(const char* step) : name(step), from(emscripten_get_now()) {}
+    ~StepClock() {
+        WebGame& game = Game();
+        if (const double took = emscripten_get_now() - from; took > game.longestStep) {
+            game.longestStep = took;
+            game.longestStepName = name;
+        }
+    }
+    StepClock(const StepClock&) = delete;
+    StepClock& operator=(const StepClock&) = delete;
+
+private:
+    const char* name;
+    double from;
+};
+
 // The start runs in steps, each its own task of the page, so that the page stays responsive while
 // the game gets ready: the engine, the painter and sounds, the scene, then the frames (by when
 // the browser has compiled the painter's shaders alongside).
@@ -320,6 +342,7 @@ void StartScene(void*);
 void StartFrames(void*);
 
 void StartPainter(void*) {
+    const StepClock clock("painter");
     WebGame& game = Game();
     FitCanvas(game);
     game.painter = std::make_unique<GlPainter>(AssetsDir, FontsDir, game.mipmaps);
@@ -329,6 +352,7 @@ void StartPainter(void*) {
 }
 
 void StartPictureSizes(void*) {
+    const StepClock clock("picture sizes");
     WebGame& game = Game();
     if (game.stopped) return;
     game.painter->ReadPictureSizes();
@@ -340,6 +364,7 @@ void StartPictureSizes(void*) {
 
 // The scene is read a slice of nodes a task, and comes alive (its creation steps) in the last.
 void StartScene(void*) {
+    const StepClock clock("scene");
     WebGame& game = Game();
     if (game.stopped) return;
     constexpr double SliceMs = 4;
@@ -366,6 +391,7 @@ void StartSteps(void*);
 void PrepareFirstFrame(void*);
 
 void StartFrames(void*) {
+    const StepClock clock("shaders");
     WebGame& game = Game();
     if (game.stopped) return;
     // The browser compiles the shaders alongside: the start waits for it between tasks, a while
@@ -396,6 +422,7 @@ void StartFrames(void*) {
 
 // The first frame's steps (first-active steps: the card list is built here), a task of its own.
 void StartSteps(void*) {
+    const StepClock clock("first steps");
     WebGame& game = Game();
     if (game.stopped) return;
     FitCanvas(game);
@@ -408,6 +435,7 @@ void StartSteps(void*) {
 // The first frame's text and shapes are made in slices, a task each, before it is drawn; then
 // the frames run.
 void PrepareFirstFrame(void*) {
+    const StepClock clock("text");
     WebGame& game = Game();
     if (game.stopped) return;
     constexpr double SliceMs = 4;
@@ -434,6 +462,7 @@ int main() {
     using namespace foil;
     WebGame& game = Game();
     game.mainAt = emscripten_get_now();
+    const StepClock clock("engine");
 
     // The page made the context already (while the files were on their way); this finds it.
     EmscriptenWebGLContextAttributes attributes;
