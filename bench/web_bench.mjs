@@ -78,7 +78,8 @@ async function visit(url, warm = false) {
   }
 }
 
-// The page's main-thread tasks over 12.5 ms in a Lighthouse trace, each named by what ran in it:
+// The page's main-thread tasks over 12.5 ms after its first contentful paint in a Lighthouse trace,
+// each named by what ran in it:
 // the page's script, a data file's unpacking, a frame; a task that ran no script and barely used
 // the thread was waiting on the browser (its graphics process).
 function blockingTasks(events) {
@@ -88,7 +89,9 @@ function blockingTasks(events) {
   if (!scriptAt) return [];
   const key = `${scriptAt.pid}:${scriptAt.tid}`;
   const mine = events.filter((e) => `${e.pid}:${e.tid}` === key && e.ph === "X" && e.dur);
-  const tasks = mine.filter((e) => e.name === "RunTask" && e.dur > 12500);
+  // Lighthouse counts the tasks from the first contentful paint on.
+  const paint = events.filter((e) => e.name === "firstContentfulPaint").sort((a, b) => a.ts - b.ts)[0];
+  const tasks = mine.filter((e) => e.name === "RunTask" && e.dur > 12500 && (!paint || e.ts + e.dur > paint.ts));
   const what = (task) => {
     const inside = mine.filter((e) => e !== task && e.ts >= task.ts && e.ts + e.dur <= task.ts + task.dur);
     const file = (e) => (e.args?.data?.url || "").split("/").pop();
