@@ -308,6 +308,12 @@ try {
   // Buying by touch: the entry opens its preview, whose buy button buys the ticket.
   const surfaceCount = await buyTicket(page);
   check(surfaceCount > 0, `a ticket bought by touch lies under ${surfaceCount} scratch-off surfaces`);
+  // The preview it was bought from showed the design's picture at its own size, not the card
+  // list's small one (the list's pictures are a quarter of it).
+  const previewPictures = await page.evaluate(() =>
+    [...window.Module.foilPictures.loaded].filter((u) => /Previews\/bootycove(\.[24])?\.webp$/.test(u)));
+  check(previewPictures.some((u) => !u.endsWith(".4.webp")),
+    `the preview drew the design's picture at its size (${previewPictures.join(", ")})`);
 
   // Scratching with the finger: half of the first surface, a screenshot, then all of it.
   const cdp = await context.newCDPSession(page);
