@@ -23,14 +23,14 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "../src/platform/web/BakedPictures.h"
+#include "platform/sdl/PictureCache.h"
+#include "platform/web/BakedPictures.h"
 
 namespace fs = std::filesystem;
 
@@ -65,8 +65,12 @@ bool Copy(const fs::path& from, const fs::path& to, std::string& reason) {
     return !ec;
 }
 
-// The picture's authored size, from its own width and height.
+// The picture's authored size: the width and height it declares, or else what the rasteriser
+// makes of it.
 bool AuthoredSize(const fs::path& svg, int& width, int& height, std::string& reason) {
+    std::ifstream in(svg, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (foil::SvgDeclaredSize(text, width, height)) return true;
     SDL_Surface* natural = IMG_Load(svg.c_str());
     if (!natural) {
         reason = IMG_GetError();
@@ -226,12 +230,13 @@ int main(int argc, char** argv) {
                 std::string reason;
                 bool ok = AuthoredSize(assets / svgs[at], w, h, reason);
                 for (const int division : {1, 2, 4}) {
+                    if (!ok) break;
                     const fs::path webp = site / "assets" / foil::baked::File(svgs[at].generic_string(), division);
-                    if (ok && !foil::baked::Has(w, h, division)) {
+                    if (!foil::baked::Has(w, h, division)) {
                         std::error_code gone;
                         fs::remove(webp, gone);  // a smaller bitmap the rules no longer make
+                        continue;
                     }
-                    if (!ok || !foil::baked::Has(w, h, division)) continue;
                     ok = Bitmap(assets / svgs[at], webp, foil::baked::Side(w, division), foil::baked::Side(h, division), reason);
                 }
                 if (!ok) failures[at] = reason.empty() ? "cannot be rasterised" : reason;

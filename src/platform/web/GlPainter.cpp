@@ -108,9 +108,8 @@ bool ReadBytes(const std::string& file, std::vector<unsigned char>& bytes) {
     return in.gcount() == static_cast<std::streamsize>(size);
 }
 
-constexpr double PictureBudgetMs = 6;     // of each frame, for uploading pictures
-constexpr int PicturePixelsPerFrame = 1 << 19;
-constexpr double BakedScale = 4.0 / 3.0;  // the bitmaps' size over the pictures' authored one  // uploaded at most each frame, in bands of rows
+constexpr double PictureBudgetMs = 6;           // of each frame, for uploading pictures
+constexpr int PicturePixelsPerFrame = 1 << 19;  // uploaded at most each frame, in bands of rows
 
 // The page's pictures are bitmaps baked from the SVG sources. Each file is fetched once; a worker
 // decodes it at the size asked and hands back its RGBA pixels, so that the page's own thread
@@ -120,19 +119,19 @@ EM_JS(void, foil_picture_setup, (), {
     const p = Module.foilPictures = {loads: new Map(), loaded: new Set(), failed: new Set(), ready: [], pixels: new Map(),
                                      arriving: new Map(), worker: null, jobs: new Map(), nextJob: 1,
                                      toFetch: [], fetchTimer: 0};
-    const here = (blob, w, h) => createImageBitmap(blob).then((bitmap) => {
-        const canvas = document.createElement("canvas");
-        canvas.width = w;
-        canvas.height = h;
-        const c = canvas.getContext("2d", {willReadFrequently: true});
-        c.drawImage(bitmap, 0, 0, w, h);
-        bitmap.close();
-        return c.getImageData(0, 0, w, h).data;
-    });
-    const source = "onmessage = async (e) => { const {id, blob, w, h} = e.data; let data = null;" +
-        " try { const bitmap = await createImageBitmap(blob, {resizeWidth: w, resizeHeight: h, resizeQuality: 'high'});" +
-        " const c = new OffscreenCanvas(w, h).getContext('2d', {willReadFrequently: true});" +
-        " c.drawImage(bitmap, 0, 0); bitmap.close(); data = c.getImageData(0, 0, w, h).data; } catch (error) {}" +
+    // One decode for the worker and the page: drawn at w x h, so that a browser that does not
+    // resize as it decodes still hands back the size asked.
+    const decodeInto = (canvas, blob, w, h) =>
+        createImageBitmap(blob, {resizeWidth: w, resizeHeight: h, resizeQuality: "high"}).then((bitmap) => {
+            const c = canvas.getContext("2d", {willReadFrequently: true});
+            c.drawImage(bitmap, 0, 0, w, h);
+            bitmap.close();
+            return c.getImageData(0, 0, w, h).data;
+        });
+    const here = (blob, w, h) => decodeInto(Object.assign(document.createElement("canvas"), {width: w, height: h}), blob, w, h);
+    const source = "const decodeInto = " + decodeInto + ";" +
+        " onmessage = async (e) => { const {id, blob, w, h} = e.data; let data = null;" +
+        " try { data = await decodeInto(new OffscreenCanvas(w, h), blob, w, h); } catch (error) {}" +
         " if (data) postMessage({id, data}, [data.buffer]); else postMessage({id, data: null}); };";
     try {
         if (typeof OffscreenCanvas === "function" && typeof Worker === "function") {

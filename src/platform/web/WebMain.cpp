@@ -212,6 +212,8 @@ void Frame() {
     game.painter->End();
     if (game.frames++ == 0) {
         foil_first_frame();
+        const double frameMs = emscripten_get_now() - now;
+        const bool frameLongest = frameMs > game.longestStep;
         char line[384];
         std::snprintf(line, sizeof line,
                       "First frame at %.0f ms: main at %.0f, engine %.0f, painter %.0f, scene %.0f in %d slices, shaders waited "
@@ -219,8 +221,7 @@ void Frame() {
                       emscripten_get_now(), game.mainAt, game.engineAt - game.mainAt, game.painterAt - game.engineAt,
                       game.sceneAt - game.painterAt, game.sceneSlices, game.shaderWait, game.stepsAt - game.sceneAt - game.shaderWait,
                       game.preparedAt - game.stepsAt, game.preparePasses + 1, game.longestPass,
-                      emscripten_get_now() - now, std::max(game.longestStep, emscripten_get_now() - now),
-                      game.longestStep >= emscripten_get_now() - now ? game.longestStepName : "frame");
+                      frameMs, frameLongest ? frameMs : game.longestStep, frameLongest ? "frame" : game.longestStepName);
         game.engine->GetLog().Debug(line);
     }
 }

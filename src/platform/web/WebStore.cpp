@@ -51,8 +51,6 @@ EM_JS(int, foil_storage_write, (const char* keyText, const char* valueText), {
     }
 });
 
-// Tells the page whether progress is being lost (it shows a notice over the game while it is).
-
 // A stored text that is a whole decimal number within 32 bits.
 std::optional<int32_t> ParseValue(const std::string& text) {
     if (text.empty() || text.size() > 11) return std::nullopt;
@@ -161,7 +159,7 @@ public:
     std::vector<HistoryRow> History() const override { return {history.Rows().begin(), history.Rows().end()}; }
     // Without local storage, or while the browser refuses writes, the card list says that
     // progress is not kept, as it does for a save file that cannot be written.
-    bool IsKeepingProgress() const override { return available && !showingRefusal; }
+    bool IsKeepingProgress() const override { return available && !refusing; }
 
     void Commit() override {
         if (!available || (changed.empty() && pendingHistory.empty())) return;
@@ -177,8 +175,8 @@ public:
         }
         // Keys the browser refused stay pending and are tried again at the next commit; the
         // card list says that progress is not kept until one succeeds.
-        if (refused != showingRefusal) {
-            showingRefusal = refused;
+        if (refused != refusing) {
+            refusing = refused;
             if (refused)
                 log.Error("The browser refused to save progress in its local storage (it is full); it is tried again after each change.");
             else
@@ -242,7 +240,7 @@ private:
     MemoryStore memory;
     std::set<std::string, std::less<>> changed;
     bool available = true;
-    bool showingRefusal = false;
+    bool refusing = false;
 };
 
 }  // namespace
