@@ -79,7 +79,7 @@ async function visit(url, warm = false) {
 }
 
 // The page's main-thread tasks over 12.5 ms after its first contentful paint in a Lighthouse trace,
-// each named by what ran in it:
+// each named by what ran in it, and timed from the game's first frame:
 // the page's script, a data file's unpacking, a frame; a task that ran no script and barely used
 // the thread was waiting on the browser (its graphics process).
 function blockingTasks(events) {
@@ -105,7 +105,11 @@ function blockingTasks(events) {
     if ((task.tdur || 0) < task.dur / 10) return "waiting on the browser";
     return inside.sort((a, b) => b.dur - a.dur)[0]?.name || "other";
   };
-  return tasks.sort((a, b) => a.ts - b.ts).map((t) => ({ ms: Math.round(t.dur / 1000), what: what(t) }));
+  // When each ran, counted from the game's first frame (the page marks it), or else from the paint.
+  const frame = events.find((e) => e.name === "foil-first-frame");
+  const from = (frame || paint || tasks[0] || { ts: 0 }).ts;
+  return tasks.sort((a, b) => a.ts - b.ts)
+    .map((t) => ({ ms: Math.round(t.dur / 1000), what: what(t), at: Math.round((t.ts - from) / 1000), fromFrame: Boolean(frame) }));
 }
 
 async function lighthouseRun(url) {
@@ -164,7 +168,7 @@ try {
   for (const [i, lh] of runs.entries()) {
     console.log(`lighthouse 12.2.3 mobile, run ${i + 1}: ${figures(lh)}`);
     console.log(`  long tasks (ms): ${lh.longTasks.slice(0, 10).join(", ") || "none"}`);
-    console.log(`  the page's tasks over 12.5 ms: ${lh.tasks.map((t) => `${t.ms} ms ${t.what}`).join("; ") || "none"}`);
+    console.log(`  the page's tasks over 12.5 ms: ${lh.tasks.map((t) => `${t.ms} ms ${t.what} (at ${t.at >= 0 ? "+" : ""}${t.at} ms)`).join("; ") || "none"}`);
   }
   const mid = (f) => median(runs.map(f));
   const last = runs[runs.length - 1];

@@ -2,6 +2,7 @@
 // and read back, and its pixels are where the elements are.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "app/Cli.h"
 #include "platform/Engine.h"
+#include "platform/Painter.h"
 #include "platform/headless/Headless.h"
 #include "platform/Render.h"
 #include "platform/sdl/SdlPainter.h"
@@ -238,6 +240,33 @@ TEST(SceneRenderer, APreparedFrameDrawsWhatAnUnpreparedOneDoes) {
     }
     unsetenv("FOIL_PICTURE_CACHE");
     std::filesystem::remove_all(kept);
+}
+
+// The browser samples a picture's mipmaps only where a draw shrinks it below about 0.7; the
+// scale it goes by is the direction that shrinks most, whatever the triangle's turn.
+TEST(Painter, ATrianglesShrinkIsItsMostShrunkDirection) {
+    const auto vertex = [](const float x, const float y, const float u, const float v) {
+        return PaintVertex{{x, y}, {1, 1, 1, 1}, {u, v}};
+    };
+    struct Case {
+        const char* what;
+        PaintVertex a, b, c;
+        float shrink;
+    };
+    // A 200 x 100 texture.
+    const Case cases[] = {
+        {"at its size", vertex(0, 0, 0, 0), vertex(200, 0, 1, 0), vertex(0, 100, 0, 1), 1.0f},
+        {"at half", vertex(0, 0, 0, 0), vertex(100, 0, 1, 0), vertex(0, 50, 0, 1), 0.5f},
+        {"twice the size", vertex(0, 0, 0, 0), vertex(400, 0, 1, 0), vertex(0, 200, 0, 1), 2.0f},
+        {"squashed to a quarter of its height", vertex(0, 0, 0, 0), vertex(200, 0, 1, 0), vertex(0, 25, 0, 1), 0.25f},
+        {"turned a quarter, at its size", vertex(0, 0, 0, 0), vertex(0, 200, 1, 0), vertex(-100, 0, 0, 1), 1.0f},
+        {"turned 45 degrees, at half", vertex(0, 0, 0, 0), vertex(70.7107f, 70.7107f, 1, 0), vertex(-35.3553f, 35.3553f, 0, 1), 0.5f},
+        {"a part of it, at its size", vertex(10, 10, 0.25f, 0.5f), vertex(60, 10, 0.5f, 0.5f), vertex(10, 60, 0.25f, 1), 1.0f},
+        {"mirrored, at half", vertex(100, 0, 0, 0), vertex(0, 0, 1, 0), vertex(100, 50, 0, 1), 0.5f},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(TextureShrink(c.a, c.b, c.c, 200, 100), c.shrink, 1e-3f) << c.what;
+    EXPECT_TRUE(std::isinf(TextureShrink(vertex(0, 0, 0.5f, 0.5f), vertex(10, 0, 0.5f, 0.5f), vertex(0, 10, 0.5f, 0.5f), 200, 100)))
+        << "one texel stretched over a triangle shrinks nothing";
 }
 
 TEST(Headless, RunsWholeFramesOfASixtiethOfASecond) {

@@ -1,6 +1,7 @@
 #include "platform/Painter.h"
 
 #include <cmath>
+#include <limits>
 
 namespace foil {
 
@@ -9,6 +10,23 @@ int QuantiseTextureSide(const int pixels) {
     int step = 1;
     while (step * 32 <= p) step *= 2;
     return ClampTextureSide((p + step - 1) / step * step);
+}
+
+// How much a triangle shrinks its texture in the direction it shrinks most: the smaller singular
+// value of the map from texels to screen pixels. Infinite where the triangle maps no texels.
+float TextureShrink(const PaintVertex& a, const PaintVertex& b, const PaintVertex& c, const int w, const int h) {
+    const float tx1 = (b.uv.x - a.uv.x) * static_cast<float>(w), ty1 = (b.uv.y - a.uv.y) * static_cast<float>(h);
+    const float tx2 = (c.uv.x - a.uv.x) * static_cast<float>(w), ty2 = (c.uv.y - a.uv.y) * static_cast<float>(h);
+    const float texels = tx1 * ty2 - tx2 * ty1;
+    if (std::fabs(texels) < 1e-6f) return std::numeric_limits<float>::infinity();
+    const float px1 = b.position.x - a.position.x, py1 = b.position.y - a.position.y;
+    const float px2 = c.position.x - a.position.x, py2 = c.position.y - a.position.y;
+    // The map M with M (t1 t2) = (p1 p2): M = P T^-1.
+    const float m00 = (px1 * ty2 - px2 * ty1) / texels, m01 = (px2 * tx1 - px1 * tx2) / texels;
+    const float m10 = (py1 * ty2 - py2 * ty1) / texels, m11 = (py2 * tx1 - py1 * tx2) / texels;
+    const float sum = m00 * m00 + m01 * m01 + m10 * m10 + m11 * m11, det = m00 * m11 - m01 * m10;
+    const float root = std::sqrt(std::max(0.0f, sum * sum - 4 * det * det));
+    return std::sqrt(std::max(0.0f, (sum - root) / 2));
 }
 
 std::vector<uint32_t> RoundedRectPixels(const int width, const int height, int radius) {

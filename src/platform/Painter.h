@@ -50,6 +50,9 @@ inline int ClampTextureSide(const int pixels) { return std::clamp(pixels, 1, Max
 // tween that scales a picture does not rasterise it again every frame. Every painter rounds the
 // same way, so that all of them make their rounded rectangles and pictures at the same sizes.
 int QuantiseTextureSide(int pixels);
+// How much a triangle shrinks its w x h texture in the direction it shrinks it most (1 at the
+// texture's own size, 0.5 at half of it, whatever the rotation); infinite where it maps no texels.
+float TextureShrink(const PaintVertex& a, const PaintVertex& b, const PaintVertex& c, int w, int h);
 // The pixels of a white rounded rectangle with smooth edges (half a pixel of ramp) as RGBA, the
 // top row first; the radius is clamped to half the shorter side.
 std::vector<uint32_t> RoundedRectPixels(int width, int height, int radius);

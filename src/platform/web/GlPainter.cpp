@@ -23,10 +23,12 @@
 
 namespace foil {
 
-// A WebGL texture and its size.
+// A WebGL texture and its size; one with mipmaps also keeps the filter it samples with now.
 struct PaintTexture {
     GLuint id = 0;
     int width = 0, height = 0;
+    bool mipmapped = false;
+    bool trilinear = false;
 };
 
 namespace {
@@ -37,6 +39,12 @@ constexpr int PageSide = 1024;               // glyph atlas pages
 constexpr size_t MaxPages = 4;
 constexpr size_t MaxLayouts = 4096;
 constexpr int MaxBatchVertices = 65535;
+// Below this scale a picture drawn straight from its pixels starts to shimmer, and it samples its
+// mipmaps instead. Above it (a picture is mostly drawn at nearly the size it was decoded at) it
+// samples only its pixels: a software-rendering browser spends a quarter of each frame on the
+// second level otherwise.
+constexpr float TrilinearBelowScale = 0.7f;
+
 
 enum Kind { PictureKind, RoundedKind, StreamingKind };
 
@@ -483,7 +491,12 @@ void GlPainter::Flush() {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, VertexBytes, reinterpret_cast<const void*>(12));
     for (const Draw& draw : draws) {
         if (draw.indexCount == 0) continue;
-        glBindTexture(GL_TEXTURE_2D, (draw.texture ? draw.texture : white)->id);
+        PaintTexture* texture = draw.texture ? draw.texture : white;
+        glBindTexture(GL_TEXTURE_2D, texture->id);
+        if (texture->mipmapped && texture->trilinear != draw.shrunk) {
+            texture->trilinear = draw.shrunk;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, draw.shrunk ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>(draw.firstIndex * sizeof(uint16_t)));
     }
@@ -503,7 +516,14 @@ void GlPainter::Triangles(PaintTexture* texture, const PaintVertex* vertices, co
                           const int* indices, const int indexCount) {
     if (preparing || vertexCount <= 0 || indexCount <= 0 || vertexCount > MaxBatchVertices) return;
     if (batchVertices + vertexCount > MaxBatchVertices) Flush();
-    if (draws.empty() || draws.back().texture != texture) draws.push_back({texture, indexData.size(), 0});
+    // A picture drawn at two scales is two draws, each sampled as its scale needs.
+    bool shrunk = false;
+    if (texture && texture->mipmapped && indexCount >= 3) {
+        const auto at = [&](const int i) -> const PaintVertex& { return vertices[std::clamp(indices[i], 0, vertexCount - 1)]; };
+        shrunk = TextureShrink(at(0), at(1), at(2), texture->width, texture->height) < TrilinearBelowScale;
+    }
+    if (draws.empty() || draws.back().texture != texture || draws.back().shrunk != shrunk)
+        draws.push_back({texture, indexData.size(), 0, shrunk});
     const size_t at = vertexBytes.size();
     vertexBytes.resize(at + static_cast<size_t>(vertexCount) * VertexBytes);
     uint8_t* out = vertexBytes.data() + at;
@@ -543,10 +563,9 @@ PaintTexture* GlPainter::MakeTexture(const int w, const int h, const void* rgba,
     // A picture drawn far smaller than it was baked stays smooth only with mipmaps.
     if (mipmapped && mipmaps) {
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    } else {
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        texture->mipmapped = true;
     }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     return texture;
 }
 
@@ -636,7 +655,7 @@ void GlPainter::PumpPictures() {
         glBindTexture(GL_TEXTURE_2D, texture->id);
         if (mipmaps) {
             glGenerateMipmap(GL_TEXTURE_2D);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            texture->mipmapped = true;
         }
         if (entry.shown) DestroyTexture(entry.shown);
         entry.shown = texture;

@@ -104,6 +104,7 @@ private:
         PaintTexture* texture;
         size_t firstIndex;
         size_t indexCount;
+        bool shrunk;  // drawn small enough to want its mipmaps
     };
     std::vector<Draw> draws;
     std::vector<uint8_t> vertexBytes;
