@@ -1,6 +1,7 @@
 // Makes the folders that the browser build is made of:
 //   PACK/assets   every asset the game reads at start (scene, resources, settings), packed into
 //                 the page's data file, with the pictures' authored sizes in "pictures.json";
+//   PACK/emblem.webp  the emblem as a bitmap, which scripts/web writes into the page itself;
 //   SITE/assets   every SVG picture rasterised from its source into a WebP bitmap at a third more
 //                 than its authored size (what a tall phone screen draws it at), and big ones also
 //                 at a half and a quarter of that (src/platform/web/BakedPictures.h), fetched when
@@ -37,6 +38,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* Emblem = "art/ui/lucky.svg";
+constexpr int EmblemSide = 256;  // shown at 128 CSS pixels
 constexpr uint8_t Background[3] = {0x1b, 0x10, 0x35};  // the page's and the manifest's colour
 
 std::atomic<int> written = 0;  // files made anew by this run
@@ -265,6 +267,15 @@ int main(int argc, char** argv) {
         std::string reason;
         if (!Icon(assets / Emblem, site / "icons" / icon.name, icon.side, icon.share, reason)) {
             std::fprintf(stderr, "bake: icon %s: %s\n", icon.name, reason.c_str());
+            ++faults;
+        }
+    }
+    // The page's own first view (loading, another tab) shows the emblem as a bitmap, inline: the
+    // first SVG image a browser draws costs it a quarter of a second and more before it paints.
+    {
+        std::string reason;
+        if (!Bitmap(assets / Emblem, pack / "emblem.webp", EmblemSide, EmblemSide, reason)) {
+            std::fprintf(stderr, "bake: emblem: %s\n", reason.c_str());
             ++faults;
         }
     }
