@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <SDL.h>
@@ -267,6 +268,41 @@ TEST(Painter, ATrianglesShrinkIsItsMostShrunkDirection) {
     for (const Case& c : cases) EXPECT_NEAR(TextureShrink(c.a, c.b, c.c, 200, 100), c.shrink, 1e-3f) << c.what;
     EXPECT_TRUE(std::isinf(TextureShrink(vertex(0, 0, 0.5f, 0.5f), vertex(10, 0, 0.5f, 0.5f), vertex(0, 10, 0.5f, 0.5f), 200, 100)))
         << "one texel stretched over a triangle shrinks nothing";
+}
+
+// The browser's frames redraw only what changed since the last one; what FindDamage leaves out
+// stays on the screen as it was, so every change must lie inside it, as it was and as it is.
+TEST(Painter, AFrameRedrawsTheRectangleAroundWhatChanged) {
+    const auto piece = [](const uint64_t stamp, const uint64_t hash, const float x0, const float y0, const float x1,
+                          const float y1) { return PaintPiece{stamp, hash, x0, y0, x1, y1}; };
+    const std::vector<PaintPiece> last = {piece(1, 10, 0, 0, 400, 800), piece(2, 20, 10, 10, 50, 50),
+                                          piece(3, 30, 300, 700, 350, 750)};
+    struct Case {
+        const char* what;
+        std::vector<PaintPiece> now;
+        Damage damage;
+        ScreenRect part;
+    };
+    const Case cases[] = {
+        {"nothing changed", last, Damage::None, {}},
+        {"a piece moved: where it was and where it is", {last[0], piece(2, 21, 60, 20, 100, 60), last[2]}, Damage::Part, {9, 9, 92, 52}},
+        {"a texture's pixels changed under a piece", {last[0], piece(9, 20, 10, 10, 50, 50), last[2]}, Damage::Part, {9, 9, 42, 42}},
+        {"a piece came at the end", {last[0], last[1], last[2], piece(4, 40, 100.5f, 100.5f, 120.2f, 130)}, Damage::Part, {99, 99, 23, 32}},
+        {"the last piece went", {last[0], last[1]}, Damage::Part, {299, 699, 52, 52}},
+        {"two changes far apart: more than half the screen around both", {last[0], piece(2, 22, 10, 10, 50, 50), piece(3, 33, 300, 700, 350, 750)}, Damage::Whole, {9, 9, 342, 742}},
+        {"a piece moved off the screen: where it was, within the screen", {last[0], last[1], piece(3, 31, 500, 900, 600, 1000)}, Damage::Part, {299, 699, 101, 101}},
+        {"two changes: the rectangle around both", {last[0], piece(2, 22, 10, 10, 50, 50), last[2], piece(4, 40, 100, 100, 120, 120)}, Damage::Part, {9, 9, 112, 112}},
+        {"the background changed", {piece(1, 11, 0, 0, 400, 800), last[1], last[2]}, Damage::Whole, {0, 0, 400, 800}},
+    };
+    for (const Case& c : cases) {
+        ScreenRect part{-1, -1, -1, -1};
+        EXPECT_EQ(FindDamage(last, c.now, 400, 800, part), c.damage) << c.what;
+        if (c.damage == Damage::None) continue;
+        EXPECT_EQ(std::make_tuple(part.x, part.y, part.w, part.h), std::make_tuple(c.part.x, c.part.y, c.part.w, c.part.h)) << c.what;
+    }
+    ScreenRect part;
+    EXPECT_EQ(FindDamage({}, {piece(5, 50, 500, 900, 600, 1000)}, 400, 800, part), Damage::None)
+        << "a piece wholly off the screen changes nothing on it";
 }
 
 TEST(Headless, RunsWholeFramesOfASixtiethOfASecond) {

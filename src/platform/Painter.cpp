@@ -29,6 +29,37 @@ float TextureShrink(const PaintVertex& a, const PaintVertex& b, const PaintVerte
     return std::sqrt(std::max(0.0f, (sum - root) / 2));
 }
 
+Damage FindDamage(const std::vector<PaintPiece>& last, const std::vector<PaintPiece>& now, const int w, const int h,
+                  ScreenRect& part) {
+    float x0 = std::numeric_limits<float>::max(), y0 = x0, x1 = -x0, y1 = -x0;
+    const auto add = [&](const PaintPiece& p) {
+        x0 = std::min(x0, p.x0);
+        y0 = std::min(y0, p.y0);
+        x1 = std::max(x1, p.x1);
+        y1 = std::max(y1, p.y1);
+    };
+    const size_t both = std::min(last.size(), now.size());
+    for (size_t i = 0; i < both; ++i)
+        if (now[i].stamp != last[i].stamp || now[i].hash != last[i].hash) {
+            add(now[i]);
+            add(last[i]);
+        }
+    for (size_t i = both; i < now.size(); ++i) add(now[i]);
+    for (size_t i = both; i < last.size(); ++i) add(last[i]);
+    part = {};
+    if (x0 > x1 || y0 > y1) return Damage::None;
+    // A pixel more on each side: a triangle's edge pixel is drawn where its centre is covered.
+    const auto clampTo = [](const float v, const int most) {
+        return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(most)));
+    };
+    const int left = clampTo(std::floor(x0) - 1, w), bottom = clampTo(std::floor(y0) - 1, h);
+    const int right = clampTo(std::ceil(x1) + 1, w), top = clampTo(std::ceil(y1) + 1, h);
+    if (right <= left || top <= bottom) return Damage::None;
+    part = {left, bottom, right - left, top - bottom};
+    if (static_cast<int64_t>(part.w) * part.h * 2 >= static_cast<int64_t>(w) * h) return Damage::Whole;
+    return Damage::Part;
+}
+
 std::vector<uint32_t> RoundedRectPixels(const int width, const int height, int radius) {
     const int w = std::max(width, 0), h = std::max(height, 0);
     radius = std::clamp(radius, 0, std::min(w, h) / 2);

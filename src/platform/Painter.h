@@ -53,6 +53,22 @@ int QuantiseTextureSide(int pixels);
 // How much a triangle shrinks its w x h texture in the direction it shrinks it most (1 at the
 // texture's own size, 0.5 at half of it, whatever the rotation); infinite where it maps no texels.
 float TextureShrink(const PaintVertex& a, const PaintVertex& b, const PaintVertex& c, int w, int h);
+// What a frame drew, piece by piece, as the next frame compares it: the stamp of the texture it
+// read (new whenever the texture's pixels change), a hash of its triangles, its bounds in pixels.
+struct PaintPiece {
+    uint64_t stamp = 0, hash = 0;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+struct ScreenRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+enum class Damage { None, Part, Whole };
+// What a frame must redraw of a w x h screen that still shows the last frame: nothing, a part
+// (the rectangle around every piece that is not the same piece at the same place in the list, as
+// it was and as it is, a pixel wider on each side, within the screen), or the whole screen where
+// that rectangle is half of it or more.
+Damage FindDamage(const std::vector<PaintPiece>& last, const std::vector<PaintPiece>& now, int w, int h,
+                  ScreenRect& part);
 // The pixels of a white rounded rectangle with smooth edges (half a pixel of ramp) as RGBA, the
 // top row first; the radius is clamped to half the shorter side.
 std::vector<uint32_t> RoundedRectPixels(int width, int height, int radius);

@@ -163,6 +163,23 @@ async function scratchAndCheck(page, context) {
 const site = fs.mkdtempSync(path.join(os.tmpdir(), "foil-web-site-"));
 fs.cpSync(path.join(buildDir, "site"), site, { recursive: true });
 let server = null;
+// The frames redraw only where the picture changed: held still, what they added up to on the
+// screen must be what one whole redraw draws.
+async function redrawsAddUp(page, what) {
+  const canvas = page.locator("#canvas");
+  await page.evaluate(() => window.foil.redraw(0));
+  const added = await canvas.screenshot();
+  await page.evaluate(() => window.foil.redraw(1));
+  const whole = await canvas.screenshot();
+  await page.evaluate(() => window.foil.redraw(-1));
+  const same = added.equals(whole);
+  if (!same) {
+    fs.writeFileSync(path.join(shots, `redraw-${what}-added.png`), added);
+    fs.writeFileSync(path.join(shots, `redraw-${what}-whole.png`), whole);
+  }
+  check(same, `the frames' partial redraws add up to a whole redraw (${what})`);
+}
+
 async function serve(port = 0) {
   server = spawn("python3", [path.join(here, "..", "..", "web", "serve.py"), site, String(port)],
     { stdio: ["ignore", "pipe", "ignore"] });
@@ -278,6 +295,7 @@ try {
   check(longTasks.length === 0, `no task over 50 ms while the card list sits idle${longTasks.length
     ? ": " + longTasks.map(([s, d]) => `${Math.round(d)} ms at ${Math.round(s)}`).join(", ") : ""}`);
   await page.screenshot({ path: path.join(shots, "card-list.png") });
+  await redrawsAddUp(page, "card list");
   const coinsAtStart = await coins(page);
   check(Number.isInteger(coinsAtStart), `a new player has coins (${coinsAtStart})`);
 
@@ -319,6 +337,7 @@ try {
   const cdp = await context.newCDPSession(page);
   const half = await scratch(page, cdp, 0, 0.45, false);
   await page.screenshot({ path: path.join(shots, "scratched.png") });
+  await redrawsAddUp(page, "scratched");
   check(half > 0.2, `a touch stroke erases the cover (${(half * 100).toFixed(0)} %)`);
   const expAfter = await scratchAndCheck(page, context);
   check(expAfter !== null, `lifting the finger off a scratched ticket checks it (experience now ${expAfter})`);

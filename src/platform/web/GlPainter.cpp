@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -23,12 +24,14 @@
 
 namespace foil {
 
-// A WebGL texture and its size; one with mipmaps also keeps the filter it samples with now.
+// A WebGL texture and its size; one with mipmaps also keeps the filter it samples with now. Its
+// stamp is new whenever what a draw of it shows may have changed (made, or its pixels replaced).
 struct PaintTexture {
     GLuint id = 0;
     int width = 0, height = 0;
     bool mipmapped = false;
     bool trilinear = false;
+    uint64_t stamp = 0;
 };
 
 namespace {
@@ -418,7 +421,22 @@ void GlPainter::Begin(const int w, const int h) {
     width = std::max(1, w);
     height = std::max(1, h);
     ++frame;
+    frameOpen = false;
+    items.clear();
+    PumpPictures();
+}
+
+// The frame's drawing starts on the first batch that goes to the browser: over the whole screen,
+// or only over what changed since the last frame (the drawing buffer keeps its pixels).
+void GlPainter::OpenFrame(const ScreenRect* damage) {
+    frameOpen = true;
     glViewport(0, 0, width, height);
+    if (damage) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(damage->x, damage->y, damage->w, damage->h);
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_BLEND);
@@ -430,11 +448,24 @@ void GlPainter::Begin(const int w, const int h) {
     glUniform2f(screenLocation, static_cast<float>(width), static_cast<float>(height));
     glUniform1i(textureLocation, 0);
     glActiveTexture(GL_TEXTURE0);
-    PumpPictures();
 }
 
+
 void GlPainter::End() {
+    if (!frameOpen) {
+        ScreenRect damage;
+        const bool same = width == lastWidth && height == lastHeight && lastFrameDrawn;
+        const Damage found = same ? FindDamage(lastItems, items, width, height, damage) : Damage::Whole;
+        // Nothing changed: the screen keeps what it shows, and the browser is handed nothing.
+        if (found == Damage::None) DropBatch();
+        else OpenFrame(found == Damage::Part ? &damage : nullptr);
+    }
     Flush();
+    if (frameOpen) glDisable(GL_SCISSOR_TEST);
+    lastItems.swap(items);
+    lastWidth = width;
+    lastHeight = height;
+    lastFrameDrawn = true;
     size_t bytes = 0;
     // A picture unused for a while goes; one on its way stays until it has arrived.
     for (auto it = pictures.begin(); it != pictures.end();) {
@@ -470,14 +501,21 @@ void GlPainter::End() {
     }
 }
 
+void GlPainter::DropBatch() {
+    draws.clear();
+    vertexBytes.clear();
+    indexData.clear();
+    batchVertices = 0;
+}
+
 void GlPainter::Flush() {
     if (draws.empty() || !program) {
-        draws.clear();
-        vertexBytes.clear();
-        indexData.clear();
-        batchVertices = 0;
+        DropBatch();
         return;
     }
+    // A batch that must go before the frame's end (a texture it reads is about to change) goes
+    // over the whole screen: what the rest of the frame changes is not known yet.
+    if (!frameOpen) OpenFrame(nullptr);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexBytes.size()), vertexBytes.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
@@ -500,10 +538,7 @@ void GlPainter::Flush() {
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(draw.indexCount), GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>(draw.firstIndex * sizeof(uint16_t)));
     }
-    draws.clear();
-    vertexBytes.clear();
-    indexData.clear();
-    batchVertices = 0;
+    DropBatch();
 }
 
 bool GlPainter::Pending(const PaintTexture* texture) const {
@@ -544,6 +579,29 @@ void GlPainter::Triangles(PaintTexture* texture, const PaintVertex* vertices, co
     }
     draws.back().indexCount += indexData.size() - before;
     batchVertices += vertexCount;
+
+    // The piece as the next frame compares it: its texture's stamp, its triangles and its bounds.
+    PaintPiece piece;
+    piece.stamp = texture ? texture->stamp : 0;
+    uint64_t hash = 14695981039346656037ull;
+    const auto mix = [&hash](const uint8_t* bytes, const size_t n) {
+        for (size_t i = 0; i < n; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    };
+    mix(vertexBytes.data() + at, static_cast<size_t>(vertexCount) * VertexBytes);
+    for (size_t i = before; i < indexData.size(); ++i) {
+        const uint16_t local = static_cast<uint16_t>(indexData[i] - (batchVertices - vertexCount));
+        mix(reinterpret_cast<const uint8_t*>(&local), sizeof local);
+    }
+    piece.hash = hash;
+    piece.x0 = piece.y0 = std::numeric_limits<float>::max();
+    piece.x1 = piece.y1 = -std::numeric_limits<float>::max();
+    for (int i = 0; i < vertexCount; ++i) {
+        piece.x0 = std::min(piece.x0, vertices[i].position.x);
+        piece.y0 = std::min(piece.y0, vertices[i].position.y);
+        piece.x1 = std::max(piece.x1, vertices[i].position.x);
+        piece.y1 = std::max(piece.y1, vertices[i].position.y);
+    }
+    items.push_back(piece);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -553,6 +611,7 @@ PaintTexture* GlPainter::MakeTexture(const int w, const int h, const void* rgba,
     auto owned = std::make_unique<PaintTexture>(PaintTexture{0, w, h});
     PaintTexture* texture = owned.get();
     ownedTextures.emplace(texture, std::move(owned));
+    texture->stamp = ++stamps;
     glGenTextures(1, &texture->id);
     glBindTexture(GL_TEXTURE_2D, texture->id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -657,6 +716,7 @@ void GlPainter::PumpPictures() {
             glGenerateMipmap(GL_TEXTURE_2D);
             texture->mipmapped = true;
         }
+        texture->stamp = ++stamps;
         if (entry.shown) DestroyTexture(entry.shown);
         entry.shown = texture;
     }
@@ -715,6 +775,7 @@ void GlPainter::Upload(PaintTexture* texture, const int x, const int y, const in
     if (!texture || w <= 0 || h <= 0) return;
     // Pending triangles drawn with the texture must see its pixels as they were.
     if (Pending(texture)) Flush();
+    texture->stamp = ++stamps;
     glBindTexture(GL_TEXTURE_2D, texture->id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     const int rowBytes = w * 4;

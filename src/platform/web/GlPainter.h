@@ -40,6 +40,8 @@ public:
     void Begin(int width, int height);
     // Draws what is batched and releases what has gone unused for a while.
     void End();
+    // The next frame draws the whole screen, whatever changed.
+    void ForgetLastFrame() { lastFrameDrawn = false; }
 
     void Triangles(PaintTexture* texture, const PaintVertex* vertices, int vertexCount, const int* indices,
                    int indexCount) override;
@@ -111,6 +113,17 @@ private:
     std::vector<uint16_t> indexData;
     int batchVertices = 0;
     bool Pending(const PaintTexture* texture) const;
+    void DropBatch();
+
+    // The drawing buffer keeps its pixels between frames, and a frame redraws only the rectangle
+    // where its pieces (one Triangles call each) differ from the last frame's: a card list that
+    // only pulses a button costs the graphics a sliver of a full frame, and an unchanged one none.
+    std::vector<PaintPiece> items, lastItems;
+    int lastWidth = 0, lastHeight = 0;
+    bool lastFrameDrawn = false;
+    bool frameOpen = false;  // this frame has cleared and begun drawing
+    uint64_t stamps = 0;
+    void OpenFrame(const ScreenRect* damage);
 
     // Every texture the painter has made; the maps below hold them by what they show.
     std::map<PaintTexture*, std::unique_ptr<PaintTexture>> ownedTextures;

@@ -95,6 +95,7 @@ struct WebGame {
     double lastFrame = 0;
     long long frames = 0;
     bool stopped = false;  // another tab took the game over
+    bool held = false;     // a tool holds the game still (foil_redraw)
     bool firstStepsRun = false;  // the first frame's steps ran in a task of their own
     std::unique_ptr<SceneLoad> sceneLoad;
     int sceneSlices = 1;
@@ -198,6 +199,7 @@ void Frame() {
     // A display faster than the game's frame rate skips animation frames.
     const int target = std::max(1, game.engine->GetScreen().targetFrameRate);
     if (game.frames > 0 && elapsed < 0.8 / target) return;
+    if (game.held) return;
     game.lastFrame = now;
     FitCanvas(game);
     // After a stall (a hidden tab) the game steps at most a tenth of a second. The first frame's
@@ -255,6 +257,23 @@ EMSCRIPTEN_KEEPALIVE void foil_stop() {
     game.engine->Store().Commit();
     emscripten_cancel_main_loop();
     foil_audio_suspend();
+}
+
+// Holds the game still and draws what it shows once more: over the whole screen, or (whole = 0)
+// only where it changed, as the frames draw it; a negative whole lets the game go on. Frames
+// redraw only what changed, and the browser test checks that what they add up to is what a
+// whole redraw draws.
+EMSCRIPTEN_KEEPALIVE void foil_redraw(const int whole) {
+    using namespace foil;
+    WebGame& game = Game();
+    if (game.stopped || !game.engine || !game.painter || game.frames == 0) return;
+    game.held = whole >= 0;
+    if (!game.held) return;
+    if (whole > 0) game.painter->ForgetLastFrame();
+    const Screen& screen = game.engine->GetScreen();
+    game.painter->Begin(screen.width, screen.height);
+    DrawScene(game.engine->GetScene(), *game.painter, screen.width, screen.height);
+    game.painter->End();
 }
 
 // What the page may ask of the game, for tools and the browser test: plain JSON texts. Rects are
@@ -472,6 +491,7 @@ int main() {
     attributes.depth = EM_FALSE;
     attributes.stencil = EM_FALSE;
     attributes.antialias = EM_FALSE;
+    attributes.preserveDrawingBuffer = EM_TRUE;  // a frame redraws only what changed
     attributes.majorVersion = 2;
     game.context = emscripten_webgl_create_context(CanvasElement, &attributes);
     game.mipmaps = game.context > 0;
