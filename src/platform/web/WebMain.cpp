@@ -208,6 +208,16 @@ void Frame() {
         const float dt = game.frames == 0 ? 1.0f / static_cast<float>(target) : static_cast<float>(std::min(0.1, elapsed));
         game.engine->RunFrame(dt);
     }
+    // Whether the shaders linked is asked only now: the question waits for the browser's graphics
+    // to finish building them, which by the first frame they have done alongside the start.
+    if (game.frames == 0) {
+        std::string reason;
+        if (!game.painter->Ready(&reason)) {
+            emscripten_cancel_main_loop();
+            foil_fail(("This browser cannot draw the game: " + reason + ".").c_str());
+            return;
+        }
+    }
     const Screen& screen = game.engine->GetScreen();
     game.painter->Begin(screen.width, screen.height);
     DrawScene(game.engine->GetScene(), *game.painter, screen.width, screen.height);
@@ -422,12 +432,6 @@ void StartFrames(void*) {
         emscripten_async_call(StartFrames, nullptr, PollMs);
         return;
     }
-    std::string reason;
-    if (!game.painter->Ready(&reason)) {
-        foil_fail(("This browser cannot draw the game: " + reason + ".").c_str());
-        return;
-    }
-
     emscripten_set_touchstart_callback(CanvasElement, nullptr, EM_FALSE, OnTouch);
     emscripten_set_touchmove_callback(CanvasElement, nullptr, EM_FALSE, OnTouch);
     emscripten_set_touchend_callback(CanvasElement, nullptr, EM_FALSE, OnTouch);
