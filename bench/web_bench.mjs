@@ -100,6 +100,9 @@ function blockingTasks(events) {
     const script = inside.find((e) => e.name === "EvaluateScript" && file(e));
     if (script) return `running ${file(script)}`;
     if (inside.some((e) => e.name === "FireAnimationFrame")) return "a frame";
+    // The start's steps mark the page's timeline with their names.
+    const step = events.find((e) => /^foil step /.test(e.name) && e.ts >= task.ts && e.ts <= task.ts + task.dur);
+    if (step) return `the start's ${step.name.slice(10)} step`;
     const call = inside.find((e) => e.name === "FunctionCall");
     if (call) return call.args?.data?.functionName ? `${call.args.data.functionName}()` : "a step of the start";
     if ((task.tdur || 0) < task.dur / 10) return "waiting on the browser";

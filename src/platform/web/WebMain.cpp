@@ -58,6 +58,11 @@ EM_JS(void, foil_console, (int level, const char* text), {
     else console.log(line);
 });
 
+// A mark in the page's timeline names a step of the start, for a profile and for bench/web.
+EM_JS(void, foil_mark_step, (const char* name), {
+    if (self.performance && performance.mark) performance.mark("foil step " + UTF8ToString(name));
+});
+
 EM_JS(void, foil_audio_suspend, (), {
     const audio = Module.foilAudio;
     if (!audio) return;
@@ -350,6 +355,7 @@ class StepClock {
 public:
     explicit StepClock(const char* step) : name(step), from(emscripten_get_now()) {}
     ~StepClock() {
+        foil_mark_step(name);
         WebGame& game = Game();
         if (const double took = emscripten_get_now() - from; took > game.longestStep) {
             game.longestStep = took;
