@@ -83,8 +83,6 @@ async function visit(url, warm = false) {
 // the page's script, a data file's unpacking, a frame; a task that ran no script and barely used
 // the thread was waiting on the browser (its graphics process).
 function blockingTasks(events) {
-  const threads = new Map();
-  for (const e of events) if (e.ph === "M" && e.name === "thread_name") threads.set(`${e.pid}:${e.tid}`, e.args.name);
   const scriptAt = events.find((e) => e.name === "EvaluateScript" && /index\.js/.test(e.args?.data?.url || ""));
   if (!scriptAt) return [];
   const key = `${scriptAt.pid}:${scriptAt.tid}`;
@@ -112,7 +110,7 @@ function blockingTasks(events) {
   const frame = events.find((e) => e.name === "foil-first-frame");
   const from = (frame || paint || tasks[0] || { ts: 0 }).ts;
   return tasks.sort((a, b) => a.ts - b.ts)
-    .map((t) => ({ ms: Math.round(t.dur / 1000), what: what(t), at: Math.round((t.ts - from) / 1000), fromFrame: Boolean(frame) }));
+    .map((t) => ({ ms: Math.round(t.dur / 1000), what: what(t), at: Math.round((t.ts - from) / 1000) }));
 }
 
 async function lighthouseRun(url) {

@@ -159,10 +159,6 @@ async function scratchAndCheck(page, context) {
   }, 30).catch(() => null);
 }
 
-// The site is served from a copy, so that a new build can be laid over it.
-const site = fs.mkdtempSync(path.join(os.tmpdir(), "foil-web-site-"));
-fs.cpSync(path.join(buildDir, "site"), site, { recursive: true });
-let server = null;
 // The frames redraw only where the picture changed: held still, what they added up to on the
 // screen must be what one whole redraw draws.
 async function redrawsAddUp(page, what) {
@@ -180,6 +176,10 @@ async function redrawsAddUp(page, what) {
   check(same, `the frames' partial redraws add up to a whole redraw (${what})`);
 }
 
+// The site is served from a copy, so that a new build can be laid over it.
+const site = fs.mkdtempSync(path.join(os.tmpdir(), "foil-web-site-"));
+fs.cpSync(path.join(buildDir, "site"), site, { recursive: true });
+let server = null;
 async function serve(port = 0) {
   server = spawn("python3", [path.join(here, "..", "..", "web", "serve.py"), site, String(port)],
     { stdio: ["ignore", "pipe", "ignore"] });

@@ -48,7 +48,6 @@ constexpr int MaxBatchVertices = 65535;
 // second level otherwise.
 constexpr float TrilinearBelowScale = 0.7f;
 
-
 enum Kind { PictureKind, RoundedKind, StreamingKind };
 
 // Position (2 floats), colour (4 bytes), texture coordinates (2 floats).
@@ -450,7 +449,6 @@ void GlPainter::OpenFrame(const ScreenRect* damage) {
     glActiveTexture(GL_TEXTURE0);
 }
 
-
 void GlPainter::End() {
     if (!frameOpen) {
         ScreenRect damage;
@@ -554,16 +552,27 @@ void GlPainter::Triangles(PaintTexture* texture, const PaintVertex* vertices, co
     // A picture drawn at two scales is two draws, each sampled as its scale needs.
     bool shrunk = false;
     if (texture && texture->mipmapped && indexCount >= 3) {
-        const auto at = [&](const int i) -> const PaintVertex& { return vertices[std::clamp(indices[i], 0, vertexCount - 1)]; };
-        shrunk = TextureShrink(at(0), at(1), at(2), texture->width, texture->height) < TrilinearBelowScale;
+        const auto vertex = [&](const int i) -> const PaintVertex& {
+            return vertices[std::clamp(indices[i], 0, vertexCount - 1)];
+        };
+        shrunk = TextureShrink(vertex(0), vertex(1), vertex(2), texture->width, texture->height) < TrilinearBelowScale;
     }
     if (draws.empty() || draws.back().texture != texture || draws.back().shrunk != shrunk)
         draws.push_back({texture, indexData.size(), 0, shrunk});
+    // The piece as the next frame compares it: its texture's stamp, its triangles and its bounds.
+    PaintPiece piece;
+    piece.stamp = texture ? texture->stamp : 0;
+    piece.x0 = piece.y0 = std::numeric_limits<float>::max();
+    piece.x1 = piece.y1 = -std::numeric_limits<float>::max();
     const size_t at = vertexBytes.size();
     vertexBytes.resize(at + static_cast<size_t>(vertexCount) * VertexBytes);
     uint8_t* out = vertexBytes.data() + at;
     for (int i = 0; i < vertexCount; ++i, out += VertexBytes) {
         const PaintVertex& v = vertices[i];
+        piece.x0 = std::min(piece.x0, v.position.x);
+        piece.y0 = std::min(piece.y0, v.position.y);
+        piece.x1 = std::max(piece.x1, v.position.x);
+        piece.y1 = std::max(piece.y1, v.position.y);
         const float xy[2] = {v.position.x, v.position.y};
         const uint8_t rgba[4] = {Channel(v.color.r), Channel(v.color.g), Channel(v.color.b), Channel(v.color.a)};
         const float uv[2] = {v.uv.x, v.uv.y};
@@ -580,27 +589,13 @@ void GlPainter::Triangles(PaintTexture* texture, const PaintVertex* vertices, co
     draws.back().indexCount += indexData.size() - before;
     batchVertices += vertexCount;
 
-    // The piece as the next frame compares it: its texture's stamp, its triangles and its bounds.
-    PaintPiece piece;
-    piece.stamp = texture ? texture->stamp : 0;
     uint64_t hash = 14695981039346656037ull;
-    const auto mix = [&hash](const uint8_t* bytes, const size_t n) {
-        for (size_t i = 0; i < n; ++i) hash = (hash ^ bytes[i]) * 1099511628211ull;
+    const auto mix = [&hash](const void* bytes, const size_t n) {
+        for (size_t i = 0; i < n; ++i) hash = (hash ^ static_cast<const uint8_t*>(bytes)[i]) * 1099511628211ull;
     };
     mix(vertexBytes.data() + at, static_cast<size_t>(vertexCount) * VertexBytes);
-    for (size_t i = before; i < indexData.size(); ++i) {
-        const uint16_t local = static_cast<uint16_t>(indexData[i] - (batchVertices - vertexCount));
-        mix(reinterpret_cast<const uint8_t*>(&local), sizeof local);
-    }
+    mix(indices, static_cast<size_t>(indexCount) * sizeof(int));
     piece.hash = hash;
-    piece.x0 = piece.y0 = std::numeric_limits<float>::max();
-    piece.x1 = piece.y1 = -std::numeric_limits<float>::max();
-    for (int i = 0; i < vertexCount; ++i) {
-        piece.x0 = std::min(piece.x0, vertices[i].position.x);
-        piece.y0 = std::min(piece.y0, vertices[i].position.y);
-        piece.x1 = std::max(piece.x1, vertices[i].position.x);
-        piece.y1 = std::max(piece.y1, vertices[i].position.y);
-    }
     items.push_back(piece);
 }
 
@@ -716,7 +711,6 @@ void GlPainter::PumpPictures() {
             glGenerateMipmap(GL_TEXTURE_2D);
             texture->mipmapped = true;
         }
-        texture->stamp = ++stamps;
         if (entry.shown) DestroyTexture(entry.shown);
         entry.shown = texture;
     }

@@ -197,6 +197,13 @@ EM_BOOL OnWindowMouseUp(const int, const EmscriptenMouseEvent* event, void*) {
     return EM_FALSE;
 }
 
+void DrawFrame(WebGame& game) {
+    const Screen& screen = game.engine->GetScreen();
+    game.painter->Begin(screen.width, screen.height);
+    DrawScene(game.engine->GetScene(), *game.painter, screen.width, screen.height);
+    game.painter->End();
+}
+
 void Frame() {
     WebGame& game = Game();
     const double now = emscripten_get_now();
@@ -223,10 +230,7 @@ void Frame() {
             return;
         }
     }
-    const Screen& screen = game.engine->GetScreen();
-    game.painter->Begin(screen.width, screen.height);
-    DrawScene(game.engine->GetScene(), *game.painter, screen.width, screen.height);
-    game.painter->End();
+    DrawFrame(game);
     if (game.frames++ == 0) {
         foil_first_frame();
         const double frameMs = emscripten_get_now() - now;
@@ -285,10 +289,7 @@ EMSCRIPTEN_KEEPALIVE void foil_redraw(const int whole) {
     game.held = whole >= 0;
     if (!game.held) return;
     if (whole > 0) game.painter->ForgetLastFrame();
-    const Screen& screen = game.engine->GetScreen();
-    game.painter->Begin(screen.width, screen.height);
-    DrawScene(game.engine->GetScene(), *game.painter, screen.width, screen.height);
-    game.painter->End();
+    DrawFrame(game);
 }
 
 // What the page may ask of the game, for tools and the browser test: plain JSON texts. Rects are
