@@ -1,6 +1,7 @@
 // The key/integer store: the in-memory backend and the save file.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -345,6 +346,84 @@ TEST_F(StoreTest, ALockMetAtOpeningIsWaitedFor) {
     store->Commit();
     EXPECT_EQ(RawDb(save).Value("PlayerCoins"), 310);
     EXPECT_TRUE(Errors().empty());
+}
+
+// Another program still writing when the wait at opening runs out: the game starts on what was
+// committed, says that progress is not being kept, and writes the session's progress as soon as
+// the save frees, not only at the next start.
+TEST_F(StoreTest, ASaveStillBusyAfterTheWaitIsWrittenOnceItFrees) {
+    {
+        auto store = Open();
+        store->Set("PlayerCoins", 1000);
+    }
+    RawDb other(save);
+    other.Exec("BEGIN IMMEDIATE");
+    StoreWaits waits = Waits();
+    waits.openMs = 100;
+    auto store = OpenStore(save, log, waits);
+    EXPECT_EQ(store->Location(), save);
+    EXPECT_EQ(store->Get("PlayerCoins", 0), 1000);
+    EXPECT_FALSE(store->IsKeepingProgress());
+    ASSERT_EQ(Errors().size(), 1u);
+    EXPECT_NE(Errors()[0].text.find("busy"), std::string::npos) << Errors()[0].text;
+
+    store->Set("PlayerCoins", 1040);
+    store->Commit();
+    EXPECT_EQ(other.Value("PlayerCoins"), 1000);
+    other.Exec("ROLLBACK");
+    Later(2);
+    store->Commit();
+    EXPECT_EQ(other.Value("PlayerCoins"), 1040);
+    EXPECT_TRUE(store->IsKeepingProgress());
+    EXPECT_EQ(Errors().size(), 1u);
+}
+
+// Games started at the same instant on one save, new or old: exactly one of them owns it, every
+// time, and the others are refused.
+TEST_F(StoreTest, SimultaneousStartsHaveExactlyOneOwner) {
+    constexpr int Rounds = 100, Games = 3;
+    int rounds = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        const std::string path = (dir / ("save" + std::to_string(round / 2) + ".db")).string();
+        int go[2], results[2], release[2];
+        ASSERT_EQ(pipe(go), 0);
+        ASSERT_EQ(pipe(results), 0);
+        ASSERT_EQ(pipe(release), 0);
+        std::vector<pid_t> games;
+        for (int g = 0; g < Games; ++g) {
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                close(go[1]);
+                close(results[0]);
+                close(release[1]);
+                char byte = 0;
+                (void)!read(go[0], &byte, 1);  // all start when the pipe closes
+                Log quiet;
+                quiet.SetSink({});
+                auto store = OpenStore(path, quiet, Waits());
+                const char verdict = !store->Refusal().empty() ? 'r' : store->IsKeepingProgress() ? 'o' : 'm';
+                (void)!write(results[1], &verdict, 1);
+                (void)!read(release[0], &byte, 1);  // held until every game has answered
+                _exit(0);
+            }
+            games.push_back(pid);
+        }
+        close(go[0]);
+        close(results[1]);
+        close(release[0]);
+        close(go[1]);
+        std::string verdicts;
+        char verdict = 0;
+        while (verdicts.size() < static_cast<size_t>(Games) && read(results[0], &verdict, 1) == 1) verdicts += verdict;
+        close(release[1]);
+        close(results[0]);
+        for (const pid_t pid : games) waitpid(pid, nullptr, 0);
+        EXPECT_EQ(std::count(verdicts.begin(), verdicts.end(), 'o'), 1) << "round " << round << ": " << verdicts;
+        EXPECT_EQ(std::count(verdicts.begin(), verdicts.end(), 'r'), Games - 1) << "round " << round << ": " << verdicts;
+        rounds += verdicts.size() == static_cast<size_t>(Games);
+    }
+    EXPECT_EQ(rounds, Rounds);
 }
 
 // At exit the save is waited for longer; what still cannot be written is named, not dropped

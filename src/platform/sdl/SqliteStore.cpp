@@ -4,15 +4,19 @@
 #include <pwd.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <system_error>
 #include <utility>
 
@@ -43,9 +47,14 @@ double SteadySeconds() {
 // save would be replayed into it, so they move with the database they belong to.
 constexpr const char* CompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
-// The process that opens a save owns it for as long as it runs: an exclusive lock on a file
-// beside it, which the system releases when the process ends, however it ends. Two games on one
-// save would each write back the values it read at its start, and one's purchases would vanish.
+// The process that opens a save owns it for as long as it runs: an exclusive lock on the
+// database file itself, which the system releases when the process ends, however it ends. Two
+// games on one save would each write back the values it read at its start, and one's purchases
+// would vanish. The lock is on the file, not on a name: every symlink, hard link or spelling that
+// reaches the save meets it, and removing or replacing a name beside the save frees nothing.
+//
+// The descriptor stays open until SQLite has closed the save: closing any descriptor of a file
+// drops the locks SQLite's own descriptor holds on it.
 class OwnerLock {
 public:
     OwnerLock() = default;
@@ -58,34 +67,88 @@ public:
         if (fd >= 0) ::close(fd);
     }
 
-    enum class Result { Owned, HeldElsewhere, Unavailable };
+    enum class Result {
+        Owned,          // the file at path is held, and path still names it
+        HeldElsewhere,  // another process (or another store of this one) holds it
+        NotAFile,       // a directory, a pipe or a device is in the save's place
+        Unavailable,    // the file cannot be opened or locked; why says why
+    };
 
-    // Takes the save at path; holder then tells who has it when it is held elsewhere.
-    Result Take(const std::string& path, std::string& holder) {
-        const std::string file = path + ".lock";
-        fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        // A place that cannot be written can still be locked through a lock file already there.
-        if (fd < 0) fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return Result::Unavailable;
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const bool held = errno == EWOULDBLOCK;
-            char text[32] = {};
-            const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
-            holder = n > 0 ? std::string(text, static_cast<size_t>(n)) : "";
-            while (!holder.empty() && (holder.back() == '\n' || holder.back() == ' ')) holder.pop_back();
+    // Takes the save at path, creating it empty (a new save) when there is none. holder names
+    // the process that has it when it is held elsewhere, when the system says.
+    Result Take(const std::string& path, std::string& why, std::string& holder) {
+        // The name may be moved to another file between opening and locking it (a damaged save
+        // moved aside by the game that holds it): the lock counts only on the file the name
+        // still reaches once it is held.
+        for (int tries = 0; tries < 8; ++tries) {
+            // Non-blocking: opening a pipe in the save's place must not hang the game.
+            int file = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+            const int writeError = errno;
+            // A save that cannot be written is still read, and still locked, through a
+            // read-only descriptor.
+            if (file < 0 && writeError != EISDIR) file = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+            if (file < 0) {
+                if (writeError == EISDIR) return Result::NotAFile;
+                why = std::string("cannot open it: ") + std::strerror(writeError);
+                return Result::Unavailable;
+            }
+            struct stat held {};
+            if (::fstat(file, &held) != 0 || !S_ISREG(held.st_mode)) {
+                ::close(file);
+                return Result::NotAFile;
+            }
+            if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
+                const int lockError = errno;
+                ::close(file);
+                if (lockError == EWOULDBLOCK) {
+                    holder = HolderOf(held);
+                    return Result::HeldElsewhere;
+                }
+                why = std::string("cannot lock it: ") + std::strerror(lockError);
+                return Result::Unavailable;
+            }
+            fd = file;
+            if (Names(path)) return Result::Owned;
             ::close(fd);
             fd = -1;
-            return held ? Result::HeldElsewhere : Result::Unavailable;
         }
-        // Who holds it, for the message the next one gets.
-        const std::string pid = std::to_string(::getpid()) + "\n";
-        if (::ftruncate(fd, 0) == 0 && ::pwrite(fd, pid.data(), pid.size(), 0) < 0) {
-            // Only the message loses its process number.
-        }
-        return Result::Owned;
+        why = "its name keeps moving to another file";
+        return Result::Unavailable;
+    }
+
+    // Whether path reaches the held file right now.
+    bool Names(const std::string& path) const {
+        struct stat named {}, held {};
+        return fd >= 0 && ::stat(path.c_str(), &named) == 0 && ::fstat(fd, &held) == 0 &&
+               named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+    }
+
+    // The first bytes of the held file; fewer when it is shorter.
+    std::string Head(const size_t count) const {
+        std::string bytes(count, '\0');
+        const ssize_t n = fd >= 0 ? ::pread(fd, bytes.data(), count, 0) : -1;
+        bytes.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        return bytes;
     }
 
 private:
+    // The process holding the file's lock, as the system lists it ("FLOCK ADVISORY WRITE <pid>
+    // <major>:<minor>:<inode> ..."); empty where the list is not to be had.
+    static std::string HolderOf(const struct stat& file) {
+        std::ifstream locks("/proc/locks");
+        char device[64];
+        std::snprintf(device, sizeof device, "%02x:%02x:%llu", major(file.st_dev), minor(file.st_dev),
+                      static_cast<unsigned long long>(file.st_ino));
+        for (std::string line; std::getline(locks, line);) {
+            std::istringstream fields(line);
+            std::string number, kind, advisory, mode, pid, where;
+            fields >> number >> kind >> advisory >> mode >> pid >> where;
+            if (kind == "FLOCK" && where == device && pid.find_first_not_of("0123456789") == std::string::npos)
+                return pid;
+        }
+        return {};
+    }
+
     int fd = -1;
 };
 
@@ -121,6 +184,45 @@ bool IsContentFault(int code) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 }
 
+// Runs a pragma and gives its first result as text.
+int PragmaText(sqlite3* db, const char* sql, std::string& result) {
+    const Statement statement = Prepare(db, sql);
+    if (!statement) return sqlite3_errcode(db);
+    const int code = sqlite3_step(statement.get());
+    if (code == SQLITE_ROW) {
+        const auto* text = sqlite3_column_text(statement.get(), 0);
+        result = text ? reinterpret_cast<const char*>(text) : "";
+        return SQLITE_OK;
+    }
+    return code == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+}
+
+bool IsBusy(const int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Makes an opened save ready for the game's commits, proving that the place can be written
+// before the game relies on it; SQLite's code. WAL: a commit appends to the log and never
+// rewrites the database in place, so a crash mid-commit leaves the last complete commit.
+// synchronous=FULL syncs the log at every commit: commits happen only on frames that changed
+// something (a purchase, a prize, a setting), so the cost is rare, and a paid purchase survives
+// a power cut, not just a crash of the game.
+int SetUpForWriting(sqlite3* db) {
+    std::string mode;
+    if (const int code = PragmaText(db, "PRAGMA journal_mode=WAL", mode); code != SQLITE_OK) return code;
+    std::string ignored;
+    PragmaText(db, "PRAGMA synchronous=FULL", ignored);
+    const bool written = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                         sqlite3_exec(db, CreateTable, nullptr, nullptr, nullptr) == SQLITE_OK &&
+                         sqlite3_exec(db, historytable::Create, nullptr, nullptr, nullptr) == SQLITE_OK &&
+                         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (written) return SQLITE_OK;
+    const int code = sqlite3_extended_errcode(db);
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return code == SQLITE_OK ? SQLITE_ERROR : code;
+}
+
 using Values = std::map<std::string, int32_t, std::less<>>;
 
 // The save is small (a few dozen keys) and this process is its only writer, so its rows are read
@@ -128,16 +230,20 @@ using Values = std::map<std::string, int32_t, std::less<>>;
 // not a transaction with its file locks.
 class SqliteStore final : public KeyValueStore {
 public:
-    SqliteStore(Database database, Statement upsert, Values rows, std::vector<HistoryRow> historyRows,
-                std::string path, Log& log, const StoreWaits& waits)
+    // ready: the save is set up for writing; else it was still busy at opening, and the first
+    // commit that finds it free sets it up.
+    SqliteStore(Database database, Values rows, std::vector<HistoryRow> historyRows, std::string path, Log& log,
+                const StoreWaits& waits, const bool ready)
         : db(std::move(database)),
-          upsertValue(std::move(upsert)),
           committed(std::move(rows)),
           path(std::move(path)),
           log(log),
-          waits(waits) {
+          waits(waits),
+          failing(!ready),
+          setUp(ready) {
         history.Load(std::move(historyRows));
         sqlite3_busy_timeout(db.get(), waits.commitMs);
+        if (!ready) lastFailure = "the save is busy";
     }
 
     void HoldOwnership(OwnerLock lock) { owner = std::move(lock); }
@@ -169,13 +275,13 @@ public:
     std::vector<HistoryRow> History() const override { return {history.Rows().begin(), history.Rows().end()}; }
 
     void Commit() override {
-        if (pending.empty() && pendingHistory.empty()) return;
+        if (pending.empty() && pendingHistory.empty() && setUp) return;
         // After a failed commit the save is tried again only now and then: each try may wait for
         // a lock, and a frame must not wait every time.
         const double now = Now();
         if (failing && now < nextTry) return;
         std::string failure;
-        if (!Execute("BEGIN IMMEDIATE", failure) || !WritePending(failure) ||
+        if (!SetUp(failure) || !Execute("BEGIN IMMEDIATE", failure) || !WritePending(failure) ||
             !historytable::Write(db.get(), pendingHistory, failure) || !Execute("COMMIT", failure)) {
             if (!sqlite3_get_autocommit(db.get())) {
                 std::string ignored;
@@ -236,6 +342,20 @@ private:
         return false;
     }
 
+    // The set-up that a save busy at opening did not get then.
+    bool SetUp(std::string& failure) {
+        if (!setUp) {
+            if (const int code = SetUpForWriting(db.get()); code != SQLITE_OK) {
+                failure = sqlite3_errstr(code);
+                return false;
+            }
+            setUp = true;
+        }
+        if (!upsertValue) upsertValue = Prepare(db.get(), Upsert);
+        if (!upsertValue) failure = ErrorText(db.get());
+        return upsertValue != nullptr;
+    }
+
     bool WritePending(std::string& failure) {
         sqlite3_stmt* const statement = upsertValue.get();
         for (const auto& [key, value] : pending) {
@@ -253,6 +373,7 @@ private:
         return true;
     }
 
+    OwnerLock owner;  // released after the database is closed
     Database db;
     Statement upsertValue;
     Values committed;  // what the file holds
@@ -262,8 +383,8 @@ private:
     std::string path;
     Log& log;
     StoreWaits waits;
-    OwnerLock owner;
     bool failing = false;
+    bool setUp = false;
     std::string lastFailure;
     double nextTry = 0;
 };
@@ -293,19 +414,6 @@ Attempt Fail(Outcome outcome, std::string reason) {
 Attempt FailFromCode(int code, const std::string& what, sqlite3* db) {
     return Fail(IsContentFault(code) ? Outcome::Damaged : Outcome::Unwritable,
                 what + ": " + ErrorText(db));
-}
-
-// Runs a pragma and gives its first result as text.
-int PragmaText(sqlite3* db, const char* sql, std::string& result) {
-    const Statement statement = Prepare(db, sql);
-    if (!statement) return sqlite3_errcode(db);
-    const int code = sqlite3_step(statement.get());
-    if (code == SQLITE_ROW) {
-        const auto* text = sqlite3_column_text(statement.get(), 0);
-        result = text ? reinterpret_cast<const char*>(text) : "";
-        return SQLITE_OK;
-    }
-    return code == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
 }
 
 // The first schema object that is neither SQLite's own nor one of the game's tables (kv and
@@ -374,27 +482,22 @@ Values ReadAll(sqlite3* db, const std::string& path, Log* log) {
 }
 
 // An empty file is a new database; any other starts with SQLite's 16-byte header string.
-bool HasDatabaseHeader(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return true;  // unreadable: SQLite reports why
-    char header[16] = {};
-    in.read(header, sizeof header);
-    const std::streamsize got = in.gcount();
-    if (got == 0) return true;
+bool HasDatabaseHeader(const std::string& head) {
     static constexpr char Header[16] = "SQLite format 3";  // with its terminating zero
-    return got == sizeof header && std::memcmp(header, Header, sizeof header) == 0;
+    return head.empty() || (head.size() == sizeof Header && std::memcmp(head.data(), Header, sizeof Header) == 0);
 }
 
-Attempt TryOpen(const std::string& path, Log& log, const StoreWaits& waits) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (fs::exists(status) && !fs::is_regular_file(status)) {
-        // SQLite cannot open a directory, and a pipe or a device would hang or mislead it.
-        return Fail(Outcome::Damaged, fs::is_directory(status) ? "a directory is in its place"
-                                                                : "it is not a regular file");
-    }
+std::string HeadOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string head(16, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    return head;
+}
 
-    if (fs::is_regular_file(status) && !HasDatabaseHeader(path)) {
+// Opens the save whose file owner holds.
+Attempt TryOpen(const std::string& path, const OwnerLock& owner, Log& log, const StoreWaits& waits) {
+    if (!HasDatabaseHeader(owner.Head(16))) {
         // Decided before SQLite opens it: SQLite would reset a write-ahead log lying beside a
         // file that is not a database, and that log may be all that is left of the progress.
         return Fail(Outcome::Damaged, "it is not a database");
@@ -408,6 +511,8 @@ Attempt TryOpen(const std::string& path, Log& log, const StoreWaits& waits) {
         nullptr);
     Database db(raw);
     if (openCode != SQLITE_OK) return FailFromCode(openCode, "cannot open it", db.get());
+    // The name reached the held file when it was locked; SQLite must have opened that one.
+    if (!owner.Names(path)) return Fail(Outcome::Unwritable, "its name moved to another file as it was opened");
     sqlite3_extended_result_codes(db.get(), 1);
     // A lock met at opening (another program writing to the file) is waited out: it passes, and
     // giving up here would play the whole session in memory.
@@ -453,49 +558,31 @@ Attempt TryOpen(const std::string& path, Log& log, const StoreWaits& waits) {
         return attempt;
     }
 
-    // WAL: a commit appends to the log and never rewrites the database in place, so a crash
-    // mid-commit leaves the last complete commit. synchronous=FULL syncs the log at every commit:
-    // commits happen only on frames that changed something (a purchase, a prize, a setting), so
-    // the cost is rare, and a paid purchase survives a power cut, not just a crash of the game.
-    std::string mode;
-    if (const int code = PragmaText(db.get(), "PRAGMA journal_mode=WAL", mode); code != SQLITE_OK) {
-        Attempt attempt = FailFromCode(code, "cannot write it", db.get());
-        if (hasKv) attempt.readable = ReadAll(db.get(), path, &log);
-        return attempt;
-    }
-    std::string ignored;
-    PragmaText(db.get(), "PRAGMA synchronous=FULL", ignored);
-
-    // A write transaction proves the place can be written before the game relies on it.
-    const bool written =
-        sqlite3_exec(db.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
-        sqlite3_exec(db.get(), CreateTable, nullptr, nullptr, nullptr) == SQLITE_OK &&
-        sqlite3_exec(db.get(), historytable::Create, nullptr, nullptr, nullptr) == SQLITE_OK &&
-        sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!written) {
-        const int code = sqlite3_extended_errcode(db.get());
-        Attempt attempt = FailFromCode(code, "cannot write it", db.get());
-        if (!sqlite3_get_autocommit(db.get())) {
-            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        }
+    const int setUp = SetUpForWriting(db.get());
+    if (setUp != SQLITE_OK && !IsBusy(setUp)) {
+        Attempt attempt = FailFromCode(setUp, "cannot write it", db.get());
         if (hasKv) attempt.readable = ReadAll(db.get(), path, &log);
         return attempt;
     }
 
-    Statement upsert = Prepare(db.get(), Upsert);
-    if (!upsert) {
-        return Fail(Outcome::Damaged, "its kv table is not usable: " + ErrorText(db.get()));
-    }
     Values rows = ReadAll(db.get(), path, &log);
     std::vector<HistoryRow> historyRows;
     if (std::string failure; !historytable::Read(db.get(), historyRows, failure)) {
+        if (IsBusy(sqlite3_extended_errcode(db.get()))) return Fail(Outcome::Unwritable, "it stays busy: " + failure);
         return Fail(Outcome::Damaged, "its history table is not usable: " + failure);
     }
+    // Another program still writing after the wait: what it has committed is read, and the
+    // session's progress is written as soon as the save frees.
+    const bool busy = setUp != SQLITE_OK;
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     Attempt attempt;
     attempt.outcome = Outcome::Opened;
-    attempt.store = std::make_unique<SqliteStore>(std::move(db), std::move(upsert), std::move(rows),
-                                                  std::move(historyRows), path, log, waits);
+    attempt.store = std::make_unique<SqliteStore>(std::move(db), std::move(rows), std::move(historyRows), path, log,
+                                                  waits, !busy);
+    if (busy) {
+        log.Error("The save " + path + " is busy (another program is writing to it); progress is kept in memory "
+                  "and written as soon as it frees.");
+    }
     return attempt;
 }
 
@@ -580,50 +667,58 @@ std::unique_ptr<KeyValueStore> OpenStore(const std::string& path, Log& log, cons
         }
     }
 
-    // Before anything touches the file: a save another game has open is left to it.
-    OwnerLock owner;
-    std::string holder;
-    if (owner.Take(path, holder) == OwnerLock::Result::HeldElsewhere) {
-        const std::string who = holder.empty() ? "another process" : "process " + holder;
-        return std::make_unique<RefusedStore>("The save " + path + " is in use by " + who +
-                                              " (another copy of the game); close it first, or play on another save "
-                                              "with --store.");
-    }
-
-    const auto owned = [&owner](Attempt& attempt) {
-        static_cast<SqliteStore&>(*attempt.store).HoldOwnership(std::move(owner));
-        return std::move(attempt.store);
-    };
-    Attempt first = TryOpen(path, log, waits);
-    if (first.outcome == Outcome::Opened) return owned(first);
-    if (first.outcome == Outcome::Unwritable) {
-        log.Error("The save " + path + " cannot be used (" + first.reason +
-                  "); progress will not be kept.");
-        // The game goes on with the progress it can still read.
-        if (first.readable.empty() && HasDatabaseHeader(path)) {
-            std::error_code error;
-            if (fs::is_regular_file(path, error)) first.readable = ReadImmutable(path);
+    // Before anything reads the file: a save another game has open is left to it. A damaged
+    // save moved aside leaves its name to a new file, which is taken in turn.
+    std::string damage, aside;
+    for (int round = 0; round < 2; ++round) {
+        OwnerLock owner;
+        std::string why, holder;
+        const OwnerLock::Result taken = owner.Take(path, why, holder);
+        if (taken == OwnerLock::Result::HeldElsewhere) {
+            const std::string who = holder.empty() ? "another process" : "process " + holder;
+            return std::make_unique<RefusedStore>("The save " + path + " is in use by " + who +
+                                                  " (another copy of the game); close it first, or play on another "
+                                                  "save with --store.");
         }
-        return InMemory(first.readable);
+        if (taken == OwnerLock::Result::Unavailable) {
+            // Never a second writer: without the lock the game keeps nothing, and says so.
+            log.Error("The save " + path + " cannot be used (" + why + "); progress will not be kept.");
+            return InMemory(HasDatabaseHeader(HeadOf(path)) ? ReadImmutable(path) : Values{});
+        }
+        Attempt attempt = taken == OwnerLock::Result::NotAFile
+                              ? Fail(Outcome::Damaged, fs::is_directory(path) ? "a directory is in its place"
+                                                                              : "it is not a regular file")
+                              : TryOpen(path, owner, log, waits);
+        if (attempt.outcome == Outcome::Opened) {
+            if (round > 0) {
+                log.Error("The save " + path + " is not a valid save (" + damage + "); it was moved to " + aside +
+                          " and a new save was started.");
+            }
+            static_cast<SqliteStore&>(*attempt.store).HoldOwnership(std::move(owner));
+            return std::move(attempt.store);
+        }
+        if (round > 0) {
+            log.Error("The save " + path + " is not a valid save (" + damage + "); it was moved to " + aside +
+                      ", but a new save cannot be started (" + attempt.reason + "); progress will not be kept.");
+            return notKept();
+        }
+        if (attempt.outcome == Outcome::Unwritable) {
+            log.Error("The save " + path + " cannot be used (" + attempt.reason + "); progress will not be kept.");
+            // The game goes on with the progress it can still read.
+            if (attempt.readable.empty() && HasDatabaseHeader(owner.Head(16))) attempt.readable = ReadImmutable(path);
+            return InMemory(attempt.readable);
+        }
+        std::string failure;
+        const std::optional<std::string> movedTo = MoveAside(path, failure);
+        if (!movedTo) {
+            log.Error("The save " + path + " is not a valid save (" + attempt.reason +
+                      ") and cannot be moved aside (" + failure + "); progress will not be kept.");
+            return notKept();
+        }
+        damage = attempt.reason;
+        aside = *movedTo;
     }
-
-    std::string failure;
-    const std::optional<std::string> aside = MoveAside(path, failure);
-    if (!aside) {
-        log.Error("The save " + path + " is not a valid save (" + first.reason +
-                  ") and cannot be moved aside (" + failure + "); progress will not be kept.");
-        return notKept();
-    }
-    Attempt second = TryOpen(path, log, waits);
-    if (second.outcome != Outcome::Opened) {
-        log.Error("The save " + path + " is not a valid save (" + first.reason +
-                  "); it was moved to " + *aside + ", but a new save cannot be started (" +
-                  second.reason + "); progress will not be kept.");
-        return notKept();
-    }
-    log.Error("The save " + path + " is not a valid save (" + first.reason + "); it was moved to " +
-              *aside + " and a new save was started.");
-    return owned(second);
+    return notKept();
 }
 
 std::string DefaultStorePath() {
