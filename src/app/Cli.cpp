@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/Commands.h"
+#include "app/Designs.h"
 #include "platform/sdl/SqliteStore.h"
 
 namespace foil {
@@ -86,6 +88,15 @@ void UseAssetsBesideScene(GameOptions& options) {
     if (std::filesystem::is_directory(dir / "resources", ec)) options.assetsDir = dir.empty() ? "." : dir.string();
 }
 
+// The game's own assets, unless a scene or --assets named others; false (and said) when none lie
+// beside the binary.
+bool FindGameAssets(std::string& dir) {
+    if (dir.empty()) dir = GameAssetsDir();
+    if (!dir.empty()) return true;
+    std::cerr << "foil: the game's assets are not beside it (looked in " << GameAssetsPlaces() << ")\n";
+    return false;
+}
+
 }  // namespace
 
 int RunCommandLine(const int argc, const char* const* argv) {
@@ -93,6 +104,7 @@ int RunCommandLine(const int argc, const char* const* argv) {
     app.require_subcommand(0, 1);
 
     GameOptions play, drive;
+    play.assetsDir = drive.assetsDir = "";
     SimOptions sim;
     OddsOptions odds;
     CheckOptions check;
@@ -180,17 +192,18 @@ int RunCommandLine(const int argc, const char* const* argv) {
     if (replayOption->count()) sim.replay = replaySeed;
     if (!verify.empty()) sim.verify = verify == "all" ? -1 : *ParseCount(verify);
 
-    if (*driveCommand) return RunDrive(drive);
-    if (*simCommand) return RunSim(sim);
-    if (*oddsCommand) return RunOdds(odds);
-    if (*checkCommand) return RunCheck(check);
+    if (*driveCommand) return FindGameAssets(drive.assetsDir) ? RunDrive(drive) : 2;
+    if (*simCommand) return FindGameAssets(sim.assetsDir) ? RunSim(sim) : 2;
+    if (*oddsCommand) return FindGameAssets(odds.assetsDir) ? RunOdds(odds) : 2;
+    if (*checkCommand) return FindGameAssets(check.assetsDir) ? RunCheck(check) : 2;
     if (*replayCommand) {
+        if (!FindGameAssets(replay.assetsDir)) return 2;
         replay.storePath = replay.storePath.empty() ? DefaultStorePath() : replay.storePath;
         if (idOption->count()) replay.id = replayId;
         return RunReplay(replay);
     }
     ParseWindowSize(window, play.width, play.height);
-    return RunPlay(play);
+    return FindGameAssets(play.assetsDir) ? RunPlay(play) : 2;
 }
 
 }  // namespace foil

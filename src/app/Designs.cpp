@@ -5,7 +5,33 @@
 
 namespace foil {
 
-std::string AssetsDirOr(const std::string& dir) { return dir.empty() ? std::string(FOIL_ASSETS_DIR) : dir; }
+namespace {
+
+std::vector<std::filesystem::path> AssetsPlaces() {
+    std::error_code ec;
+    const std::filesystem::path binary = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return {};
+    const std::filesystem::path dir = binary.parent_path();
+    return {dir / "assets", (dir / FOIL_INSTALLED_ASSETS).lexically_normal()};
+}
+
+}  // namespace
+
+std::string GameAssetsDir() {
+    for (const std::filesystem::path& place : AssetsPlaces()) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(place / "scene.json", ec)) return place.string();
+    }
+    return "";
+}
+
+std::string GameAssetsPlaces() {
+    std::string text;
+    for (const std::filesystem::path& place : AssetsPlaces()) text += (text.empty() ? "" : " or ") + place.string();
+    return text.empty() ? "(the binary's own path cannot be read)" : text;
+}
+
+std::string AssetsDirOr(const std::string& dir) { return dir.empty() ? GameAssetsDir() : dir; }
 
 std::vector<std::string> DesignNames(const std::string& assetsDir) {
     namespace fs = std::filesystem;

@@ -5,6 +5,12 @@
 
 namespace foil {
 
+// The game's own assets folder, found beside the binary: "assets" next to it (a build tree, where
+// the build links it to the checkout's), else where `cmake --install` puts it
+// (<prefix>/share/foil/assets for <prefix>/bin/foil). Empty when neither holds a scene.
+std::string GameAssetsDir();
+// Where GameAssetsDir looks, for a message when it finds nothing.
+std::string GameAssetsPlaces();
 // The game's own assets folder, unless dir names another.
 std::string AssetsDirOr(const std::string& dir);
 // The machine names of every design in resources/Cards/ of an assets folder, sorted.
