@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "platform/Component.h"
+#include "platform/ContentLimits.h"
 #include "platform/Engine.h"
 #include "platform/Fields.h"
 #include "platform/LoadContext.h"
@@ -35,21 +36,6 @@ bool SafeRelativePath(const std::string_view path) {
     return true;
 }
 
-bool ReadFile(const std::string& file, std::string& text) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return false;
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    // One read of the whole file: copying it through the stream buffer costs several times as much
-    // in the browser build, where the scene and every resource are read at start.
-    text.resize(static_cast<size_t>(size));
-    in.seekg(0);
-    in.read(text.data(), static_cast<std::streamsize>(size));
-    return in.gcount() == static_cast<std::streamsize>(size);
-}
-
 // "line L, column C" of the byte at a 1-based position, counting columns in bytes.
 std::string LineColumn(const std::string& text, const size_t byte) {
     const size_t end = std::min(byte > 0 ? byte - 1 : 0, text.size());
@@ -73,9 +59,12 @@ std::string ParseReason(const std::string& what) {
 }
 
 std::shared_ptr<const json> ParseFile(const std::string& file, const std::string& label, std::string& error) {
-    std::string text;
-    if (!ReadFile(file, text)) {
-        error = label + ": cannot read the file";
+    // Past a limit the file is refused before it is parsed: its parsed form would cost memory
+    // out of all proportion, and walkers over it would recurse as deep as it nests.
+    std::string text, reason;
+    if (!ReadContentFile(file, ContentLimits::JsonBytes, text, reason) ||
+        !JsonNestingWithin(text, ContentLimits::JsonDepth, reason)) {
+        error = label + ": " + (reason == "no such file" ? "cannot read the file" : reason);
         return nullptr;
     }
     try {

@@ -20,14 +20,18 @@ namespace {
 
 constexpr std::string_view CardsPrefix = "Cards/";
 
-// Every {"resource": "..."} below a node.
-void CollectResources(const nlohmann::json& node, std::vector<std::string>& out) {
-    if (node.is_object()) {
-        if (const auto it = node.find("resource"); it != node.end() && it->is_string())
-            out.push_back(it->get<std::string>());
-        for (const auto& item : node.items()) CollectResources(item.value(), out);
-    } else if (node.is_array()) {
-        for (const auto& item : node) CollectResources(item, out);
+// Every {"resource": "..."} below a node, in document order; a walk with its own stack, so that
+// no nesting costs depth of the call stack.
+void CollectResources(const nlohmann::json& top, std::vector<std::string>& out) {
+    std::vector<const nlohmann::json*> pending{&top};
+    while (!pending.empty()) {
+        const nlohmann::json& node = *pending.back();
+        pending.pop_back();
+        if (node.is_object())
+            if (const auto it = node.find("resource"); it != node.end() && it->is_string())
+                out.push_back(it->get<std::string>());
+        if (node.is_structured())
+            for (auto it = node.crbegin(); it != node.crend(); ++it) pending.push_back(&*it);
     }
 }
 

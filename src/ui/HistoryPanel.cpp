@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #include <ctime>
 
 #include <nlohmann/json.hpp>
@@ -59,19 +60,25 @@ std::string KindMark(const foil::HistoryRow& row) {
     return row.kind == "lucky" ? "  (lucky)" : "";
 }
 
-// The titles of the card list's entries by machine name, read from the list's resource.
-void CollectTitles(const nlohmann::json& node, std::map<std::string, std::string>& out) {
-    if (node.is_object()) {
-        const auto type = node.find("type");
-        if (type != node.end() && type->is_string() && *type == "PurchasableTicket") {
-            const auto machine = node.find("MachineName");
-            const auto name = node.find("Name");
-            if (machine != node.end() && machine->is_string() && name != node.end() && name->is_string())
-                out.emplace(machine->get<std::string>(), name->get<std::string>());
+// The titles of the card list's entries by machine name, read from the list's resource. A walk
+// with its own stack: however the list nests, it costs no depth of the call stack.
+void CollectTitles(const nlohmann::json& list, std::map<std::string, std::string>& out) {
+    std::vector<const nlohmann::json*> pending{&list};
+    while (!pending.empty()) {
+        const nlohmann::json& node = *pending.back();
+        pending.pop_back();
+        if (node.is_object()) {
+            const auto type = node.find("type");
+            if (type != node.end() && type->is_string() && *type == "PurchasableTicket") {
+                const auto machine = node.find("MachineName");
+                const auto name = node.find("Name");
+                if (machine != node.end() && machine->is_string() && name != node.end() && name->is_string())
+                    out.emplace(machine->get<std::string>(), name->get<std::string>());
+            }
         }
-        for (const auto& item : node.items()) CollectTitles(item.value(), out);
-    } else if (node.is_array()) {
-        for (const auto& item : node) CollectTitles(item, out);
+        // Children last to first, so that the first entry of a name is met first.
+        if (node.is_structured())
+            for (auto it = node.crbegin(); it != node.crend(); ++it) pending.push_back(&*it);
     }
 }
 

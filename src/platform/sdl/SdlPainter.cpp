@@ -27,13 +27,6 @@ SDL_Color ToSdl(const Color c) {
 SDL_Texture* ToSdl(PaintTexture* texture) { return reinterpret_cast<SDL_Texture*>(texture); }
 PaintTexture* FromSdl(SDL_Texture* texture) { return reinterpret_cast<PaintTexture*>(texture); }
 
-bool EndsWithSvg(const std::string& file) {
-    if (file.size() < 4) return false;
-    std::string ext = file.substr(file.size() - 4);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".svg";
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -127,15 +120,8 @@ PaintTexture* SdlPainter::Picture(const std::string& file, const int width, cons
 Vec2 SdlPainter::NativeSize(const std::string& file) { return cache.NativeSize(file); }
 
 bool SdlPainter::PicturePixels(const std::string& file, const int width, const int h, std::vector<uint32_t>& rgba) {
-    SDL_Surface* loaded = nullptr;
-    if (EndsWithSvg(file)) {
-        if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
-            loaded = IMG_LoadSizedSVG_RW(rw, width, h);
-            SDL_RWclose(rw);
-        }
-    } else {
-        loaded = IMG_Load(file.c_str());
-    }
+    std::string reason;
+    SDL_Surface* loaded = LoadPictureSurface(file, width, h, reason);
     if (!loaded) return false;
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, width, h, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);

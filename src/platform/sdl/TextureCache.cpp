@@ -13,6 +13,7 @@
 #include <SDL_ttf.h>
 #include <sys/stat.h>
 
+#include "platform/ContentLimits.h"
 #include "platform/Engine.h"
 #include "platform/Painter.h"
 
@@ -71,32 +72,33 @@ bool InitialiseMediaLibraries() {
     return ready;
 }
 
-bool PictureReads(const std::string& file, std::string& reason) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) {
-        reason = "no such file";
-        return false;
+SDL_Surface* LoadPictureSurface(const std::string& file, const int width, const int height, std::string& reason) {
+    std::string bytes;
+    if (!ReadPictureFile(file, bytes, reason)) return nullptr;
+    SDL_Surface* surface = nullptr;
+    if (SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()))) {
+        surface = IsSvgFile(file) ? IMG_LoadSizedSVG_RW(rw, width, height) : IMG_Load_RW(rw, 0);
+        SDL_RWclose(rw);
     }
+    if (surface && (surface->w <= 0 || surface->h <= 0)) {
+        SDL_FreeSurface(surface);
+        surface = nullptr;
+    }
+    if (!surface) {
+        const char* why = SDL_GetError();
+        reason = why && *why ? why : "it does not decode as a picture";
+    }
+    return surface;
+}
+
+bool PictureReads(const std::string& file, std::string& reason) {
     if (!InitialiseMediaLibraries()) {
         reason = std::string("the picture libraries cannot start: ") + SDL_GetError();
         return false;
     }
     // Read as a texture is made of it: an SVG rasterised (small), other formats decoded.
-    SDL_Surface* surface = nullptr;
-    if (EndsWithSvg(file)) {
-        if (SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb")) {
-            surface = IMG_LoadSizedSVG_RW(rw, 32, 32);
-            SDL_RWclose(rw);
-        }
-    } else {
-        surface = IMG_Load(file.c_str());
-    }
-    if (!surface || surface->w <= 0 || surface->h <= 0) {
-        const char* why = SDL_GetError();
-        reason = why && *why ? why : "it does not decode as a picture";
-        if (surface) SDL_FreeSurface(surface);
-        return false;
-    }
+    SDL_Surface* surface = LoadPictureSurface(file, 32, 32, reason);
+    if (!surface) return false;
     SDL_FreeSurface(surface);
     return true;
 }
@@ -223,13 +225,14 @@ SDL_Texture* TextureCache::Picture(const std::string& file, const int width, con
     if (SDL_Surface* ready = TakePrepared(key)) return Make(key, ready);
 
     SDL_Surface* surface = nullptr;
+    std::string reason;
     if (svg) {
         // Kept from an earlier run when it can be; rasterised (and kept) when not.
         uint64_t content = 0;
         std::string text;
-        if (SvgContent(file, content, text)) {
+        if (SvgContent(file, content, text, reason)) {
             surface = rasters.Load(content, w, h);
-            if (!surface && (!text.empty() || ReadText(file, text))) {
+            if (!surface && (!text.empty() || ReadPictureFile(file, text, reason))) {
                 if (SDL_RWops* rw = SDL_RWFromConstMem(text.data(), static_cast<int>(text.size()))) {
                     surface = IMG_LoadSizedSVG_RW(rw, w, h);
                     SDL_RWclose(rw);
@@ -238,17 +241,21 @@ SDL_Texture* TextureCache::Picture(const std::string& file, const int width, con
             }
         }
     } else {
-        surface = IMG_Load(file.c_str());
+        surface = LoadPictureSurface(file, 0, 0, reason);
     }
     if (!surface) {
-        // Reported by the frame that draws it, not by a preparation that may not need it.
-        if (!preparing) LogOnce(problem);
+        // Reported by the frame that draws it, not by a preparation that may not need it; a
+        // refused file is not read again.
+        if (!preparing) {
+            LogOnce(reason.empty() ? problem : problem + ": " + reason);
+            failed.insert(problem);
+        }
         return nullptr;
     }
     return Make(key, surface);
 }
 
-bool TextureCache::SvgContent(const std::string& file, uint64_t& key, std::string& text) {
+bool TextureCache::SvgContent(const std::string& file, uint64_t& key, std::string& text, std::string& reason) {
     // A picture is asked for at several sizes; its text is read and hashed again only when the
     // file has changed since.
     struct stat status {};
@@ -259,7 +266,7 @@ bool TextureCache::SvgContent(const std::string& file, uint64_t& key, std::strin
         key = it->second.second;
         return true;
     }
-    if (!ReadText(file, text)) return false;
+    if (!ReadPictureFile(file, text, reason)) return false;
     key = PictureCache::ContentKey(text);
     svgKeys[file] = {stamp, key};
     return true;
@@ -272,11 +279,16 @@ Vec2 TextureCache::NativeSize(const std::string& file) {
     // An SVG declares its size: reading it costs nothing, rasterising it to learn it costs a lot.
     std::string text;
     int w = 0, h = 0;
-    if (EndsWithSvg(file) && ReadText(file, text) && SvgDeclaredSize(text, w, h)) {
+    std::string reason;
+    const bool svg = EndsWithSvg(file);
+    if (svg && ReadPictureFile(file, text, reason) && SvgDeclaredSize(text, w, h)) {
         size = {static_cast<float>(w), static_cast<float>(h)};
-    } else if (SDL_Surface* surface = IMG_Load(file.c_str())) {
-        size = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
-        SDL_FreeSurface(surface);
+    } else if (!svg || !text.empty()) {
+        // A refused SVG has no size: rasterising it to learn one is what the limits prevent.
+        if (SDL_Surface* surface = LoadPictureSurface(file, 0, 0, reason)) {
+            size = {static_cast<float>(surface->w), static_cast<float>(surface->h)};
+            SDL_FreeSurface(surface);
+        }
     }
     nativeSizes[file] = size;
     return size;

@@ -24,6 +24,9 @@ namespace foil {
 bool InitialiseMediaLibraries();
 // Whether a picture file decodes as the game would draw it; why not in reason.
 bool PictureReads(const std::string& file, std::string& reason);
+// A picture file read within the content limits and decoded: an SVG rasterised at width x height,
+// a bitmap at its own size. Null, with the reason, when the file is refused or does not decode.
+SDL_Surface* LoadPictureSurface(const std::string& file, int width, int height, std::string& reason);
 
 class TextureCache {
 public:
@@ -94,8 +97,8 @@ private:
     SDL_Texture* Lookup(const Key& key);
     void LogOnce(const std::string& what);
     // The content key of an SVG file; its text too when it had to be read for it. False when
-    // the file cannot be read.
-    bool SvgContent(const std::string& file, uint64_t& key, std::string& text);
+    // the file cannot be read or is past the content limits (the reason then says which).
+    bool SvgContent(const std::string& file, uint64_t& key, std::string& text, std::string& reason);
 
     SDL_Renderer* renderer = nullptr;
     uint64_t frame = 0;
