@@ -2,6 +2,7 @@
 // with its file and object path, and designs that play as they pay pass.
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -48,6 +49,7 @@ TEST(ContentCheck, NamesEveryFaultOfTheBrokenCopiesAndNothingElse) {
         // Two main panels: every prize made of at most two denominations, and each panel able
         // to show every share it can receive.
         {bonus, "brokenbonus", "Prizes/2 (35) cannot be made of at most 2 denominations"},
+        {bonus, "brokenbonus", "a normal ticket returns 389.35 % of its price"},
         {bonus, "brokenbonus/Left", "NumberOfSymbols is 8 but 3 PossibleSymbols can fill at most 6"},
         {bonus, "brokenbonus/Left", "PossibleSymbols/1 looks the same as entry 0"},
         {bonus, "brokenbonus/Left", "the shares 30, 35 are no denominations"},
@@ -182,6 +184,56 @@ TEST(ContentCheck, FindsWhatTheGameWouldLogOrMisPay) {
             return f.file == copy.dir + "/" + c.file && f.fault.find(c.fragment) != std::string::npos;
         });
         EXPECT_TRUE(found) << c.what << ": no fault in " << c.file << " with \"" << c.fragment << "\"\n" << Dump(report.faults);
+    }
+}
+
+// What a table pays against what a ticket costs: a table that gives coins away and odds that take
+// too long are faults of their own; the order of the tiers is none, as the game pays the largest
+// tier reached whatever the order.
+TEST(ContentCheck, WeighsWhatATicketPaysAgainstItsPrice) {
+    using Json = nlohmann::json;
+    struct Case {
+        const char* what;
+        std::function<void(Json&)> change;
+        std::string fragment;  // empty: the design passes
+    };
+    const std::vector<Case> cases = {
+        {"every ticket reaches the top tier",
+         [](Json& d) {
+             for (Json& tier : d["components"][1]["Prizes"]) tier["MinScore"] = 0;
+         },
+         "a normal ticket returns 1005.00 % of its price (on average 100.50 coins for 10)"},
+        {"the tiers in reverse order",
+         [](Json& d) {
+             Json& prizes = d["components"][1]["Prizes"];
+             std::reverse(prizes.begin(), prizes.end());
+         },
+         ""},
+        {"bonus panels whose prizes combine into millions of amounts",
+         [](Json& d) {
+             const Json panel = d["children"][4];
+             for (int k = 0; k < 20; ++k) {
+                 Json copy = panel;
+                 copy["name"] = "Lucky" + std::to_string(k);
+                 copy["components"][1]["Prizes"][0]["Value"] = 1 << k;
+                 d["children"].push_back(copy);
+             }
+         },
+         "its exact odds cannot be worked out within 1 s"},
+    };
+    for (const Case& c : cases) {
+        const BrokenCopy copy;
+        copy.Edit("Cards/bootycove", c.change);
+        foil::Engine engine(foil::test::QuietConfig(copy.dir));
+        const std::vector<foil::ContentFault> faults = foil::CheckDesign(engine, "bootycove");
+        if (c.fragment.empty()) {
+            EXPECT_TRUE(faults.empty()) << c.what << "\n" << Dump(faults);
+            continue;
+        }
+        const bool found = std::any_of(faults.begin(), faults.end(), [&](const foil::ContentFault& f) {
+            return f.path == "bootycove" && f.fault.find(c.fragment) != std::string::npos;
+        });
+        EXPECT_TRUE(found) << c.what << ": no fault with \"" << c.fragment << "\"\n" << Dump(faults);
     }
 }
 

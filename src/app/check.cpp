@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Commands.h"
+#include "app/CheckEconomics.h"
 #include "app/ContentCheck.h"
 #include "app/Designs.h"
 #include "platform/Engine.h"
@@ -750,7 +751,15 @@ std::vector<ContentFault> CheckDesign(Engine& engine, const std::string& machine
         faults.push_back({file, PathOf(*root), "the root has no TCScratchCardDesign"});
         return faults;
     }
-    DesignChecker(engine, file, faults).Check(*root, *design);
+    // Odds past their time are reported once, by the economics; the panel checks that need them
+    // then stop where they are.
+    if (CheckEconomics(*design, file, PathOf(*root), faults)) {
+        try {
+            const OddsDeadline deadline(OddsTimeAllowed);
+            DesignChecker(engine, file, faults).Check(*root, *design);
+        } catch (const OddsOutOfTime&) {
+        }
+    }
     engine.GetLog().Take();
     return faults;
 }

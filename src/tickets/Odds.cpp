@@ -17,6 +17,32 @@
 #include "tickets/TicketDraws.h"
 
 namespace {
+thread_local OddsDeadline* currentDeadline = nullptr;
+// Distinct amounts one distribution may hold while a deadline is set: far more than any design
+// pays (a few dozen), and a bound on the memory a design of countless combinations takes before
+// its time is up.
+constexpr size_t MaxOutcomes = 100000;
+
+void CheckOutcomes(const size_t count) {
+    if (currentDeadline && count > MaxOutcomes) throw OddsOutOfTime();
+}
+}  // namespace
+
+OddsDeadline::OddsDeadline(const std::chrono::steady_clock::duration allowed)
+    : deadline(std::chrono::steady_clock::now() + allowed), outer(currentDeadline) {
+    currentDeadline = this;
+}
+
+OddsDeadline::~OddsDeadline() { currentDeadline = outer; }
+
+void SpendOddsStep() {
+    OddsDeadline* const d = currentDeadline;
+    // The clock is read every thousand steps or so: a step is a few arithmetic operations.
+    if (!d || (++d->steps & 1023) != 0) return;
+    if (std::chrono::steady_clock::now() > d->deadline) throw OddsOutOfTime();
+}
+
+namespace {
 
 constexpr uint32_t Draws = uint32_t{1} << 24;  // values of the generator's 24 random bits
 constexpr long double DrawChance = 1.0L / Draws;
@@ -197,6 +223,7 @@ void CountRun(const Intervals& intervals, const MillionthsRange run, Score score
               std::vector<float>& sample) {
     int below = run.first - 1;  // the last millionth at or below the interval's lower bound
     for (size_t i = 0; i < intervals.Count(); ++i) {
+        SpendOddsStep();
         const int last = intervals.HasUpper(i) ? LastAtMost(below + 1, run.last, intervals.Upper(i), score) : run.last;
         const uint64_t n = BitsForMillionths(below + 1, last);
         if (n > 0) {
@@ -233,8 +260,10 @@ IntervalChances LuckyChances(const Intervals& intervals) {
 template <class Outcome>
 Distribution Over(const IntervalChances& chances, Outcome outcome) {
     Distribution d;
-    for (size_t i = 0; i < chances.chance.size(); ++i)
+    for (size_t i = 0; i < chances.chance.size(); ++i) {
+        SpendOddsStep();
         if (chances.chance[i] > 0) d[outcome(chances.sample[i])] += chances.chance[i];
+    }
     return d;
 }
 
@@ -242,7 +271,11 @@ Distribution Over(const IntervalChances& chances, Outcome outcome) {
 Distribution Convolve(const Distribution& a, const Distribution& b) {
     Distribution d;
     for (const auto& [x, px] : a)
-        for (const auto& [y, py] : b) d[foil::WrapAdd(x, y)] += px * py;
+        for (const auto& [y, py] : b) {
+            SpendOddsStep();
+            d[foil::WrapAdd(x, y)] += px * py;
+            CheckOutcomes(d.size());
+        }
     return d;
 }
 
@@ -287,8 +320,11 @@ KindOdds Kind(const Distribution& base, const Distribution& multiplied, const Di
     Distribution total;
     for (const auto& [b, pb] : base)
         for (const auto& [m, pm] : multiplied)
-            for (const auto& [t, pt] : tables)
+            for (const auto& [t, pt] : tables) {
+                SpendOddsStep();
                 total[foil::WrapAdd(b, foil::WrapAdd(foil::WrapMul(b, m), t))] += pb * pm * pt;
+                CheckOutcomes(total.size());
+            }
     odds.prizes = Sorted(total);
     for (const auto& [value, chance] : total) {
         if (value > 0) odds.hitRate += chance;

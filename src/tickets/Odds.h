@@ -13,7 +13,9 @@
 // neighbouring MinScore values, so the game's own table functions are asked once per such
 // interval. Bonus panels draw their own scores independently of the base draw, so the whole
 // ticket's distribution is the product of the base prize's distribution and each bonus panel's.
+#include <chrono>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +64,28 @@ struct DesignOdds {
     KindOdds normal;
     KindOdds lucky;
 };
+
+// While one is alive on a thread, the odds worked out on that thread give up once its time has
+// passed, throwing OddsOutOfTime: a design whose prizes combine into more outcomes than can be
+// worked out in that time (many bonus panels, a vast table) is reported, not waited for.
+struct OddsOutOfTime : std::runtime_error {
+    OddsOutOfTime() : std::runtime_error("the odds take longer than allowed") {}
+};
+class OddsDeadline {
+public:
+    explicit OddsDeadline(std::chrono::steady_clock::duration allowed);
+    ~OddsDeadline();
+    OddsDeadline(const OddsDeadline&) = delete;
+    OddsDeadline& operator=(const OddsDeadline&) = delete;
+
+private:
+    std::chrono::steady_clock::time_point deadline;
+    OddsDeadline* outer;
+    uint32_t steps = 0;
+    friend void SpendOddsStep();
+};
+// One step of odds work: throws OddsOutOfTime when the innermost deadline of this thread has passed.
+void SpendOddsStep();
 
 // What one bonus panel can show and its chances; topPrize is its design's (a multiplier's cap).
 BonusOdds ComputeBonusOdds(const TCBonusPanel& panel, int topPrize);
