@@ -276,3 +276,43 @@ TEST(DebugTest, GrantsAThousandCharmsWhenItStarts) {
     w.Frames(2);
     EXPECT_EQ(w.Store().Get("PlayerCharms", 0), 1007);
 }
+
+// The history pages through fixed pages of eight, the last holding what is left, and a paging
+// button that has nowhere to go cannot be pressed.
+TEST(HistoryPanel, PagesHaveFixedBoundariesBothWays) {
+    RewardsWorld w(RewardsOptions{.beforeLoad = [](foil::Engine& e) {
+        foil::HistoryRow row;
+        row.time = 1700000000;
+        row.design = "bootycove";
+        row.kind = "normal";
+        row.price = 10;
+        for (int i = 0; i < 35; ++i) e.Store().AddHistory(row);
+    }});
+    w.Tap("MenuButton");
+    ASSERT_EQ(w.Tap("ShowHistory"), "ShowHistory");
+    const auto interactable = [&](const char* name) { return w.Find(std::string("Canvas/HistoryPanel/ListView/") + name)->GetComponent<foil::Button>()->interactable;
+    };
+    const auto firstId = [&] { return w.TextOf("Canvas/HistoryPanel/ListView/Rows/Row0/When").substr(0, 4); };
+    const auto rowsShown = [&] {
+        int shown = 0;
+        for (const auto& row : w.Find("Canvas/HistoryPanel/ListView/Rows")->Children()) shown += row->ActiveSelf();
+        return shown;
+    };
+    struct Step { const char* tap; const char* page; const char* firstRow; int rows; bool newer, older; };
+    const Step steps[] = {
+        {nullptr, "1-8 of 35", "#35 ", 8, false, true},       {"OlderButton", "9-16 of 35", "#27 ", 8, true, true},
+        {"OlderButton", "17-24 of 35", "#19 ", 8, true, true}, {"OlderButton", "25-32 of 35", "#11 ", 8, true, true},
+        {"OlderButton", "33-35 of 35", "#3  ", 3, true, false}, {"OlderButton", "33-35 of 35", "#3  ", 3, true, false},
+        {"NewerButton", "25-32 of 35", "#11 ", 8, true, true},  {"NewerButton", "17-24 of 35", "#19 ", 8, true, true},
+    };
+    for (const Step& s : steps) {
+        if (s.tap) w.Tap(s.tap);
+        w.Frames(1);
+        const std::string at = s.tap ? std::string(s.tap) + " to " + s.page : "first page";
+        EXPECT_EQ(w.TextOf("PageText"), s.page) << at;
+        EXPECT_EQ(firstId(), s.firstRow) << at;
+        EXPECT_EQ(interactable("NewerButton"), s.newer) << at;
+        EXPECT_EQ(interactable("OlderButton"), s.older) << at;
+        EXPECT_EQ(rowsShown(), s.rows) << at;
+    }
+}

@@ -185,6 +185,32 @@ TEST_F(RenderTest, AScreenshotThatCannotBeWrittenSaysWhy) {
     EXPECT_FALSE(error.empty());
 }
 
+// A button that cannot act is drawn through its disabled colour, with everything on it; one that
+// can, or that has no such colour, is drawn as it is.
+TEST_F(RenderTest, AButtonThatCannotActTakesItsDisabledColour) {
+    struct Case { const char* what; bool interactable; Color disabled; Pixel face, label; };
+    const Case cases[] = {
+        {"interactable", true, {0.5f, 0.5f, 0.5f, 1}, {255, 0, 0}, {255, 255, 0}},
+        {"disabled", false, {0.5f, 0.5f, 0.5f, 1}, {128, 0, 0}, {128, 128, 0}},
+        {"disabled without a colour of its own", false, {1, 1, 1, 1}, {255, 0, 0}, {255, 255, 0}},
+    };
+    Image& face = ImageAt(*canvas, "Face", {0, 0}, {800, 400}, {1, 0, 0, 1});
+    Button& button = face.Object().AddComponent<Button>();
+    ImageAt(face.Object(), "Label", {200, 0}, {200, 200}, {1, 1, 0, 1});
+    ImageAt(*canvas, "Beside", {0, 600}, {300, 300}, {0, 0, 1, 1});
+    for (const Case& c : cases) {
+        button.interactable = c.interactable;
+        button.disabledColor = c.disabled;
+        engine.RunFrame(1.0f / 60);
+        const std::string file = TempFile("button.png");
+        ASSERT_TRUE(SaveScreenshot(scene, 216, 384, file, nullptr));
+        const Picture picture(file);
+        EXPECT_TRUE(Near(At(picture, {-200, 0}), c.face)) << c.what;
+        EXPECT_TRUE(Near(At(picture, {200, 0}), c.label)) << c.what;
+        EXPECT_TRUE(Near(At(picture, {0, 600}), {0, 0, 255})) << c.what << ": what is beside it keeps its colour";
+    }
+}
+
 TEST_F(RenderTest, AMissingPictureIsReportedOnceAndDrawsNothing) {
     ImageAt(*canvas, "Missing", {0, 0}, {300, 300}, {1, 1, 1, 1}).sprite.path = "art/none.svg";
     const std::string file = TempFile("missing.png");

@@ -299,16 +299,16 @@ TEST_F(Replay, TheHistoryPanelListsAndReplaysWithoutMovingACoin) {
     }
     EXPECT_EQ(game.Send({{"op", "find"}, {"name", "PageText"}})["text"], "1-8 of " + std::to_string(ids.size()));
     game.Send({{"op", "tap"}, {"name", "OlderButton"}});
-    // The older page starts eight rows on, or ends on the oldest ticket when fewer remain.
+    // The older page starts eight rows on, however few remain.
     ASSERT_GT(ids.size(), 8u);
-    const size_t olderFirst = std::min<size_t>(8, ids.size() - 8);
+    const size_t olderFirst = 8;
     const json older = game.Send({{"op", "find"}, {"path", "Canvas/HistoryPanel/ListView/Rows/Row0/When"}});
     EXPECT_TRUE(older["text"].get<std::string>().starts_with("#" + ids.at(olderFirst) + " ")) << older.dump();
     game.Send({{"op", "tap"}, {"name", "NewerButton"}});
     EXPECT_EQ(game.Send({{"op", "find"}, {"name", "PageText"}})["text"], "1-8 of " + std::to_string(ids.size()));
 
-    // A finger dragged up over the list by two and a half rows brings two older ones into view,
-    // and replays nothing.
+    // A finger dragged up over the list by two and a half rows turns to the older page, and
+    // replays nothing.
     const json row0 = game.Send({{"op", "find"}, {"name", "Row0"}}), row2 = game.Send({{"op", "find"}, {"name", "Row2"}});
     const double pitch = row2["rect"][1].get<double>() / 2 - row0["rect"][1].get<double>() / 2;
     const double x = row2["rect"][0].get<double>() + row2["rect"][2].get<double>() / 2;
@@ -321,7 +321,8 @@ TEST_F(Replay, TheHistoryPanelListsAndReplaysWithoutMovingACoin) {
     }
     game.Send({{"op", "pointer"}, {"action", "up"}, {"x", x}, {"y", y - 2.5 * pitch}});
     game.Send({{"op", "frames"}, {"n", 2}});
-    EXPECT_EQ(game.Send({{"op", "find"}, {"name", "PageText"}})["text"], "3-10 of " + std::to_string(ids.size()));
+    EXPECT_EQ(game.Send({{"op", "find"}, {"name", "PageText"}})["text"],
+              "9-" + std::to_string(std::min<size_t>(16, ids.size())) + " of " + std::to_string(ids.size()));
     EXPECT_FALSE(game.Send({{"op", "find"}, {"name", "ReplayView"}})["found"]);
     game.Send({{"op", "tap"}, {"name", "NewerButton"}});
 

@@ -74,7 +74,10 @@ struct DrawState {
     // Scratch covers drawn right after the subtree that holds what they cover (see DrawScene).
     std::unordered_map<const SceneObject*, std::vector<Drawable*>> coversAfter;
     std::unordered_set<const Drawable*> moved;
+    Color tint{1, 1, 1, 1};  // of the buttons that cannot act around what is drawn
 };
+
+Color Tinted(const Color c, const Color tint) { return {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}; }
 
 // A fan around the centre of a rectangle: the part of it swept clockwise from twelve o'clock.
 void DrawRadial(const DrawState& state, const SceneObject& object, PaintTexture* texture, const Color color,
@@ -112,7 +115,8 @@ void DrawRadial(const DrawState& state, const SceneObject& object, PaintTexture*
 }
 
 void DrawImage(const DrawState& state, const SceneObject& object, const Image& image) {
-    if (!image.enabled || image.color.a <= 0) return;
+    const Color color = Tinted(image.color, state.tint);
+    if (!image.enabled || color.a <= 0) return;
     const foil::Rect rect = object.LocalRect();
     if (rect.w <= 0 || rect.h <= 0) return;
     RenderContext& context = state.context;
@@ -155,17 +159,18 @@ void DrawImage(const DrawState& state, const SceneObject& object, const Image& i
                 break;
             case FillMethod::Radial:
                 if (amount < 1) {
-                    DrawRadial(state, object, texture, image.color, r, amount);
+                    DrawRadial(state, object, texture, color, r, amount);
                     return;
                 }
                 break;
         }
     }
-    context.Quad(texture, context.Corners(object, r.x, r.y, x1, y1), image.color, 0, v0, u1, 1);
+    context.Quad(texture, context.Corners(object, r.x, r.y, x1, y1), color, 0, v0, u1, 1);
 }
 
 void DrawText(const DrawState& state, const SceneObject& object, const Text& text) {
-    if (text.text.empty() || text.color.a <= 0 || text.fontSize <= 0) return;
+    const Color color = Tinted(text.color, state.tint);
+    if (text.text.empty() || color.a <= 0 || text.fontSize <= 0) return;
     RenderContext& context = state.context;
     Painter& painter = context.GetPainter();
     // Glyphs are made at the canvas's scale, so that a text that moves, turns or is scaled by a
@@ -209,12 +214,15 @@ void DrawText(const DrawState& state, const SceneObject& object, const Text& tex
             context.Quad(piece.texture,
                          context.Corners(object, x + piece.x0 * unitsPerPixel, y1 - piece.y1 * unitsPerPixel,
                                          x + piece.x1 * unitsPerPixel, y1 - piece.y0 * unitsPerPixel),
-                         text.color, piece.u0, piece.v0, piece.u1, piece.v1);
+                         color, piece.u0, piece.v0, piece.u1, piece.v1);
     }
 }
 
-void DrawTree(const DrawState& state, SceneObject& object) {
+void DrawTree(DrawState& state, SceneObject& object) {
     if (!object.ActiveSelf() || object.IsDestroyed()) return;
+    const Color outer = state.tint;
+    if (const Button* button = object.GetComponent<Button>(); button && !button->interactable)
+        state.tint = Tinted(outer, button->disabledColor);
     for (const auto& component : object.Components()) {
         Component* const c = component.get();
         if (const auto* image = dynamic_cast<const Image*>(c)) DrawImage(state, object, *image);
@@ -227,6 +235,7 @@ void DrawTree(const DrawState& state, SceneObject& object) {
     for (const auto& child : children) DrawTree(state, *child);
     if (const auto it = state.coversAfter.find(&object); it != state.coversAfter.end())
         for (Drawable* cover : it->second) cover->Draw(state.context);
+    state.tint = outer;
 }
 
 // A scratch cover lies on what it covers: it is drawn right after the subtree (among the

@@ -181,6 +181,7 @@ void Image::Describe(Fields& f) {
 
 void Button::Describe(Fields& f) {
     f.Field("interactable", interactable);
+    f.Field("disabledColor", disabledColor);
     ReadBindings(f, "onClick", onClick);
 }
 

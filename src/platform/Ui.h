@@ -111,6 +111,9 @@ void ReadBindings(Fields& f, const char* name, std::vector<Binding>& out);
 class Button : public Component {
 public:
     bool interactable = true;
+    // Multiplies the colours of the button and everything on it while it is not interactable, so
+    // that a button that cannot act looks it; white (the default) leaves the look as it is.
+    Color disabledColor{1, 1, 1, 1};
     std::vector<Binding> onClick;  // set in content; stay when click actions are removed
     void Describe(Fields& f) override;
 

@@ -163,9 +163,12 @@ void HistoryPanel::ShowPage() {
 }
 
 void HistoryPanel::ScrollTo(const long long index) {
-    const long long page = static_cast<long long>(PageSize());
-    const long long last = std::max<long long>(0, static_cast<long long>(entries.size()) - page);
-    first = static_cast<size_t>(std::clamp<long long>(index, 0, last));
+    // Pages keep fixed boundaries (1-8, 9-16, ...), the last one holding whatever is left, so
+    // that paging either way never shows a row twice.
+    const long long page = std::max<long long>(1, static_cast<long long>(PageSize()));
+    const long long count = static_cast<long long>(entries.size());
+    const long long last = count > 0 ? (count - 1) / page * page : 0;
+    first = static_cast<size_t>(std::clamp<long long>(index, 0, last) / page * page);
     ShowPage();
 }
 
@@ -174,7 +177,7 @@ void HistoryPanel::ShowNewer() { ScrollTo(static_cast<long long>(first) - static
 void HistoryPanel::ShowOlder() { ScrollTo(static_cast<long long>(first + PageSize())); }
 
 void HistoryPanel::OnFrame() {
-    // A finger dragged over the list scrolls it a row for every row's height it travels; up
+    // A finger dragged over the list turns a page for every two rows' height it travels; up
     // brings older tickets into view.
     foil::Engine& engine = GetEngine();
     const foil::Input& input = engine.GetInput();
@@ -193,8 +196,9 @@ void HistoryPanel::OnFrame() {
     const foil::Canvas* canvas = foil::MainCanvas(engine.GetScene());
     const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
     const float travelled = (pointer.y - dragStartY) / (scale > 0 ? scale : 1.0f);
-    const long long rowsMoved = static_cast<long long>(std::trunc(travelled / std::max(RowPitch, 1.0f)));
-    if (dragStartFirst + rowsMoved != static_cast<long long>(first)) ScrollTo(dragStartFirst + rowsMoved);
+    const long long pagesMoved = static_cast<long long>(std::trunc(travelled / (2 * std::max(RowPitch, 1.0f))));
+    const long long target = dragStartFirst + pagesMoved * static_cast<long long>(PageSize());
+    if (target != static_cast<long long>(first)) ScrollTo(target);
 }
 
 void HistoryPanel::Replay(const size_t index) {
