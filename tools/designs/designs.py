@@ -604,7 +604,7 @@ def entry(c, x, row_index, w):
     lock = node("LevelLock", fill(), [image(color=[0.02, 0.01, 0.05, 0.55], raycast=True)],
                 [node("Cover", {"anchorMin": [0, 0], "anchorMax": [1, 1], "position": [info_x + 5, 0],
                                 "size": [-(w - info_w - 20), -20]},
-                      [dict(image(color=hexcolor(t["bg2"], 0.96)), cornerRadius=16)]),
+                      [dict(image(color=hexcolor(t["bg2"])), cornerRadius=16)]),
                  # The first text below the lock is the one the game writes the level into.
                  node("Text", rect(info_x + 36, -36, 250, 56), [text(f"LEVEL {c.level}", 40, hexcolor("#ffe9a0"))]),
                  node("Name", rect(info_x, 48, info_w - 20, 44),
