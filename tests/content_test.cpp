@@ -181,7 +181,7 @@ TEST(ShippedScene, HoldsEveryObjectThatIsFoundByName) {
     ASSERT_NE(panel->bonusCoinsBarImage.get(), nullptr);
     EXPECT_TRUE(panel->bonusCoinsBarImage->filled);
     // A first run finds the bonus full.
-    EXPECT_EQ(panel->timeRemainingText->text, "Bonus coins ready to collect!");
+    EXPECT_EQ(panel->timeRemainingText->text, "90 coins ready to collect!");
 
     const SceneObject* confetti = scene.FindPath("Canvas/Confetti");
     EXPECT_TRUE(confetti && confetti->GetComponent<ParticleEffect>());

@@ -28,6 +28,11 @@ bool BadgeShown(RewardsWorld& w) {
     return w.Find("Canvas/CoinsBadge")->GetComponent<foil::Image>()->enabled;
 }
 
+// Whether the collect button looks as if it can pay: dimmed while nothing waits.
+bool CollectLooksReady(RewardsWorld& w) {
+    return w.Find("Canvas/bonus-coins-panel/CollectButton")->GetComponent<foil::Image>()->color.r == 1;
+}
+
 std::string Label(RewardsWorld& w) {
     return w.TextOf("Canvas/bonus-coins-panel/TimeRemaining");
 }
@@ -63,7 +68,9 @@ TEST_P(BonusStateTable, ShowsThenCollects) {
     EXPECT_NEAR(BarFill(w), row.fill, 1e-5f);
     EXPECT_EQ(Label(w), row.label);
     EXPECT_EQ(BadgeShown(w), row.badge);
+    EXPECT_EQ(CollectLooksReady(w), row.paid > 0);
 
+    // Dimmed or not, the button answers a tap: with coins, or with why there are none.
     EXPECT_EQ(w.Tap("CollectButton"), "CollectButton");
     EXPECT_EQ(w.Store().Get("PlayerCoins", 0), 1000 + row.paid);
     if (row.paid == 0) {
@@ -77,6 +84,7 @@ TEST_P(BonusStateTable, ShowsThenCollects) {
     EXPECT_FALSE(BadgeShown(w));
     w.Seconds(1.6f);
     EXPECT_NEAR(BarFill(w), static_cast<float>(row.carry) / 10800.0f, 1e-5f);
+    EXPECT_FALSE(CollectLooksReady(w)) << "nothing waits right after a collection";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,11 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BonusRow{-1, -1.0f / 10800, "3:00:01 until full", false, 0, 0},
                       BonusRow{0, 0, "3:00:00 until full", false, 0, 0},
                       BonusRow{3599, 3599.0f / 10800, "2:00:01 until full", false, 0, 0},
-                      BonusRow{3600, 3600.0f / 10800, "2:00:00 until full", true, 30, 0},
-                      BonusRow{7300, 7300.0f / 10800, "0:58:20 until full", true, 60, 100},
-                      BonusRow{10799, 10799.0f / 10800, "0:00:01 until full", true, 60, 3599},
-                      BonusRow{10800, 1, "Bonus coins ready to collect!", true, 90, 0},
-                      BonusRow{3 * 86400, 1, "Bonus coins ready to collect!", true, 90, 0}),
+                      BonusRow{3600, 3600.0f / 10800, "30 coins waiting, 2:00:00 until full", true, 30, 0},
+                      BonusRow{7300, 7300.0f / 10800, "60 coins waiting, 0:58:20 until full", true, 60, 100},
+                      BonusRow{10799, 10799.0f / 10800, "60 coins waiting, 0:00:01 until full", true, 60, 3599},
+                      BonusRow{10800, 1, "90 coins ready to collect!", true, 90, 0},
+                      BonusRow{3 * 86400, 1, "90 coins ready to collect!", true, 90, 0}),
     [](const auto& info) {
         // Appended, not prefixed: GCC 12 takes "e" + a temporary string for an overlapping copy.
         std::string name = "e";
@@ -109,7 +117,7 @@ TEST(BonusCoins, FirstRunIsFullAndTheAnimationPausesTheCountdown) {
     o.returning = false;
     RewardsWorld w(o);
     EXPECT_FLOAT_EQ(BarFill(w), 1);
-    EXPECT_EQ(Label(w), "Bonus coins ready to collect!");
+    EXPECT_EQ(Label(w), "90 coins ready to collect!");
     EXPECT_TRUE(BadgeShown(w));
     const int32_t before = w.Store().Get("PlayerCoins", 0);
 
@@ -160,7 +168,7 @@ TEST(BonusCoins, KeepsWorkingWhenTheClockPassesTheEndOf32BitTime) {
     w.Seconds(30);
     EXPECT_TRUE(BadgeShown(w));
     EXPECT_NEAR(BarFill(w), 3600.0f / 10800, 1e-5f);
-    EXPECT_EQ(Label(w), "2:00:00 until full");
+    EXPECT_EQ(Label(w), "30 coins waiting, 2:00:00 until full");
 
     w.Tap("CollectButton");
     EXPECT_EQ(w.Store().Get("PlayerCoins", 0), 1030);

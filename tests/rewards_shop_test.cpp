@@ -6,6 +6,7 @@
 
 #include "platform/Purchases.h"
 #include "platform/Ui.h"
+#include "play/Player.h"
 #include "rewards/PlayerIAPManager.h"
 #include "rewards/RedEnvelope.h"
 #include "support/RewardsWorld.h"
@@ -149,4 +150,35 @@ TEST(PlayerIAPManager, PurchasesThroughTheControllerOnlyOnceItIsKept) {
     ASSERT_TRUE(Store(w).DialogOpen());
     Store(w).Buy();
     EXPECT_EQ(Coins(w), 6000);
+}
+
+// A purchase the player cannot pay for says so as before, and the banner offers the shop of what
+// is missing while it says it; any other message offers nothing.
+TEST(ShopOffer, ARefusedPurchaseOffersTheShopOfWhatIsMissing) {
+    struct Case { bool lucky; const char* message; const char* label; const char* panel; };
+    const Case cases[] = {{false, "Not Enough Coins", "GET COINS", "ShoppPanelCoins"},
+                          {true, "Not Enough Charms", "GET CHARMS", "ShoppPanel"}};
+    for (const Case& c : cases) {
+        RewardsWorld w(RewardsOptions{.beforeLoad = [](foil::Engine& e) {
+            e.Store().Set("PlayerCoins", 5);
+            e.Store().Set("PlayerCharms", 0);
+        }});
+        w.GetPlayer().BuyCard("Cards/none", 1000, c.lucky);
+        w.Frames(2);
+        EXPECT_EQ(w.TextOf("ShortMessageText"), c.message);
+        EXPECT_EQ(w.Store().Get("PlayerCoins", 0), 5) << c.message;
+        ASSERT_TRUE(w.Find("ShopOffer")) << c.message;
+        EXPECT_EQ(w.TextOf("ShopOffer"), c.label);
+        EXPECT_EQ(w.Tap("ShopOffer"), "ShopOffer");
+        EXPECT_TRUE(w.Find(c.panel)) << c.message;
+    }
+    RewardsWorld w;
+    w.GetPlayer().Commentary("Not Enough Coins");
+    w.Frames(2);
+    ASSERT_TRUE(w.Find("ShopOffer"));
+    w.GetPlayer().Commentary("Collected 30 coins");
+    w.Frames(2);
+    EXPECT_FALSE(w.Find("ShopOffer")) << "a message a shop does not answer offers none";
+    w.Seconds(4);
+    EXPECT_FALSE(w.Find("ShortMessage")) << "the banner still leaves on time";
 }

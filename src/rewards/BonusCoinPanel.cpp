@@ -1,5 +1,6 @@
 #include "rewards/BonusCoinPanel.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/Engine.h"
@@ -8,6 +9,7 @@
 #include "platform/Tween.h"
 #include "platform/Ui.h"
 #include "play/Epoch.h"
+#include "play/TCLevels.h"
 
 namespace {
 
@@ -18,6 +20,7 @@ constexpr float BarAnimationSeconds = 1.5f;
 void BonusCoinPanel::Describe(foil::Fields& f) {
     f.Field("timeRemainingGO", timeRemainingGO);
     f.Field("bonusCoinsBarGO", bonusCoinsBarGO);
+    f.Field("CollectButton", CollectButton);
 }
 
 void BonusCoinPanel::OnFirstActive() {
@@ -59,13 +62,39 @@ std::string BonusCoinPanel::CountdownText(const float secondsLeft) {
     return text;
 }
 
+std::string BonusCoinPanel::BonusText(const float secondsLeft, const int32_t coinsWaiting) {
+    if (secondsLeft <= 0) return foil::GroupDigits(coinsWaiting) + " coins ready to collect!";
+    const std::string countdown = CountdownText(secondsLeft);
+    if (coinsWaiting <= 0) return countdown;
+    return foil::GroupDigits(coinsWaiting) + " coins waiting, " + countdown;
+}
+
+int32_t BonusCoinPanel::CoinsWaiting() const {
+    // As the collection counts them: whole periods since the last one, at most the window's.
+    const int32_t elapsed = foil::WrapSub(Epoch::Current(), bonusCoinsLastCollected);
+    const auto whole = static_cast<int32_t>(static_cast<float>(elapsed) / period);
+    const int32_t periods = elapsed < 0 ? 0 : std::min(whole, maxNumberOfPeriods);
+    const int32_t level = TCLevels::getLevelFromExp(GetEngine().Store().Get("PlayerExp", 0));
+    return foil::WrapMul(TCLevels::getBonusRefillCoins(level), periods);
+}
+
+void BonusCoinPanel::ShowCollectable(const bool collectable) {
+    foil::SceneObject* button = CollectButton.get();
+    if (!button) return;
+    const float shade = collectable ? 1.0f : 0.55f;
+    if (auto* face = button->GetComponent<foil::Image>()) face->color = {shade, shade, shade, collectable ? 1.0f : 0.8f};
+    if (foil::SceneObject* label = button->Find("CollectLabel"))
+        if (auto* text = label->GetComponent<foil::Text>()) text->color.a = collectable ? 1.0f : 0.6f;
+}
+
 foil::Routine BonusCoinPanel::UpdateTimer() {
     for (;;) {
         const float remaining = Remaining();
         const float clamped = remaining > 0 ? remaining : 0;
         DepleteBarAmount(GetFillAmount());
-        if (foil::Text* label = timeRemainingText.get())
-            label->text = remaining <= 0 ? "Bonus coins ready to collect!" : CountdownText(clamped);
+        const int32_t waiting = CoinsWaiting();
+        if (foil::Text* label = timeRemainingText.get()) label->text = BonusText(clamped, waiting);
+        ShowCollectable(waiting > 0);
         co_await foil::WaitSeconds{1};
     }
 }
@@ -81,6 +110,7 @@ foil::Routine BonusCoinPanel::DepleteBar() {
     // The countdown's per-second pass would overwrite the animated fill, so it waits meanwhile.
     StopRoutine(updateTimerCoroutine);
     if (foil::Text* label = timeRemainingText.get()) label->text = "Collecting coins...";
+    ShowCollectable(false);
     foil::Tween::Value(Object(), startingFillAmount, endingFillAmount, "DepleteBarAmount",
                        {.duration = BarAnimationSeconds, .ease = foil::Ease::Linear});
     co_await foil::WaitSeconds{BarAnimationSeconds};

@@ -20,6 +20,8 @@ public:
     int32_t bonusCoinsLastCollected = 0;
     foil::Ref<foil::SceneObject> timeRemainingGO;
     foil::Ref<foil::SceneObject> bonusCoinsBarGO;
+    // Looks dimmed while no coins are waiting; still pressed, it says there are none.
+    foil::Ref<foil::SceneObject> CollectButton;
     foil::Ref<foil::Text> timeRemainingText;
     foil::Ref<foil::Image> bonusCoinsBarImage;
     float startingFillAmount = 0;
@@ -42,8 +44,14 @@ public:
 
     // The countdown label for that many seconds left, "2:03:04 until full".
     static std::string CountdownText(float secondsLeft);
+    // The label for that many seconds left with that many coins waiting: the countdown alone
+    // while none wait, both while some do, and what a full bonus holds once it is full.
+    static std::string BonusText(float secondsLeft, int32_t coinsWaiting);
+    // The coins a collection would pay now, at the stored level.
+    int32_t CoinsWaiting() const;
 
 private:
     float Remaining() const;
     void StartCountdown();
+    void ShowCollectable(bool collectable);
 };

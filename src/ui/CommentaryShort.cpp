@@ -1,10 +1,12 @@
 #include "ui/CommentaryShort.h"
 
 #include "platform/Engine.h"
+#include "platform/Fields.h"
 #include "platform/Scene.h"
 #include "platform/Tween.h"
 #include "platform/Ui.h"
 #include "play/Hub.h"
+#include "ui/TopMenu.h"
 
 using namespace foil;
 
@@ -16,8 +18,21 @@ constexpr float ShowSeconds = 3;
 constexpr float LeaveSeconds = 0.2f;
 // Below the top edge of the canvas, in canvas units.
 constexpr float RestBelowTop = 290, ShownBelowTop = 190;
+// Extra rest for a banner that offers a shop.
+constexpr float OfferSeconds = 3;
+
+struct ShopOfferKind {
+    const char* message;
+    const char* panel;
+    const char* label;
+};
+// The game's own refusals, as the purchase shows them.
+constexpr ShopOfferKind Offers[] = {{"Not Enough Coins", "ShoppPanelCoins", "GET COINS"},
+                                    {"Not Enough Charms", "ShoppPanel", "GET CHARMS"}};
 
 }  // namespace
+
+void CommentaryShort::Describe(foil::Fields& f) { f.Field("ShopOffer", ShopOffer); }
 
 void CommentaryShort::OnCreate() {
     backgroundImage = Object().GetComponent<Image>();
@@ -45,6 +60,20 @@ void CommentaryShort::OnEnable() {
     if (Image* i = backgroundImage.get()) i->color = Clear;
     if (Text* t = text.get()) t->color = Clear;
     self.SetLocalPosition({0, RestY(), 0});
+    offering = false;
+    if (SceneObject* offer = ShopOffer.get()) {
+        offer->SetActive(false);
+        if (auto* button = offer->GetComponent<Button>(); button && button->ClickActionCount() == 0) {
+            const Ref<CommentaryShort> self(this);
+            button->AddClickAction([self] {
+                if (!self) return;
+                const std::string panel = self->ShopFor();
+                SceneObject* hub = self->Object().GetScene().Find("EventSystem");
+                TopMenu* menu = hub ? hub->GetComponent<TopMenu>() : nullptr;
+                if (menu && !panel.empty()) menu->ShowPanel(panel);
+            });
+        }
+    }
     Tween::StopAll(self);
     Tween::Value(self, 0, 1, "CommentaryAnimation", {.duration = FadeSeconds, .ease = Ease::OutSine});
     Tween::MoveTo(self, {.y = ShownY()}, {.duration = FadeSeconds, .ease = Ease::OutSine, .local = true});
@@ -57,8 +86,34 @@ void CommentaryShort::CommentaryAnimation(const float value) {
     if (Text* t = text.get()) t->color = white;
 }
 
+std::string CommentaryShort::ShopFor() const {
+    const Text* label = text.get();
+    if (!label) return "";
+    for (const ShopOfferKind& offer : Offers)
+        if (label->text == offer.message) return offer.panel;
+    return "";
+}
+
+void CommentaryShort::ShowShopOffer() {
+    SceneObject* offer = ShopOffer.get();
+    if (!offer) return;
+    const Text* label = text.get();
+    const ShopOfferKind* kind = nullptr;
+    for (const ShopOfferKind& o : Offers)
+        if (label && label->text == o.message) kind = &o;
+    if (kind && !offering) {
+        offering = true;
+        offer->SetActive(true);
+        if (Text* caption = offer->GetComponentInChildren<Text>()) caption->text = kind->label;
+    } else if (!kind && offering) {
+        offering = false;
+        offer->SetActive(false);
+    }
+}
+
 Routine CommentaryShort::CommentaryAnimationDisappear() {
     co_await WaitSeconds{ShowSeconds};
+    if (offering) co_await WaitSeconds{OfferSeconds};
     SceneObject& self = Object();
     Tween::Value(self, 1, 0, "CommentaryAnimation", {.duration = FadeSeconds, .ease = Ease::OutSine});
     Tween::MoveTo(self, {.y = RestY()}, {.duration = FadeSeconds, .ease = Ease::OutSine, .local = true});
