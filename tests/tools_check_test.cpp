@@ -118,13 +118,17 @@ public:
         change(document);
         std::ofstream(file) << document.dump(1);
     }
-    void Write(const std::string& relative, const std::string& bytes) const { std::ofstream(dir + "/" + relative) << bytes; }
+    void Write(const std::string& relative, const std::string& bytes) const {
+        std::filesystem::create_directories(std::filesystem::path(dir + "/" + relative).parent_path());
+        std::ofstream(dir + "/" + relative) << bytes;
+    }
 
     std::string dir;
 };
 
-// Eleven ways a design or what it names was broken while the check passed and the game then
-// logged or mis-paid: each is now one fault, naming the file in the checked folder.
+// Fifteen ways a design, what it names or another file of the game was broken while the check
+// passed and the game then logged or mis-paid: each is now one fault, naming the file in the
+// checked folder.
 TEST(ContentCheck, FindsWhatTheGameWouldLogOrMisPay) {
     using Json = nlohmann::json;
     struct Case {
@@ -175,6 +179,27 @@ TEST(ContentCheck, FindsWhatTheGameWouldLogOrMisPay) {
              });
          },
          apple, "refers back to Cards/bootycove"},
+        {"a panel the top menu opens is nested too deep",
+         [](const BrokenCopy& c) {
+             std::string deep = "{}";
+             for (int i = 0; i < 600; ++i) deep = "{\"children\": [" + deep + "]}";
+             c.Write("resources/HistoryPanel.json", deep);
+         },
+         "resources/HistoryPanel.json", "nested more than 512 levels deep"},
+        {"a panel names a missing picture",
+         [](const BrokenCopy& c) {
+             c.Write("resources/SettingsPanel.json",
+                     R"({"name": "SettingsPanel", "components": [{"type": "Image", "sprite": "art/test/gone.svg"}]})");
+         },
+         "resources/SettingsPanel.json", "cannot load picture art/test/gone.svg"},
+        {"a store catalog without its list",
+         [](const BrokenCopy& c) {
+             c.Write("config/ads.json", "{}");
+             c.Write("config/store.json", R"({"products": 3})");
+         },
+         "config/store.json", "expected a list \"products\""},
+        {"a build setting that is no JSON", [](const BrokenCopy& c) { c.Write("config/ads.json", "{\"videoGameId\": "); },
+         "config/ads.json", "line 1, column 17"},
     };
     for (const Case& c : cases) {
         const BrokenCopy copy;

@@ -14,7 +14,9 @@
 #include "app/CheckEconomics.h"
 #include "app/ContentCheck.h"
 #include "app/Designs.h"
+#include "platform/Ads.h"
 #include "platform/Engine.h"
+#include "platform/Purchases.h"
 #include "platform/sdl/TextureCache.h"
 #include "platform/Ui.h"
 #include "play/PurchasableTicket.h"
@@ -35,7 +37,9 @@ const char* const CheckHelp =
     "every share composable from the denominations within the count bounds of the panels that "
     "receive them, distinct denomination values, each panel type's and bonus type's own needs, and "
     "each card-list entry against its design (MachineName loads, Price and TopPrize equal the "
-    "design's, MinimumLevel is the level that unlocks it). One line per fault, with the file and "
+    "design's, MinimumLevel is the level that unlocks it); what a normal ticket returns against its "
+    "price; the scene, every other resource and the build settings in config/, each with every "
+    "resource and picture it names. One line per fault, with the file and "
     "the object path; exit 1 on any fault, 0 with a one-line summary when all is well.";
 
 namespace {
@@ -782,6 +786,64 @@ std::vector<ContentFault> CheckScene(Engine& engine, const std::string& assetsDi
     return faults;
 }
 
+// Every other resource the game loads by name (the top menu and its panels, the History panel,
+// the red envelopes and their items, the scratch-off template, the symbols): each built and its
+// references followed, as a design's are. The designs and the card list have checks of their own.
+std::vector<ContentFault> CheckOtherResources(Engine& engine, const std::string& assetsDir) {
+    namespace fs = std::filesystem;
+    std::vector<ContentFault> faults;
+    const fs::path root = fs::path(assetsDir) / "resources";
+    std::error_code error;
+    std::vector<std::string> paths;
+    for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        // Anything named as a resource is checked, a FIFO or a device too: the loader refuses it.
+        if (it->is_directory(error) || it->path().extension() != ".json") continue;
+        const std::string relative = it->path().lexically_relative(root).replace_extension().generic_string();
+        if (relative == "Cards" || relative.starts_with("Cards/")) continue;
+        paths.push_back(relative);
+    }
+    std::sort(paths.begin(), paths.end());
+    for (const std::string& path : paths) {
+        const std::string file = "assets/resources/" + path + ".json";
+        ReferenceLog references;
+        if (BuildResource(engine, path, file, faults, &references)) ReferenceWalker(engine, faults).Follow(file, references);
+    }
+    engine.GetLog().Take();
+    return faults;
+}
+
+// The build settings in config/: the store's catalog and the advertising identifiers read as the
+// game reads them, and any other file there as JSON. A folder without config/ (a designer's) has
+// none to check.
+std::vector<ContentFault> CheckConfig(const std::string& assetsDir) {
+    namespace fs = std::filesystem;
+    std::vector<ContentFault> faults;
+    const fs::path dir = fs::path(assetsDir) / "config";
+    std::error_code error;
+    if (!fs::is_directory(dir, error)) return faults;
+    // A fresh engine: the services read their files once, when they are first asked for.
+    Engine engine(QuietEngineConfig(assetsDir));
+    engine.GetLog().Take();
+    PurchaseService::Of(engine);
+    AdService::Of(engine);
+    std::vector<std::string> others;
+    for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error))
+        if (const std::string name = it->path().filename().string();
+            it->path().extension() == ".json" && name != "store.json" && name != "ads.json")
+            others.push_back(name);
+    std::sort(others.begin(), others.end());
+    for (const std::string& name : others) engine.GetResources().ReadJson((dir / name).string(), "config/" + name);
+    for (const LogLine& line : engine.GetLog().Take()) {
+        if (line.level != LogLevel::Error) continue;
+        // "config/store.json: what" is a fault of assets/config/store.json.
+        const size_t colon = line.text.find(": ");
+        if (line.text.starts_with("config/") && colon != std::string::npos)
+            faults.push_back({"assets/" + line.text.substr(0, colon), "", line.text.substr(colon + 2)});
+        else faults.push_back({"assets/config/", "", line.text});
+    }
+    return faults;
+}
+
 std::vector<ContentFault> CheckCardList(Engine& engine) {
     int entries = 0;
     return CheckCardList(engine, entries);
@@ -798,6 +860,8 @@ ContentReport CheckContent(const std::string& assetsDir) {
         report.faults.push_back({"assets/resources/Cards/", "", "there is no ticket design"});
     for (ContentFault& f : CheckCardList(engine, report.entries)) report.faults.push_back(std::move(f));
     for (ContentFault& f : CheckScene(engine, assetsDir)) report.faults.push_back(std::move(f));
+    for (ContentFault& f : CheckOtherResources(engine, assetsDir)) report.faults.push_back(std::move(f));
+    for (ContentFault& f : CheckConfig(assetsDir)) report.faults.push_back(std::move(f));
 
     // A resource shared by several designs is reported once; each line names the file in the
     // assets folder actually checked.
