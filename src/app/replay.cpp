@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Commands.h"
+#include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/Ui.h"
 #include "platform/sdl/HistoryTable.h"
@@ -42,15 +43,6 @@ struct Replayed {
     int rebuiltPrize = 0;
     std::string problem;  // what differs, or why the ticket could not be rebuilt
 };
-
-std::string UtcTime(const int32_t epoch) {
-    const std::time_t t = epoch;
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &utc);
-    return text;
-}
 
 std::string Paid(const HistoryRow& row) {
     if (row.kind == "envelope") return "nothing (red envelope)";
@@ -138,7 +130,7 @@ std::string PanelsText(const TicketReading& reading) {
 
 std::string Line(const Replayed& t) {
     std::ostringstream out;
-    out << "#" << t.row.id << "  " << UtcTime(t.row.time) << "  " << t.row.design << "  " << t.row.kind << "  paid "
+    out << "#" << t.row.id << "  " << FormatTime(t.row.time, "%Y-%m-%d %H:%M:%S", TimeZone::Utc) << "  " << t.row.design << "  " << t.row.kind << "  paid "
         << Paid(t.row) << "  ";
     switch (t.verdict) {
         case Verdict::DesignGone: out << "cannot be rebuilt: " << t.problem; break;

@@ -23,4 +23,14 @@ void WallClock::Advance(const int64_t seconds) {
     fixed = to;
 }
 
+std::string FormatTime(const int64_t epochSeconds, const char* format, const TimeZone zone) {
+    const std::time_t t = static_cast<std::time_t>(epochSeconds);
+    std::tm parts{};
+    if (zone == TimeZone::Utc) gmtime_r(&t, &parts);
+    else localtime_r(&t, &parts);
+    char text[64];
+    const size_t length = std::strftime(text, sizeof text, format, &parts);
+    return {text, length};
+}
+
 }  // namespace foil

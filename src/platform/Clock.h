@@ -3,6 +3,7 @@
 // complement past 2038). Replaceable: tests and drive mode set or advance it.
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace foil {
 
@@ -17,5 +18,11 @@ public:
 private:
     std::optional<int64_t> fixed;
 };
+
+enum class TimeZone { Utc, Local };
+
+// Seconds since 1970-01-01 UTC written as strftime's format writes them, in UTC or in the
+// machine's local time; empty when the text would not fit in 64 characters.
+std::string FormatTime(int64_t epochSeconds, const char* format, TimeZone zone);
 
 }  // namespace foil

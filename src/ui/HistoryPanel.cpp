@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
-#include <ctime>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/Fields.h"
 #include "platform/Scene.h"
@@ -30,14 +30,7 @@ void SetInteractable(const foil::Ref<foil::SceneObject>& object, const bool inte
     if (auto* button = object->GetComponent<foil::Button>()) button->interactable = interactable;
 }
 
-std::string When(const int32_t epoch) {
-    const std::time_t t = epoch;
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[40];
-    std::strftime(text, sizeof text, "%d %b %Y, %H:%M", &local);
-    return text;
-}
+std::string When(const int32_t epoch) { return foil::FormatTime(epoch, "%d %b %Y, %H:%M", foil::TimeZone::Local); }
 
 std::string Cost(const foil::HistoryRow& row) {
     if (row.kind == "envelope") return "Free";

@@ -2,8 +2,8 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <memory>
+
+#include "platform/sdl/Sqlite.h"
 
 namespace foil::historytable {
 
@@ -35,29 +35,15 @@ constexpr const char* Insert =
 constexpr const char* Trim =
     "DELETE FROM history WHERE id <= (SELECT id FROM history ORDER BY id DESC LIMIT 1 OFFSET ?1)";
 
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
-Statement Prepare(sqlite3* db, const char* sql) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        return nullptr;
-    }
-    return Statement(statement);
-}
+using sqlite::Int32;
+using sqlite::Prepare;
+using sqlite::Statement;
+using sqlite::Text;
 
 bool HasTable(sqlite3* db) {
-    const Statement statement = Prepare(db, "SELECT 1 FROM sqlite_master WHERE name = 'history'");
-    return statement && sqlite3_step(statement.get()) == SQLITE_ROW;
-}
-
-std::string Column(sqlite3_stmt* statement, const int column) {
-    const auto* text = sqlite3_column_text(statement, column);
-    if (!text) return {};
-    return {reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(statement, column))};
+    bool found = false;
+    sqlite::HasObject(db, "history", found);
+    return found;
 }
 
 // The generator's state is 64 unsigned bits in a signed INTEGER column, bit for bit.
@@ -71,11 +57,6 @@ uint64_t FromColumn(const sqlite3_int64 value) {
     uint64_t state = 0;
     std::memcpy(&state, &value, sizeof state);
     return state;
-}
-
-// Values written by someone else keep their low 32 bits, as kv's do.
-int32_t Int32(sqlite3_stmt* statement, const int column) {
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(sqlite3_column_int64(statement, column))));
 }
 
 }  // namespace
@@ -103,8 +84,8 @@ bool Read(sqlite3* db, std::vector<HistoryRow>& rows, std::string& failure) {
         HistoryRow row;
         row.id = sqlite3_column_int64(s, 0);
         row.time = Int32(s, 1);
-        row.design = Column(s, 2);
-        row.kind = Column(s, 3);
+        row.design = Text(s, 2);
+        row.kind = Text(s, 3);
         row.price = Int32(s, 4);
         row.prize = Int32(s, 5);
         row.generatorState = FromColumn(sqlite3_column_int64(s, 6));
@@ -112,7 +93,7 @@ bool Read(sqlite3* db, std::vector<HistoryRow>& rows, std::string& failure) {
         row.singleUse = sqlite3_column_int64(s, 8) != 0;
         row.riggedCoins = Int32(s, 9);
         row.riggedCharms = Int32(s, 10);
-        row.designHash = Column(s, 11);
+        row.designHash = Text(s, 11);
         rows.push_back(std::move(row));
     }
     if (code != SQLITE_DONE) {
@@ -182,22 +163,7 @@ namespace foil {
 
 namespace {
 
-struct DatabaseCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-
-bool StartsLikeADatabase(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    char header[16] = {};
-    in.read(header, sizeof header);
-    static constexpr char Header[16] = "SQLite format 3";
-    return in.gcount() == sizeof header && std::memcmp(header, Header, sizeof header) == 0;
-}
-
-bool IsBusy(const int code) {
-    const int primary = code & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
-}
+bool StartsLikeADatabase(const std::string& path) { return sqlite::IsHeader(sqlite::HeadOf(path)); }
 
 }  // namespace
 
@@ -220,7 +186,7 @@ bool ReadSavedHistory(const std::string& path, std::vector<HistoryRow>& rows, bo
     sqlite3* raw = nullptr;
     const int openCode = sqlite3_open_v2(historytable::UriOf(path, hasLog ? "mode=ro" : "immutable=1").c_str(), &raw,
                                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    const std::unique_ptr<sqlite3, DatabaseCloser> db(raw);
+    const sqlite::Database db(raw);
     if (openCode != SQLITE_OK) {
         error = "the save " + path + " cannot be opened: " + (raw ? sqlite3_errmsg(raw) : "out of memory");
         return false;
@@ -232,7 +198,7 @@ bool ReadSavedHistory(const std::string& path, std::vector<HistoryRow>& rows, bo
         !historytable::Read(db.get(), rows, failure)) {
         const int code = sqlite3_extended_errcode(db.get());
         if (failure.empty()) failure = sqlite3_errmsg(db.get());
-        error = IsBusy(code) ? "the save " + path + " is held by a game that is running; close the game and try again"
+        error = sqlite::IsBusy(code) ? "the save " + path + " is held by a game that is running; close the game and try again"
                              : "the history of " + path + " cannot be read: " + failure;
         return false;
     }

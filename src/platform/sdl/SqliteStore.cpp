@@ -20,8 +20,10 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/sdl/HistoryTable.h"
+#include "platform/sdl/Sqlite.h"
 
 namespace foil {
 
@@ -152,31 +154,11 @@ private:
     int fd = -1;
 };
 
-// Values the game writes are 32-bit; a wider value written by someone else keeps its low 32 bits
-// (two's complement), the same wrap the game's own arithmetic has.
-int32_t WrapToInt32(sqlite3_int64 value) {
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
-}
-
-struct DatabaseCloser {
-    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
-};
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
-using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-
-Statement Prepare(sqlite3* db, const char* sql) {
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
-        sqlite3_finalize(statement);
-        return nullptr;
-    }
-    return Statement(statement);
-}
-
-std::string ErrorText(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+using sqlite::Database;
+using sqlite::ErrorText;
+using sqlite::Prepare;
+using sqlite::Statement;
+using sqlite::WrapToInt32;
 
 // Faults of the file's content; every other failure is the place (permissions, locks, disk).
 bool IsContentFault(int code) {
@@ -190,16 +172,10 @@ int PragmaText(sqlite3* db, const char* sql, std::string& result) {
     if (!statement) return sqlite3_errcode(db);
     const int code = sqlite3_step(statement.get());
     if (code == SQLITE_ROW) {
-        const auto* text = sqlite3_column_text(statement.get(), 0);
-        result = text ? reinterpret_cast<const char*>(text) : "";
+        result = sqlite::Text(statement.get(), 0);
         return SQLITE_OK;
     }
     return code == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
-}
-
-bool IsBusy(const int code) {
-    const int primary = code & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 // Makes an opened save ready for the game's commits, proving that the place can be written
@@ -435,15 +411,6 @@ int FirstForeignObject(sqlite3* db, std::string& found) {
     return SQLITE_OK;
 }
 
-int HasKvTable(sqlite3* db, bool& found) {
-    const Statement statement = Prepare(db, "SELECT 1 FROM sqlite_master WHERE name = 'kv'");
-    if (!statement) return sqlite3_errcode(db);
-    const int code = sqlite3_step(statement.get());
-    if (code != SQLITE_ROW && code != SQLITE_DONE) return sqlite3_errcode(db);
-    found = code == SQLITE_ROW;
-    return SQLITE_OK;
-}
-
 // Usable means both statements the store runs compile against the table as it is; empty when
 // they do, else SQLite's reason.
 std::string KvTableFault(sqlite3* db) {
@@ -482,18 +449,7 @@ Values ReadAll(sqlite3* db, const std::string& path, Log* log) {
 }
 
 // An empty file is a new database; any other starts with SQLite's 16-byte header string.
-bool HasDatabaseHeader(const std::string& head) {
-    static constexpr char Header[16] = "SQLite format 3";  // with its terminating zero
-    return head.empty() || (head.size() == sizeof Header && std::memcmp(head.data(), Header, sizeof Header) == 0);
-}
-
-std::string HeadOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::string head(16, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    return head;
-}
+bool HasDatabaseHeader(const std::string& head) { return head.empty() || sqlite::IsHeader(head); }
 
 // Opens the save whose file owner holds.
 Attempt TryOpen(const std::string& path, const OwnerLock& owner, Log& log, const StoreWaits& waits) {
@@ -531,7 +487,7 @@ Attempt TryOpen(const std::string& path, const OwnerLock& owner, Log& log, const
     if (check != "ok") return Fail(Outcome::Damaged, "it is corrupt: " + check);
 
     bool hasKv = false;
-    if (const int code = HasKvTable(db.get(), hasKv); code != SQLITE_OK) {
+    if (const int code = sqlite::HasObject(db.get(), "kv", hasKv); code != SQLITE_OK) {
         return FailFromCode(code, "cannot read its schema", db.get());
     }
     // An empty database is a new save; one that holds anything else is not ours to write.
@@ -559,7 +515,7 @@ Attempt TryOpen(const std::string& path, const OwnerLock& owner, Log& log, const
     }
 
     const int setUp = SetUpForWriting(db.get());
-    if (setUp != SQLITE_OK && !IsBusy(setUp)) {
+    if (setUp != SQLITE_OK && !sqlite::IsBusy(setUp)) {
         Attempt attempt = FailFromCode(setUp, "cannot write it", db.get());
         if (hasKv) attempt.readable = ReadAll(db.get(), path, &log);
         return attempt;
@@ -568,7 +524,7 @@ Attempt TryOpen(const std::string& path, const OwnerLock& owner, Log& log, const
     Values rows = ReadAll(db.get(), path, &log);
     std::vector<HistoryRow> historyRows;
     if (std::string failure; !historytable::Read(db.get(), historyRows, failure)) {
-        if (IsBusy(sqlite3_extended_errcode(db.get()))) return Fail(Outcome::Unwritable, "it stays busy: " + failure);
+        if (sqlite::IsBusy(sqlite3_extended_errcode(db.get()))) return Fail(Outcome::Unwritable, "it stays busy: " + failure);
         return Fail(Outcome::Damaged, "its history table is not usable: " + failure);
     }
     // Another program still writing after the wait: what it has committed is read, and the
@@ -586,14 +542,7 @@ Attempt TryOpen(const std::string& path, const OwnerLock& owner, Log& log, const
     return attempt;
 }
 
-std::string UtcTimestamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
+std::string UtcTimestamp() { return FormatTime(std::time(nullptr), "%Y%m%dT%H%M%SZ", TimeZone::Utc); }
 
 bool NameIsFree(const std::string& name) {
     std::error_code error;
@@ -683,7 +632,7 @@ std::unique_ptr<KeyValueStore> OpenStore(const std::string& path, Log& log, cons
         if (taken == OwnerLock::Result::Unavailable) {
             // Never a second writer: without the lock the game keeps nothing, and says so.
             log.Error("The save " + path + " cannot be used (" + why + "); progress will not be kept.");
-            return InMemory(HasDatabaseHeader(HeadOf(path)) ? ReadImmutable(path) : Values{});
+            return InMemory(HasDatabaseHeader(sqlite::HeadOf(path)) ? ReadImmutable(path) : Values{});
         }
         Attempt attempt = taken == OwnerLock::Result::NotAFile
                               ? Fail(Outcome::Damaged, fs::is_directory(path) ? "a directory is in its place"
