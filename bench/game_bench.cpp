@@ -66,7 +66,7 @@ void OpenRedEnvelope(benchmark::State& state) {
 void PreviewOddsFirstTime(benchmark::State& state, const std::string& design) {
     foil::Engine engine(GameConfig());
     for (auto _ : state) {
-        foil::Resources fresh(FOIL_ASSETS_DIR, engine.GetScene());
+        foil::Resources fresh(FOIL_ASSETS_DIR, engine.GetScene(), engine.GetLog());
         benchmark::DoNotOptimize(ComputeOdds(fresh, "Cards/" + design));
     }
 }

@@ -481,6 +481,15 @@ TEST(ResourceErrors, EachFaultLogsOneLineWithFileAndLocation) {
         ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors[0]);
         EXPECT_EQ(errors[0].rfind(c.expected, 0), 0u) << errors[0];
         EXPECT_EQ(built != nullptr, c.builds);
+        // A checker that keeps a fault log gets the same fault as it is, and the log stays empty.
+        Engine checked(test::QuietConfig(assets.dir));
+        std::vector<LoadFault> faults;
+        checked.GetResources().SetFaultLog(&faults);
+        checked.GetResources().Instantiate(checked.GetResources().Load(c.path));
+        checked.GetResources().SetFaultLog(nullptr);
+        EXPECT_EQ(ErrorLines(checked.GetLog()), std::vector<std::string>{});
+        ASSERT_EQ(faults.size(), 1u);
+        EXPECT_EQ(faults[0].Line(), errors[0]);
         // The file is read once, and every later instance reports the same fault once again.
         if (!tmpl.Valid()) continue;
         resources.Instantiate(tmpl);

@@ -600,37 +600,46 @@ private:
     TicketReader reader;
 };
 
-// A loader's line "file: /location: what" split into the file and the rest; the whole line
-// belongs to fallback when it names no file.
-ContentFault FaultOfLine(const std::string& line, const std::string& fallback) {
-    if (line.starts_with(fallback + ": ")) return {fallback, "", line.substr(fallback.size() + 2)};
-    if (line.starts_with("assets/")) {
-        const size_t colon = line.find(": ");
-        if (colon != std::string::npos) return {line.substr(0, colon), "", line.substr(colon + 2)};
-    }
-    return {fallback, "", line};
-}
+// Gathers the faults that loading finds while it lives, in place of the log's lines.
+class LoadFaults {
+public:
+    explicit LoadFaults(Resources& resources) : resources(resources) { resources.SetFaultLog(&found); }
+    ~LoadFaults() { resources.SetFaultLog(nullptr); }
+    LoadFaults(const LoadFaults&) = delete;
+    LoadFaults& operator=(const LoadFaults&) = delete;
 
-// Builds a resource without creating it; the loader's own complaints become faults of the file,
+    // Each as a fault of the file it names (fallback for one that names none).
+    void AddTo(std::vector<ContentFault>& faults, const std::string& fallback) const {
+        for (const LoadFault& f : found) faults.push_back(Of(f, fallback));
+    }
+    static ContentFault Of(const LoadFault& f, const std::string& fallback) {
+        return {f.file.empty() ? fallback : f.file, "", f.Message()};
+    }
+
+private:
+    Resources& resources;
+    std::vector<LoadFault> found;
+};
+
+// Builds a resource without creating it; the loader's own faults become faults of the file,
 // and what it names by reference (other resources, pictures) is noted in references.
 std::shared_ptr<SceneObject> BuildTemplate(Engine& engine, const Template& tmpl, const std::string& file,
                                            std::vector<ContentFault>& faults, ReferenceLog* references) {
-    engine.GetLog().Take();
-    engine.GetResources().SetReferenceLog(references);
-    std::shared_ptr<SceneObject> tree = tmpl.Valid() ? engine.GetResources().Build(tmpl) : nullptr;
-    engine.GetResources().SetReferenceLog(nullptr);
-    for (const LogLine& line : engine.GetLog().Take())
-        if (line.level == LogLevel::Error) faults.push_back(FaultOfLine(line.text, file));
+    Resources& resources = engine.GetResources();
+    const LoadFaults found(resources);
+    resources.SetReferenceLog(references);
+    std::shared_ptr<SceneObject> tree = tmpl.Valid() ? resources.Build(tmpl) : nullptr;
+    resources.SetReferenceLog(nullptr);
+    found.AddTo(faults, file);
     return tree;
 }
 
 std::shared_ptr<SceneObject> BuildResource(Engine& engine, const std::string& path, const std::string& file,
                                            std::vector<ContentFault>& faults, ReferenceLog* references = nullptr) {
-    engine.GetLog().Take();
-    std::string error;
-    const Template tmpl = engine.GetResources().TryLoad(path, error);
+    LoadFault fault;
+    const Template tmpl = engine.GetResources().TryLoad(path, fault);
     if (!tmpl.Valid()) {
-        faults.push_back(FaultOfLine(error.empty() ? file + ": does not load" : error, file));
+        faults.push_back(LoadFaults::Of(fault, file));
         return nullptr;
     }
     return BuildTemplate(engine, tmpl, file, faults, references);
@@ -715,13 +724,13 @@ std::vector<ContentFault> CheckCardList(Engine& engine, int& entries) {
         const std::string at = PathOf(entry->Object());
         const auto fault = [&](std::string what) { faults.push_back({file, at, std::move(what)}); };
         if (!seen.insert(entry->MachineName).second) fault("MachineName \"" + entry->MachineName + "\" is listed twice");
-        std::string error;
-        const Template tmpl = entry->MachineName.empty()
-                                  ? Template{}
-                                  : engine.GetResources().TryLoad("Cards/" + entry->MachineName, error);
-        const std::shared_ptr<SceneObject> tree = tmpl.Valid() ? engine.GetResources().Build(tmpl) : nullptr;
+        // The design's own faults are its check's; here only whether it loads counts.
+        std::vector<ContentFault> ignored;
+        const std::shared_ptr<SceneObject> tree =
+            entry->MachineName.empty()
+                ? nullptr
+                : BuildResource(engine, "Cards/" + entry->MachineName, DesignFile(entry->MachineName), ignored);
         const TCScratchCardDesign* design = tree ? tree->GetComponent<TCScratchCardDesign>() : nullptr;
-        engine.GetLog().Take();
         if (!design) {
             fault("MachineName \"" + entry->MachineName + "\" does not load as a ticket design (" +
                   DesignFile(entry->MachineName) + ")");
@@ -774,12 +783,13 @@ std::vector<ContentFault> CheckScene(Engine& engine, const std::string& assetsDi
     const std::string path = assetsDir + "/scene.json";
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return faults;  // the designer tools need no scene
-    engine.GetLog().Take();
-    const auto doc = engine.GetResources().ReadJson(path, label);
-    if (!doc) {
-        for (const LogLine& line : engine.GetLog().Take()) faults.push_back(FaultOfLine(line.text, label));
-        return faults;
+    std::shared_ptr<const nlohmann::json> doc;
+    {
+        const LoadFaults found(engine.GetResources());
+        doc = engine.GetResources().ReadJson(path, label);
+        found.AddTo(faults, label);
     }
+    if (!doc) return faults;
     ReferenceLog references;
     BuildTemplate(engine, Template{doc, doc, std::make_shared<const TemplateOrigin>(TemplateOrigin{label, "", ""}), nullptr}, label, faults, &references);
     ReferenceWalker(engine, faults).Follow(label, references);

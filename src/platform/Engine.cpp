@@ -37,7 +37,7 @@ Engine::Engine(EngineConfig engineConfig) : config(std::move(engineConfig)), pre
     screen.safeAreaBottom = config.safeArea;
     store = OpenEngineStore(config, log);
     scene = std::make_unique<Scene>(*this);
-    resources = std::make_unique<Resources>(config.assetsDir, *scene);
+    resources = std::make_unique<Resources>(config.assetsDir, *scene, log);
     ui = std::make_unique<UiEvents>();
 }
 

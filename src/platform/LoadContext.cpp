@@ -1,24 +1,18 @@
 #include "platform/LoadContext.h"
 
-#include "platform/Log.h"
 #include "platform/Resources.h"
 
 namespace foil {
 
 using nlohmann::json;
 
-LoadContext::LoadContext(Resources& r, Log& l, const Template& t, const bool scene)
-    : resources(r), log(l), tmpl(t), sceneFile(scene) {}
+LoadContext::LoadContext(Resources& r, const Template& t, const bool scene) : resources(r), tmpl(t), sceneFile(scene) {}
 
 void LoadContext::Error(const std::string_view where, const std::string_view what) {
     ++errors;
-    std::string line = tmpl.Source();
-    line += ": ";
-    line += where.empty() ? std::string_view{"/"} : where;
-    line += ": ";
-    line += what;
-    if (capture) capture->push_back(std::move(line));
-    else log.Error(line);
+    LoadFault fault{tmpl.Source(), std::string(where.empty() ? std::string_view{"/"} : where), std::string(what)};
+    if (capture) capture->push_back(std::move(fault));
+    else resources.Report(std::move(fault));
 }
 
 void LoadContext::AddRef(std::string path, std::string where, RefSetter set) {

@@ -10,11 +10,11 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Assets.h"
+#include "platform/LoadFault.h"
 #include "platform/SceneObject.h"
 
 namespace foil {
 
-class Log;
 class Resources;
 
 class LoadContext {
@@ -23,15 +23,16 @@ public:
     using RefSetter = std::function<bool(SceneObject*)>;
 
     // sceneFile: the file's top node is no object; its children are the scene's roots.
-    LoadContext(Resources& resources, Log& log, const Template& tmpl, bool sceneFile = false);
+    LoadContext(Resources& resources, const Template& tmpl, bool sceneFile = false);
 
     Resources& GetResources() const { return resources; }
     // The file being read, as messages name it.
     const std::string& Source() const { return tmpl.Source(); }
-    // "file: /json/location: what", at error level; into the capture instead when one is set.
+    // A fault of the file at that JSON location ("/" when empty), reported through the resources
+    // (to the log, or to a checker's fault log); into the capture instead when one is set.
     void Error(std::string_view where, std::string_view what);
     int ErrorCount() const { return errors; }
-    void CaptureErrors(std::vector<std::string>* lines) { capture = lines; }
+    void CaptureErrors(std::vector<LoadFault>* faults) { capture = faults; }
     // Captured lines from the mark on are dropped: the reading that found them is done again,
     // and reports them again, in every instance.
     size_t CaptureMark() const { return capture ? capture->size() : 0; }
@@ -72,13 +73,12 @@ private:
     SceneObject* Resolve(const std::string& path, const std::vector<SceneObject*>& roots, const std::string& where);
 
     Resources& resources;
-    Log& log;
     const Template& tmpl;
     const bool sceneFile;
     SceneObject* owner = nullptr;
     std::vector<PendingRef> refs;
     int errors = 0;
-    std::vector<std::string>* capture = nullptr;
+    std::vector<LoadFault>* capture = nullptr;
 };
 
 }  // namespace foil

@@ -5,13 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/Component.h"
 #include "platform/ContentLimits.h"
-#include "platform/Engine.h"
 #include "platform/Fields.h"
 #include "platform/LoadContext.h"
+#include "platform/Log.h"
 #include "platform/Registry.h"
 #include "platform/Scene.h"
 
@@ -58,21 +57,21 @@ std::string ParseReason(const std::string& what) {
     return reason;
 }
 
-std::shared_ptr<const json> ParseFile(const std::string& file, const std::string& label, std::string& error) {
+std::shared_ptr<const json> ParseFile(const std::string& file, const std::string& label, LoadFault& fault) {
     // Past a limit the file is refused before it is parsed: its parsed form would cost memory
     // out of all proportion, and walkers over it would recurse as deep as it nests.
     std::string text, reason;
     if (!ReadContentFile(file, ContentLimits::JsonBytes, text, reason) ||
         !JsonNestingWithin(text, ContentLimits::JsonDepth, reason)) {
-        error = label + ": " + (reason == "no such file" ? "cannot read the file" : reason);
+        fault = {label, "", reason == "no such file" ? "cannot read the file" : reason};
         return nullptr;
     }
     try {
         return std::make_shared<const json>(json::parse(text));
     } catch (const json::parse_error& e) {
-        error = label + ": " + LineColumn(text, e.byte) + " (byte " + std::to_string(e.byte) + "): " + ParseReason(e.what());
+        fault = {label, LineColumn(text, e.byte) + " (byte " + std::to_string(e.byte) + ")", ParseReason(e.what())};
     } catch (const std::exception& e) {
-        error = label + ": " + ParseReason(e.what());
+        fault = {label, "", ParseReason(e.what())};
     }
     return nullptr;
 }
@@ -272,7 +271,7 @@ struct TemplateCache {
     std::shared_ptr<const json> file;  // keeps the JSON the components point into
     std::shared_ptr<SceneObject> tree;
     CompiledNode root;
-    std::vector<std::string> faults;
+    std::vector<LoadFault> faults;
 };
 
 std::shared_ptr<TemplateCache> Resources::NewTemplateCache() {
@@ -300,7 +299,7 @@ namespace {
 void Compile(Resources& resources, const Template& tmpl, Scene& scene, TemplateCache& cache) {
     cache.compiled = true;
     cache.file = tmpl.file ? tmpl.file : tmpl.node;
-    LoadContext context(resources, scene.GetEngine().GetLog(), tmpl);
+    LoadContext context(resources, tmpl);
     context.CaptureErrors(&cache.faults);
     cache.tree = BuildRoot(context, scene, *tmpl.node, tmpl.Pointer(), &cache.root);
     // Refs are read again and resolved in every instance, against that instance's objects.
@@ -334,8 +333,7 @@ void ReplayNode(LoadContext& context, SceneObject& object, const CompiledNode& n
 
 std::shared_ptr<SceneObject> BuildTree(Resources& resources, const Template& tmpl, Scene& scene) {
     if (!tmpl.Valid()) return nullptr;
-    Log& log = scene.GetEngine().GetLog();
-    LoadContext context(resources, log, tmpl);
+    LoadContext context(resources, tmpl);
     // A checker that follows what the reading names by reference reads the JSON itself.
     if (!tmpl.cache || resources.GetReferenceLog()) {
         auto root = BuildRoot(context, scene, *tmpl.node, tmpl.Pointer());
@@ -344,7 +342,7 @@ std::shared_ptr<SceneObject> BuildTree(Resources& resources, const Template& tmp
     }
     TemplateCache& cache = *tmpl.cache;
     if (!cache.compiled) Compile(resources, tmpl, scene, cache);
-    for (const std::string& fault : cache.faults) log.Error(fault);
+    for (const LoadFault& fault : cache.faults) resources.Report(fault);
     if (!cache.tree) return nullptr;
     auto root = scene.CreateDetached(cache.tree->Name());
     ReplayNode(context, *root, cache.root);
@@ -354,33 +352,46 @@ std::shared_ptr<SceneObject> BuildTree(Resources& resources, const Template& tmp
 
 }  // namespace
 
-Resources::Resources(std::string dir, Scene& target) : assetsDir(std::move(dir)), scene(target) {}
+Resources::Resources(std::string dir, Scene& target, Log& faults)
+    : assetsDir(std::move(dir)), scene(target), log(faults) {}
+
+void Resources::Report(LoadFault fault) {
+    if (faultLog) faultLog->push_back(std::move(fault));
+    else log.Error(fault.Line());
+}
 
 std::shared_ptr<const json> Resources::ReadJson(const std::string& file, const std::string& label) {
-    std::string error;
-    auto doc = ParseFile(file, label, error);
-    if (!doc) scene.GetEngine().GetLog().Error(error);
+    LoadFault fault;
+    auto doc = ParseFile(file, label, fault);
+    if (!doc) Report(std::move(fault));
     return doc;
 }
 
 Template Resources::Load(const std::string_view path) {
-    std::string error;
-    Template tmpl = TryLoad(path, error);
-    if (!tmpl.Valid()) scene.GetEngine().GetLog().Error(error);
+    LoadFault fault;
+    Template tmpl = TryLoad(path, fault);
+    if (!tmpl.Valid()) Report(std::move(fault));
     return tmpl;
 }
 
 Template Resources::TryLoad(const std::string_view path, std::string& error) {
+    LoadFault fault;
+    Template tmpl = TryLoad(path, fault);
+    if (!tmpl.Valid()) error = fault.Line();
+    return tmpl;
+}
+
+Template Resources::TryLoad(const std::string_view path, LoadFault& fault) {
     if (const auto it = cache.find(path); it != cache.end()) return it->second;
     const std::string label = "assets/resources/" + std::string(path) + ".json";
     if (!SafeRelativePath(path)) {
-        error = label + ": not a resource path below assets/resources/";
+        fault = {label, "", "not a resource path below assets/resources/"};
         return {};
     }
-    auto doc = ParseFile(assetsDir + "/resources/" + std::string(path) + ".json", label, error);
+    auto doc = ParseFile(assetsDir + "/resources/" + std::string(path) + ".json", label, fault);
     if (!doc) return {};
     if (!doc->is_object()) {
-        error = label + ": /: expected an object (a node)";
+        fault = {label, "/", "expected an object (a node)"};
         return {};
     }
     Template tmpl{doc, doc, std::make_shared<const TemplateOrigin>(TemplateOrigin{label, "", ""}), NewTemplateCache()};
@@ -436,7 +447,7 @@ void SceneLoad::ReadFile() {
         tmpl = {doc, doc, std::make_shared<const TemplateOrigin>(TemplateOrigin{file, "", ""}), nullptr};
         if (doc->is_object()) resources.cache.emplace(key, tmpl);
     }
-    context = std::make_unique<LoadContext>(resources, resources.scene.GetEngine().GetLog(), tmpl, true);
+    context = std::make_unique<LoadContext>(resources, tmpl, true);
     const json& top = *tmpl.node;
     if (!top.is_object()) {
         context->Error("", "expected an object (the scene's top node)");

@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "platform/Assets.h"
+#include "platform/LoadFault.h"
 #include "platform/SceneObject.h"
 
 namespace foil {
 
 class LoadContext;
+class Log;
 class Scene;
 
 // What loading reads by reference (another resource file, a picture), for a checker that follows
@@ -33,8 +35,8 @@ struct ReferenceLog {
 
 class Resources {
 public:
-    // Builds into that scene (an object's own scene when a parent is given).
-    Resources(std::string assetsDir, Scene& scene);
+    // Builds into that scene (an object's own scene when a parent is given); faults go to log.
+    Resources(std::string assetsDir, Scene& scene, Log& log);
     // Empties every template cache it made: a resource that names itself (or a design that
     // names it) keeps its own cache alive through the objects read into it.
     ~Resources();
@@ -45,7 +47,9 @@ public:
     Scene& GetScene() const { return scene; }
     // The template of a resource path; invalid (and one error logged) when it cannot be loaded.
     Template Load(std::string_view path);
-    // As Load, but a failure's line ("file: reason") goes to error instead of the log.
+    // As Load, but a failure goes to fault instead of the log.
+    Template TryLoad(std::string_view path, LoadFault& fault);
+    // The same with the failure as its line ("file: reason").
     Template TryLoad(std::string_view path, std::string& error);
     // Instantiates a template: a new tree, its refs resolved, placed under parent (a scene root
     // when null) and its creation steps run if it is active. Returns null for an invalid one.
@@ -74,14 +78,20 @@ public:
     // While set, every reference that a load reads is added to the log.
     void SetReferenceLog(ReferenceLog* log) { referenceLog = log; }
     ReferenceLog* GetReferenceLog() const { return referenceLog; }
+    // A fault in content: into the fault log while one is set, else a line of the log at error level.
+    void Report(LoadFault fault);
+    // While set, the faults loading finds are added to it instead of the log.
+    void SetFaultLog(std::vector<LoadFault>* faults) { faultLog = faults; }
     // A fresh cache for a template that its first instantiation reads into.
     std::shared_ptr<TemplateCache> NewTemplateCache();
 
 private:
     friend class SceneLoad;
     ReferenceLog* referenceLog = nullptr;
+    std::vector<LoadFault>* faultLog = nullptr;
     std::string assetsDir;
     Scene& scene;
+    Log& log;
     std::map<std::string, Template, std::less<>> cache;
     std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> clips;
     std::optional<std::set<std::string, std::less<>>> pictureList;

@@ -27,6 +27,7 @@ constexpr uint64_t UnusedFrames = 600;           // about ten seconds in a windo
 constexpr size_t MemoryBudget = 192u << 20;      // bytes of cached pixels
 constexpr size_t MaxFonts = 48;
 constexpr size_t MaxLayouts = 4096;
+constexpr size_t MaxFontBytes = 64u << 20;       // the DejaVu fonts are under a megabyte
 // Wider than any line of text can be: the width that text which does not wrap is given.
 constexpr int NoWrapWidth = 1 << 24;
 
@@ -40,19 +41,6 @@ bool EndsWithSvg(const std::string& file) {
 }
 
 int ClampSide(const int pixels) { return ClampTextureSide(pixels); }
-
-// A whole file in one read: the first screen reads a few dozen SVG texts and two fonts.
-bool ReadText(const std::string& file, std::string& text) {
-    text.clear();
-    FILE* in = std::fopen(file.c_str(), "rb");
-    if (!in) return false;
-    char chunk[1 << 16];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) text.append(chunk, got);
-    const bool ok = !std::ferror(in);
-    std::fclose(in);
-    return ok && !text.empty();
-}
 
 void Smooth(SDL_Texture* texture) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -327,7 +315,8 @@ TTF_Font* TextureCache::Font(const bool bold, const int pixelSize) {
     // glyph's outline from the font each time it first draws it, and from memory that is no
     // system call.
     std::string& bytes = bold ? boldBytes : regularBytes;
-    if (bytes.empty() && !ReadText(bold ? BoldFont : RegularFont, bytes)) {
+    std::string reason;
+    if (bytes.empty() && (!ReadContentFile(bold ? BoldFont : RegularFont, MaxFontBytes, bytes, reason) || bytes.empty())) {
         LogOnce(problem);
         return nullptr;
     }
