@@ -13,6 +13,7 @@
 #include "platform/Scene.h"
 #include "platform/Ui.h"
 #include "play/Player.h"
+#include "tickets/DesignResource.h"
 #include "tickets/Odds.h"
 
 namespace {
@@ -40,7 +41,7 @@ struct Game {
 void LoadTicket(benchmark::State& state, const std::string& design) {
     Game game;
     for (auto _ : state) {
-        game.player->LoadCard("Cards/" + design, false, 0, 0);
+        game.player->LoadCard(ResourceOfDesign(design), false, 0, 0);
         game.engine.RunFrame(1.0f / 60.0f);
     }
     state.SetItemsProcessed(state.iterations());
@@ -67,7 +68,7 @@ void PreviewOddsFirstTime(benchmark::State& state, const std::string& design) {
     foil::Engine engine(GameConfig());
     for (auto _ : state) {
         foil::Resources fresh(FOIL_ASSETS_DIR, engine.GetScene(), engine.GetLog());
-        benchmark::DoNotOptimize(ComputeOdds(fresh, "Cards/" + design));
+        benchmark::DoNotOptimize(ComputeOdds(fresh, ResourceOfDesign(design)));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/Scene.h"
 #include "platform/Ui.h"
 #include "play/Player.h"
+#include "tickets/DesignResource.h"
 #include "tickets/TCScratchCardDesign.h"
 #include "tickets/TicketFill.h"
 #include "tickets/TicketReader.h"
@@ -39,7 +40,7 @@ enum class Work { Generate, GenerateAndFill, GenerateFillAndRead };
 void Tickets(benchmark::State& state, const Work work) {
     World world;
     const char* design = Designs[state.range(0)];
-    const foil::Template tmpl = world.engine.GetResources().Load(std::string("Cards/") + design);
+    const foil::Template tmpl = world.engine.GetResources().Load(ResourceOfDesign(design));
     TicketReader reader;
     int64_t prize = 0, i = 0;
     for (auto _ : state) {

@@ -12,6 +12,7 @@
 #include "app/Designs.h"
 #include "app/Simulation.h"
 #include "platform/Engine.h"
+#include "tickets/DesignResource.h"
 #include "tickets/Odds.h"
 
 namespace {
@@ -65,7 +66,7 @@ void OddsOfAllDesigns(benchmark::State& state) {
     foil::Engine engine(foil::QuietEngineConfig(Designs().assets));
     for (auto _ : state)
         for (const std::string& name : Designs().designs)
-            benchmark::DoNotOptimize(ComputeOdds(engine.GetResources(), "Cards/" + name));
+            benchmark::DoNotOptimize(ComputeOdds(engine.GetResources(), ResourceOfDesign(name)));
     state.counters["designs"] = static_cast<double>(Designs().designs.size());
 }
 

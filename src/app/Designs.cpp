@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "tickets/DesignResource.h"
+
 namespace foil {
 
 namespace {
@@ -37,13 +39,13 @@ std::vector<std::string> DesignNames(const std::string& assetsDir) {
     namespace fs = std::filesystem;
     std::vector<std::string> names;
     std::error_code ec;
-    for (fs::directory_iterator it(fs::path(assetsDir) / "resources" / "Cards", ec), end; !ec && it != end;
+    for (fs::directory_iterator it(fs::path(assetsDir) / "resources" / DesignsFolder, ec), end; !ec && it != end;
          it.increment(ec))
         if (it->is_regular_file(ec) && it->path().extension() == ".json") names.push_back(it->path().stem().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
-std::string DesignFile(const std::string& machineName) { return "assets/resources/Cards/" + machineName + ".json"; }
+std::string DesignFile(const std::string& machineName) { return "assets/resources/" + ResourceOfDesign(machineName) + ".json"; }
 
 }  // namespace foil

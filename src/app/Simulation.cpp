@@ -8,6 +8,7 @@
 #include "platform/Random.h"
 #include "platform/Ui.h"
 #include "play/Player.h"
+#include "tickets/DesignResource.h"
 #include "tickets/TCScratchCardDesign.h"
 #include "tickets/TicketFill.h"
 
@@ -116,7 +117,7 @@ PlayedTicket TicketTable::Play(const std::string_view design, const bool lucky, 
     engine.Rand().Seed(ticketSeed);
 
     std::string error;
-    const Template tmpl = engine.GetResources().TryLoad("Cards/" + std::string(design), error);
+    const Template tmpl = engine.GetResources().TryLoad(ResourceOfDesign(design), error);
     SceneObject* const root = tmpl.Valid() ? InstantiateDesign(engine.GetResources(), tmpl, lucky) : nullptr;
     TCScratchCardDesign* const card = root ? root->GetComponent<TCScratchCardDesign>() : nullptr;
     if (card) {
@@ -141,12 +142,12 @@ PlayedTicket TicketTable::Play(const std::string_view design, const bool lucky, 
 }
 
 std::optional<PrizeRules> TicketTable::Rules(const std::string_view design, std::string& error) {
-    const Template tmpl = engine.GetResources().TryLoad("Cards/" + std::string(design), error);
+    const Template tmpl = engine.GetResources().TryLoad(ResourceOfDesign(design), error);
     SceneObject* const root = tmpl.Valid() ? engine.GetResources().Instantiate(tmpl) : nullptr;
     const TCScratchCardDesign* const card = root ? root->GetComponent<TCScratchCardDesign>() : nullptr;
     std::optional<PrizeRules> rules;
     if (card) rules = PrizeRulesOf(*card);
-    else if (root) error = "Cards/" + std::string(design) + " has no TCScratchCardDesign on its root";
+    else if (root) error = ResourceOfDesign(design) + " has no TCScratchCardDesign on its root";
     if (root) engine.GetScene().Destroy(root);
     engine.GetScene().EndFrame();
     return rules;

@@ -17,10 +17,11 @@
 #include "platform/Ads.h"
 #include "platform/Engine.h"
 #include "platform/Purchases.h"
-#include "platform/sdl/TextureCache.h"
 #include "platform/Ui.h"
+#include "platform/sdl/TextureCache.h"
 #include "play/PurchasableTicket.h"
 #include "play/TCLevels.h"
+#include "tickets/DesignResource.h"
 #include "tickets/Odds.h"
 #include "tickets/TCBonusPanel.h"
 #include "tickets/TCPanel.h"
@@ -729,7 +730,7 @@ std::vector<ContentFault> CheckCardList(Engine& engine, int& entries) {
         const std::shared_ptr<SceneObject> tree =
             entry->MachineName.empty()
                 ? nullptr
-                : BuildResource(engine, "Cards/" + entry->MachineName, DesignFile(entry->MachineName), ignored);
+                : BuildResource(engine, ResourceOfDesign(entry->MachineName), DesignFile(entry->MachineName), ignored);
         const TCScratchCardDesign* design = tree ? tree->GetComponent<TCScratchCardDesign>() : nullptr;
         if (!design) {
             fault("MachineName \"" + entry->MachineName + "\" does not load as a ticket design (" +
@@ -756,7 +757,7 @@ std::vector<ContentFault> CheckDesign(Engine& engine, const std::string& machine
     std::vector<ContentFault> faults;
     const std::string file = DesignFile(machineName);
     ReferenceLog references;
-    const std::shared_ptr<SceneObject> root = BuildResource(engine, "Cards/" + machineName, file, faults, &references);
+    const std::shared_ptr<SceneObject> root = BuildResource(engine, ResourceOfDesign(machineName), file, faults, &references);
     if (!root) return faults;
     ReferenceWalker(engine, faults).Follow(file, references);
     const auto* design = root->GetComponent<TCScratchCardDesign>();

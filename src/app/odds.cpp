@@ -7,6 +7,7 @@
 #include "app/Commands.h"
 #include "app/Designs.h"
 #include "platform/Engine.h"
+#include "tickets/DesignResource.h"
 #include "tickets/Odds.h"
 
 namespace foil {
@@ -105,7 +106,7 @@ int RunOdds(const OddsOptions& options) {
 
     std::vector<DesignOdds> all;
     for (const std::string& name : designs) {
-        std::optional<DesignOdds> odds = ComputeOdds(engine.GetResources(), "Cards/" + name);
+        std::optional<DesignOdds> odds = ComputeOdds(engine.GetResources(), ResourceOfDesign(name));
         if (!odds) {
             std::cerr << "foil odds: " << DesignFile(name) << " does not load as a ticket design\n";
             return 1;

@@ -13,6 +13,7 @@
 #include "app/Commands.h"
 #include "app/Designs.h"
 #include "app/Simulation.h"
+#include "tickets/DesignResource.h"
 #include "tickets/Odds.h"
 
 namespace foil {
@@ -158,7 +159,7 @@ std::optional<std::map<std::string, DesignOdds>> ExactOdds(const std::vector<std
     std::map<std::string, DesignOdds> exact;
     Engine engine(QuietEngineConfig(assetsDir));
     for (const std::string& name : designs) {
-        std::optional<DesignOdds> odds = ComputeOdds(engine.GetResources(), "Cards/" + name);
+        std::optional<DesignOdds> odds = ComputeOdds(engine.GetResources(), ResourceOfDesign(name));
         if (!odds) {
             std::cerr << "foil sim: " << DesignFile(name) << " does not load as a ticket design\n";
             return std::nullopt;

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr std::string_view CardsPrefix = "Cards/";
-
 // Every {"resource": "..."} below a node, in document order; a walk with its own stack, so that
 // no nesting costs depth of the call stack.
 void CollectResources(const nlohmann::json& top, std::vector<std::string>& out) {
@@ -54,13 +52,6 @@ struct CachedHashes : foil::Service {
 };
 
 }  // namespace
-
-std::string DesignOfResource(const std::string_view cardResource) {
-    if (cardResource.starts_with(CardsPrefix)) return std::string(cardResource.substr(CardsPrefix.size()));
-    return std::string(cardResource);
-}
-
-std::string ResourceOfDesign(const std::string_view design) { return std::string(CardsPrefix) + std::string(design); }
 
 std::string DesignContentHash(foil::Resources& resources, const std::string_view cardResource) {
     std::string ignored;

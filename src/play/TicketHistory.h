@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/Store.h"
+#include "tickets/DesignResource.h"
 
 namespace foil {
 class Engine;
@@ -18,10 +19,6 @@ class Resources;
 class SceneObject;
 }  // namespace foil
 class TCScratchCardDesign;
-
-// The design a card resource holds, by machine name ("Cards/bootycove" is "bootycove"), and back.
-std::string DesignOfResource(std::string_view cardResource);
-std::string ResourceOfDesign(std::string_view design);
 
 // A hash of everything that decides a design's tickets: its resource file and every resource it
 // names, directly or through another ("Symbols/coin", ...). Pictures and sounds are left out:

@@ -11,6 +11,7 @@
 #include "platform/Ui.h"
 #include "play/Hub.h"
 #include "play/PurchasableTicket.h"
+#include "tickets/DesignResource.h"
 #include "tickets/Odds.h"
 
 using namespace foil;
@@ -95,7 +96,7 @@ void PreviewPopup::ShowCardPreview(PurchasableTicket* card) {
         });
     }
     if (Text* t = LuckyTicketBuyButtonPriceText.get()) t->text = std::to_string(card->Price / 10);
-    cardResource = "Cards/" + card->MachineName;
+    cardResource = ResourceOfDesign(card->MachineName);
     cardPrice = card->Price;
     if (Text* t = OddsText.get()) t->text = PublishedOdds(GetEngine().GetResources(), cardResource);
 }

@@ -35,7 +35,7 @@ public:
     // itself when it is shown; the child "PreviewCardOdds", when the popup has one.
     foil::Ref<foil::Text> OddsText;
     HubRef<MenuHub> player;
-    std::string cardResource;  // "Cards/" + the previewed design's machine name
+    std::string cardResource;  // the previewed design's resource (ResourceOfDesign)
     int32_t cardPrice = 0;
 
     // Finds the children and the Player; logs what is missing.
