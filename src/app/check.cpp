@@ -834,23 +834,24 @@ std::vector<ContentFault> CheckConfig(const std::string& assetsDir) {
     if (!fs::is_directory(dir, error)) return faults;
     // A fresh engine: the services read their files once, when they are first asked for.
     Engine engine(QuietEngineConfig(assetsDir));
-    engine.GetLog().Take();
-    PurchaseService::Of(engine);
-    AdService::Of(engine);
-    std::vector<std::string> others;
-    for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error))
-        if (const std::string name = it->path().filename().string();
-            it->path().extension() == ".json" && name != "store.json" && name != "ads.json")
-            others.push_back(name);
-    std::sort(others.begin(), others.end());
-    for (const std::string& name : others) engine.GetResources().ReadJson((dir / name).string(), "config/" + name);
-    for (const LogLine& line : engine.GetLog().Take()) {
-        if (line.level != LogLevel::Error) continue;
-        // "config/store.json: what" is a fault of assets/config/store.json.
-        const size_t colon = line.text.find(": ");
-        if (line.text.starts_with("config/") && colon != std::string::npos)
-            faults.push_back({"assets/" + line.text.substr(0, colon), "", line.text.substr(colon + 2)});
-        else faults.push_back({"assets/config/", "", line.text});
+    // "config/store.json" is a fault of assets/config/store.json.
+    std::vector<ContentFault> found;
+    {
+        const LoadFaults loading(engine.GetResources());
+        PurchaseService::Of(engine);
+        AdService::Of(engine);
+        std::vector<std::string> others;
+        for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error))
+            if (const std::string name = it->path().filename().string();
+                it->path().extension() == ".json" && name != "store.json" && name != "ads.json")
+                others.push_back(name);
+        std::sort(others.begin(), others.end());
+        for (const std::string& name : others) engine.GetResources().ReadJson((dir / name).string(), "config/" + name);
+        loading.AddTo(found, "config/");
+    }
+    for (ContentFault& f : found) {
+        f.file = "assets/" + f.file;
+        faults.push_back(std::move(f));
     }
     return faults;
 }

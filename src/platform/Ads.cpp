@@ -52,7 +52,7 @@ void AdService::LoadSettings() {
     const auto doc = engine.GetResources().ReadJson(file, "config/ads.json");
     if (!doc) return;
     if (!doc->is_object()) {
-        engine.GetLog().Error("config/ads.json: expected an object");
+        engine.GetResources().Report({"config/ads.json", "", "expected an object"});
         return;
     }
     configGameId = doc->value("videoGameId", std::string());

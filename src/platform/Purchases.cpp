@@ -79,13 +79,14 @@ void PurchaseService::LoadCatalog() {
     if (!doc) return;
     const nlohmann::json* products = doc->is_object() && doc->contains("products") ? &(*doc)["products"] : nullptr;
     if (!products || !products->is_array()) {
-        engine.GetLog().Error("config/store.json: expected a list \"products\"");
+        engine.GetResources().Report({"config/store.json", "", "expected a list \"products\""});
         return;
     }
     for (size_t i = 0; i < products->size(); ++i) {
         const nlohmann::json& entry = (*products)[i];
         if (!entry.is_object() || !entry.contains("id") || !entry["id"].is_string()) {
-            engine.GetLog().Error("config/store.json: /products/" + std::to_string(i) + ": expected an object with a string \"id\"");
+            engine.GetResources().Report(
+                {"config/store.json", "/products/" + std::to_string(i), "expected an object with a string \"id\""});
             continue;
         }
         Product p;
