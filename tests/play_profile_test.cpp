@@ -14,6 +14,7 @@
 
 #include "platform/Scene.h"
 #include "platform/Ui.h"
+#include "play/CardList.h"
 #include "play/Player.h"
 #include "play/TCLevels.h"
 #include "support/PlaySession.h"
@@ -251,9 +252,10 @@ TEST(Levels, BonusesAndNewTickets) {
     EXPECT_EQ(TCLevels::getBonusLevelCoins(10), 450);
     EXPECT_EQ(TCLevels::getBonusRefillCoins(1), 30);
     EXPECT_EQ(TCLevels::getBonusRefillCoins(10), 120);
-    EXPECT_EQ(TCLevels::getNewCardsAvailableAtLevel(1), (std::vector<std::string>{"bootycove", "merrymoney"}));
-    EXPECT_EQ(TCLevels::getNewCardsAvailableAtLevel(8), (std::vector<std::string>{"overthemoon"}));
-    for (const int32_t level : {0, 7, 11, 24, -3}) EXPECT_TRUE(TCLevels::getNewCardsAvailableAtLevel(level).empty());
+    // New tickets come from the card list's own levels, which the shipped list sets.
+    foil::Engine engine(foil::test::QuietConfig(FOIL_ASSETS_DIR));
+    for (const int32_t level : {1, 2, 8, 10}) EXPECT_TRUE(UnlocksCardsAtLevel(engine.GetResources(), level)) << level;
+    for (const int32_t level : {0, 7, 11, 24, -3}) EXPECT_FALSE(UnlocksCardsAtLevel(engine.GetResources(), level)) << level;
 }
 
 // Levelling up in play.
@@ -294,14 +296,15 @@ TEST(LevelUp, ALuckyTicketJumpsStraightToTheFinalLevelPayingOnlyItsBonus) {
     EXPECT_EQ(session.TextOf("CoinCountText"), std::to_string(session.Store().Get("PlayerCoins", 0)));
 }
 
+// The test scene's card list unlocks entries at levels 1, 2 and 3, and none at 4.
 TEST(LevelUp, ThePopupTellsWhetherTheLevelUnlocksTickets) {
-    for (const int32_t level : {7, 8}) {
+    for (const int32_t level : {3, 4}) {
         PlaySession session(WithStore({{"FirstTime", 0}, {"PlayerExp", TCLevels::getMinExp(level) - 1}}));
         Player& player = session.GetPlayer();
         player.AddPlayerExp(1);
         EXPECT_EQ(player.level, level);
         EXPECT_EQ(session.TextOf("BonusText"), std::to_string(50 * level - 50) + " Bonus Coins");
-        EXPECT_EQ(session.IsActive("NewCardsAtLevel"), level == 8) << level;
+        EXPECT_EQ(session.IsActive("NewCardsAtLevel"), level == 3) << level;
     }
 }
 

@@ -62,10 +62,10 @@ TEST(ContentCheck, NamesEveryFaultOfTheBrokenCopiesAndNothingElse) {
         // The loader's own complaint, and what follows from it.
         {fields, "", "/components/1/Price: expected an integer"},
         {fields, "brokenfields", "Price is 0"},
-        // The card list against the designs and the level table.
+        // The card list against the designs and the levels a player reaches.
         {cards, "Cards/Entries/luckyclovers", "Price 40 differs from the design's 50"},
         {cards, "Cards/Entries/luckyclovers", "TopPrize 200 differs from the design's 100"},
-        {cards, "Cards/Entries/luckyclovers", "MinimumLevel 3 differs from level 2"},
+        {cards, "Cards/Entries/luckyclovers", "MinimumLevel 30 is no level a player reaches (1 to 24)"},
         {cards, "Cards/Entries/spookycash", "MachineName \"spookycash\" does not load as a ticket design"},
     };
 

@@ -16,7 +16,7 @@ struct ContentFault {
 
 // One design, "Cards/" + machine name, built without being created (no ticket is drawn).
 std::vector<ContentFault> CheckDesign(Engine& engine, const std::string& machineName);
-// The card list ("Cards") against the designs and the level table.
+// The card list ("Cards") against the designs and the levels a player reaches.
 std::vector<ContentFault> CheckCardList(Engine& engine);
 
 // The scene file and everything it names by reference.

@@ -38,7 +38,7 @@ const char* const CheckHelp =
     "every share composable from the denominations within the count bounds of the panels that "
     "receive them, distinct denomination values, each panel type's and bonus type's own needs, and "
     "each card-list entry against its design (MachineName loads, Price and TopPrize equal the "
-    "design's, MinimumLevel is the level that unlocks it); what a normal ticket returns against its "
+    "design's, MinimumLevel a level a player reaches); what a normal ticket returns against its "
     "price; the scene, every other resource and the build settings in config/, each with every "
     "resource and picture it names. One line per fault, with the file and "
     "the object path; exit 1 on any fault, 0 with a one-line summary when all is well.";
@@ -703,13 +703,6 @@ private:
     std::set<std::string> pictures;
 };
 
-int UnlockLevel(const std::string& machineName) {
-    for (int level = 1; level <= TCLevels::MaxLevel; ++level)
-        for (const std::string& name : TCLevels::getNewCardsAvailableAtLevel(level))
-            if (name == machineName) return level;
-    return 0;
-}
-
 std::vector<ContentFault> CheckCardList(Engine& engine, int& entries) {
     std::vector<ContentFault> faults;
     const std::string file = "assets/resources/Cards.json";
@@ -742,11 +735,10 @@ std::vector<ContentFault> CheckCardList(Engine& engine, int& entries) {
             if (entry->TopPrize != top)
                 fault("TopPrize " + std::to_string(entry->TopPrize) + " differs from the design's " + std::to_string(top));
         }
-        const int level = UnlockLevel(entry->MachineName);
-        if (level == 0) fault("\"" + entry->MachineName + "\" is unlocked at no level of the level table");
-        else if (entry->MinimumLevel != level)
-            fault("MinimumLevel " + std::to_string(entry->MinimumLevel) + " differs from level " + std::to_string(level) +
-                  ", which unlocks it");
+        // The entry's level is the one that unlocks its design: it must be one a player reaches.
+        if (entry->MinimumLevel < 1 || entry->MinimumLevel > TCLevels::MaxLevel)
+            fault("MinimumLevel " + std::to_string(entry->MinimumLevel) + " is no level a player reaches (1 to " +
+                  std::to_string(TCLevels::MaxLevel) + ")");
     }
     return faults;
 }

@@ -14,6 +14,7 @@
 #include "platform/Scene.h"
 #include "platform/ScratchSurface.h"
 #include "platform/Ui.h"
+#include "play/CardList.h"
 #include "play/PurchasableTicket.h"
 #include "play/TCLevels.h"
 #include "tickets/PlayerStats.h"
@@ -234,7 +235,7 @@ void Player::ShowLevelUpPopup() {
 }
 
 bool Player::hasNewCardsAtLevel(const int32_t cardLevel) const {
-    return !TCLevels::getNewCardsAvailableAtLevel(cardLevel).empty();
+    return UnlocksCardsAtLevel(GetEngine().GetResources(), cardLevel);
 }
 
 void Player::InitializeExpBar() {

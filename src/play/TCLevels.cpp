@@ -26,21 +26,6 @@ int32_t TCLevels::getLevelFromExp(const int32_t exp) {
     return level;
 }
 
-std::vector<std::string> TCLevels::getNewCardsAvailableAtLevel(const int32_t level) {
-    switch (level) {
-        case 1: return {"bootycove", "merrymoney"};
-        case 2: return {"luckyclovers"};
-        case 3: return {"spookycash"};
-        case 4: return {"golddigger"};
-        case 5: return {"candycash"};
-        case 6: return {"cashmoney"};
-        case 8: return {"overthemoon"};
-        case 9: return {"luxuryclub"};
-        case 10: return {"hearts"};
-        default: return {};
-    }
-}
-
 int32_t TCLevels::getBonusRefillCoins(const int32_t level) { return foil::WrapAdd(foil::WrapMul(10, level), 20); }
 
 int32_t TCLevels::getBonusLevelCoins(const int32_t level) { return foil::WrapSub(foil::WrapMul(50, level), 50); }

@@ -1,8 +1,6 @@
 #pragma once
 // Levels from experience: each level needs about twice the experience of the one before.
 #include <cstdint>
-#include <string>
-#include <vector>
 
 class TCLevels {
 public:
@@ -17,7 +15,6 @@ public:
     // The experience at which level begins. Past MaxLevel there is no threshold, and this
     // returns the largest 32-bit value so that no experience reaches it by a sum.
     static int32_t getMinExp(int32_t level);
-    static std::vector<std::string> getNewCardsAvailableAtLevel(int32_t level);
     // Coins of one hour of bonus coins.
     static int32_t getBonusRefillCoins(int32_t level);
     // Coins paid on reaching level.

@@ -4,13 +4,12 @@
 #include <cmath>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/Clock.h"
 #include "platform/Engine.h"
 #include "platform/Fields.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
+#include "play/CardList.h"
 #include "play/TicketHistory.h"
 #include "tickets/TCScratchCardDesign.h"
 
@@ -53,28 +52,6 @@ std::string KindMark(const foil::HistoryRow& row) {
     return row.kind == "lucky" ? "  (lucky)" : "";
 }
 
-// The titles of the card list's entries by machine name, read from the list's resource. A walk
-// with its own stack: however the list nests, it costs no depth of the call stack.
-void CollectTitles(const nlohmann::json& list, std::map<std::string, std::string>& out) {
-    std::vector<const nlohmann::json*> pending{&list};
-    while (!pending.empty()) {
-        const nlohmann::json& node = *pending.back();
-        pending.pop_back();
-        if (node.is_object()) {
-            const auto type = node.find("type");
-            if (type != node.end() && type->is_string() && *type == "PurchasableTicket") {
-                const auto machine = node.find("MachineName");
-                const auto name = node.find("Name");
-                if (machine != node.end() && machine->is_string() && name != node.end() && name->is_string())
-                    out.emplace(machine->get<std::string>(), name->get<std::string>());
-            }
-        }
-        // Children last to first, so that the first entry of a name is met first.
-        if (node.is_structured())
-            for (auto it = node.crbegin(); it != node.crend(); ++it) pending.push_back(&*it);
-    }
-}
-
 }  // namespace
 
 void HistoryPanel::Describe(foil::Fields& f) {
@@ -95,9 +72,8 @@ void HistoryPanel::OnFirstActive() {
     foil::Engine& engine = GetEngine();
     const std::vector<foil::HistoryRow> kept = engine.Store().History();
     entries.assign(kept.rbegin(), kept.rend());
-    std::string ignored;
-    if (const foil::Template list = engine.GetResources().TryLoad("Cards", ignored); list.Valid())
-        CollectTitles(list.file ? *list.file : *list.node, titles);
+    for (const CardListEntry& entry : ReadCardList(engine.GetResources()))
+        if (!entry.name.empty()) titles.emplace(entry.machineName, entry.name);
 
     // Each row slot replays whatever entry it shows at the moment it is tapped.
     if (Rows) {
