@@ -145,6 +145,83 @@ TEST_F(ScratchScene, ErasedFractionIsExactOverTheMask) {
     EXPECT_EQ(tracker->GetProgress(), 1.0f);
 }
 
+// The erased fraction against the area the brush geometrically covers, for dots, lines, a
+// zig-zag, a stroke over the edge, a surface smaller than the brush and one of 8 million cells.
+// A cell counts when its centre lies under the brush, so only cells cut by the brush's outline
+// can differ from the geometry, and they err either way: the fraction must lie within a quarter
+// of a cell's width along the outline inside the surface, and one cell more, over the surface's
+// area.
+TEST_F(ScratchScene, TheErasedFractionIsTheBrushsGeometricArea) {
+    const struct {
+        const char* what;
+        Vec2 size;                               // canvas units, cells of 4
+        std::vector<std::vector<Vec2>> strokes;  // each a press and its moves, from the panel's centre
+    } cases[] = {
+        {"a dot", {400, 200}, {{{10, 3}}}},
+        {"two dots apart", {400, 200}, {{{-120, 0}}, {{120, 20}}}},
+        {"a level line", {400, 200}, {{{-150, 1}, {150, 1}}}},
+        {"a slanted line", {400, 200}, {{{-150, -50}, {150, 47}}}},
+        {"a zig-zag over itself", {400, 200}, {{{-150, -60}, {-50, 60}, {50, -60}, {150, 60}}}},
+        {"a line over the edge", {400, 200}, {{{-150, 80}, {260, 110}}}},
+        {"a surface smaller than the brush, touched at its corner", {12, 12}, {{{30, 25}}}},
+        {"a surface of 4000 x 2000 cells", {16000, 8000}, {{{-900, -300}, {1100, 500}}, {{0, -2000}}}},
+    };
+    for (const auto& c : cases) {
+        ScratchSurface& scratch = AddCoveredPanel(c.size);
+        scratch.brushRadius = 40;
+        std::vector<std::pair<Vec2, Vec2>> segments;
+        for (const auto& stroke : c.strokes) {
+            scratch.EraseStroke(At(stroke[0].x, stroke[0].y), At(stroke[0].x, stroke[0].y));
+            segments.push_back({stroke[0], stroke[0]});
+            for (size_t i = 1; i < stroke.size(); ++i) {
+                scratch.EraseStroke(At(stroke[i - 1].x, stroke[i - 1].y), At(stroke[i].x, stroke[i].y));
+                segments.push_back({stroke[i - 1], stroke[i]});
+            }
+        }
+        // The covered area, sampled over the strokes' bounds in the surface, every eighth of a
+        // unit or at four million points.
+        const float r = 40, margin = r + 1;  // a little beyond the brush, to see its outline
+        float x0 = c.size.x / 2, x1 = -c.size.x / 2, y0 = c.size.y / 2, y1 = -c.size.y / 2;
+        for (const auto& [a, b] : segments) {
+            x0 = std::fmin(x0, std::fmin(a.x, b.x) - margin), x1 = std::fmax(x1, std::fmax(a.x, b.x) + margin);
+            y0 = std::fmin(y0, std::fmin(a.y, b.y) - margin), y1 = std::fmax(y1, std::fmax(a.y, b.y) + margin);
+        }
+        x0 = std::fmax(x0, -c.size.x / 2), x1 = std::fmin(x1, c.size.x / 2);
+        y0 = std::fmax(y0, -c.size.y / 2), y1 = std::fmin(y1, c.size.y / 2);
+        const float step = std::fmax(0.125f, std::sqrt((x1 - x0) * (y1 - y0) / 4e6f));
+        // Points under the brush, and the outline's length inside the surface: each change from
+        // under to beside between neighbouring points is a step of it (measured along the axes,
+        // so a little longer than it is).
+        auto under = [&](const float x, const float y) {
+            for (const auto& [a, b] : segments)
+                if (DistanceToSegment({x, y}, a, b) <= r) return true;
+            return false;
+        };
+        double covered = 0, edges = 0;
+        for (float y = y0 + step / 2; y < y1; y += step) {
+            bool left = false;
+            for (float x = x0 + step / 2; x < x1; x += step) {
+                const bool here = under(x, y);
+                covered += here ? 1 : 0;
+                edges += (here != left && x > x0 + step) ? 1 : 0;
+                edges += (y + step < y1 && here != under(x, y + step)) ? 1 : 0;
+                left = here;
+            }
+        }
+        const double area = static_cast<double>(c.size.x) * c.size.y;
+        const double geometric = covered * step * step / area;
+        const double tolerance = (0.25 * 4 * edges * step + 4 * 4) / area;
+        EXPECT_NEAR(scratch.ErasedFraction(), geometric, tolerance) << c.what;
+        std::printf("  %-58s erased %.5f, geometric %.5f, tolerance %.5f\n", c.what, scratch.ErasedFraction(),
+                    geometric, tolerance);
+        EXPECT_FLOAT_EQ(scratch.ErasedFraction(),
+                        static_cast<float>(scratch.ErasedCells()) / static_cast<float>(scratch.CoverCells()));
+        engine.GetScene().Destroy(&scratch.Object());
+        engine.GetScene().Destroy(scratch.surfaceImage.get());
+        engine.RunFrame(1.0f / 60.0f);
+    }
+}
+
 TEST_F(ScratchScene, AFastSwipeLeavesNoGaps) {
     Place();
     // Down outside the left edge, then in one frame to beyond the right edge, slanting upwards.
@@ -370,4 +447,40 @@ TEST_F(ScratchScene, DrawsTheCoverWithTheErasedCellsClear) {
     EXPECT_TRUE(isPanel(pixel(100, 0)));
     EXPECT_TRUE(isCover(pixel(0, 80)));
     std::remove(shot.c_str());
+}
+
+// The cover is drawn with the brush's own edge, smooth at the texture's resolution (a texel a
+// pixel here): along a slanted stroke the edge moves by the slope from one column to the next,
+// with no steps where the cells of the mask meet, and it falls off over a texel or two.
+TEST_F(ScratchScene, TheDrawnEdgeIsSmoothAtTheDensityItIsDrawnAt) {
+    Place(Sprite{"art/cover.svg"});
+    const float slope = 0.2f;
+    surface->EraseStroke(At(-150, -150 * slope), At(150, 150 * slope));
+    const std::string shot = ::testing::TempDir() + "scratch_edge.png";
+    std::string error;
+    ASSERT_TRUE(SaveScreenshot(engine.GetScene(), 1080, 1920, shot, &error)) << error;
+    std::remove(shot.c_str());
+    ASSERT_EQ(surface->TextureWidth(), 400);  // one texel per pixel
+    ASSERT_EQ(surface->TextureHeight(), 200);
+
+    // Texel column tx is canvas x = tx - 199.5; rows run from the top, canvas y = 99.5 - ty.
+    float last = 0;
+    for (int tx = 100; tx <= 300; ++tx) {
+        const float centre = (static_cast<float>(tx) - 199.5f) * slope;
+        const int centreRow = static_cast<int>(99.5f - centre);
+        // The cover left above the stroke's centre: where its upper edge lies, in texels.
+        float above = 0;
+        int partial = 0;
+        for (int ty = 0; ty <= centreRow; ++ty) {
+            const int kept = surface->DrawnCoverage(tx, ty);
+            above += static_cast<float>(kept) / 255.0f;
+            partial += kept > 0 && kept < 255 ? 1 : 0;
+        }
+        EXPECT_GE(partial, 1) << "column " << tx;
+        EXPECT_LE(partial, 3) << "column " << tx;
+        if (tx > 100) {
+            EXPECT_NEAR(above - last, -slope, 0.25f) << "column " << tx;
+        }
+        last = above;
+    }
 }

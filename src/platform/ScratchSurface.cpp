@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -94,9 +95,6 @@ void ReleaseDestroyed(Engine& engine, Painter& painter) {
     });
 }
 
-// Erased cells show what is under the cover.
-constexpr uint32_t ClearPixel = 0;
-
 float MatrixScale(const Affine& m) { return std::sqrt(std::fabs(m.Determinant())); }
 
 }  // namespace
@@ -163,8 +161,11 @@ bool ScratchSurface::Initialise() {
     coverCells = gridWidth * gridHeight;
     erasedCells = 0;
     mask.assign(static_cast<size_t>(coverCells), 0);
+    strokes.clear();
+    laidStrokes = 0;
     dirtyX0 = dirtyY0 = 1;
     dirtyX1 = dirtyY1 = 0;
+    coverage.clear();
     pixels.clear();
     coverPixels.clear();
     texelsPerCell = 0;
@@ -265,6 +266,14 @@ void ScratchSurface::EraseLocal(const Vec2 from, const Vec2 to, const float radi
     if (!(area.w > 0) || !(area.h > 0) || gridWidth <= 0 || gridHeight <= 0 || radius < 0) return;
     const float cellW = area.w / static_cast<float>(gridWidth);
     const float cellH = area.h / static_cast<float>(gridHeight);
+    // The brush as drawn is kept wherever it reaches the rectangle, even where it erases no
+    // cell's centre: its soft edge still shows there.
+    const bool reaches = std::max(from.x, to.x) + radius > area.x && std::min(from.x, to.x) - radius < area.x + area.w &&
+                         std::max(from.y, to.y) + radius > area.y && std::min(from.y, to.y) - radius < area.y + area.h;
+    // A finger held still repeats its last dot: it adds nothing to what is drawn.
+    const bool repeated = !strokes.empty() && from.x == to.x && from.y == to.y && strokes.back().to.x == to.x &&
+                          strokes.back().to.y == to.y && strokes.back().radius == radius;
+    if (reaches && !repeated) strokes.push_back({from, to, radius});
     // A cell is erased when its centre lies under the brush somewhere along the segment.
     const float lowY = std::min(from.y, to.y) - radius, highY = std::max(from.y, to.y) + radius;
     // A stroke may reach far off the surface (a pointer at any coordinate): only rows and columns
@@ -288,50 +297,90 @@ void ScratchSurface::EraseCell(const int x, const int y) {
     if (cell) return;
     cell = 1;
     ++erasedCells;
-    if (dirtyX0 > dirtyX1) {
-        dirtyX0 = dirtyX1 = x;
-        dirtyY0 = dirtyY1 = y;
-        return;
-    }
-    dirtyX0 = std::min(dirtyX0, x);
-    dirtyX1 = std::max(dirtyX1, x);
-    dirtyY0 = std::min(dirtyY0, y);
-    dirtyY1 = std::max(dirtyY1, y);
+}
+
+int ScratchSurface::DrawnCoverage(const int x, const int y) const {
+    const int width = TextureWidth();
+    if (x < 0 || y < 0 || x >= width || y >= TextureHeight() || coverage.empty()) return 255;
+    return coverage[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
 }
 
 // ---------------------------------------------------------------------------------------------
-// Drawing: the cover's pixels with the erased cells transparent, in a streaming texture of which
-// only the changed cells are uploaded.
+// Drawing: the cover's pixels, their alpha scaled by the coverage the strokes left, in a streaming
+// texture of which only the changed texels are uploaded.
 
 void ScratchSurface::LoadCoverPixels(Painter& painter, const int width, const int height) {
-    coverPixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), PackRgba(191, 191, 191, 255));
-    if (!cover.Valid()) return;
-    const std::string file = GetEngine().GetResources().AssetsDir() + "/" + cover.path;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const uint32_t silver = PackRgba(191, 191, 191, 255);
     coverArriving = false;
-    if (!painter.PicturePixels(file, width, height, coverPixels)) {
+    if (cover.Valid()) {
+        const std::string file = GetEngine().GetResources().AssetsDir() + "/" + cover.path;
+        if (painter.PicturePixels(file, width, height, coverPixels) && coverPixels.size() == count) return;
         // Silver until a picture that is on its way arrives; then the cover is filled again.
         coverArriving = painter.PictureArriving(file);
-        if (coverArriving) return;
         // The surface still hides what is under it: a plain silver cover.
-        GetEngine().GetLog().Error("Scratch cover picture could not be read: " + cover.path);
+        if (!coverArriving) GetEngine().GetLog().Error("Scratch cover picture could not be read: " + cover.path);
+    }
+    coverPixels.assign(count, silver);
+}
+
+void ScratchSurface::LayStroke(const BrushStroke& stroke, const Rect& area) {
+    const int width = TextureWidth(), height = TextureHeight();
+    const float texelW = area.w / static_cast<float>(width), texelH = area.h / static_cast<float>(height);
+    // The edge falls off over a texel and a half, centred on the brush's radius, so half the
+    // cover is gone exactly at the radius and the drawn area is the brush's own.
+    const float feather = 1.5f * std::max(texelW, texelH);
+    const float inner = std::max(0.0f, stroke.radius - feather / 2), outer = stroke.radius + feather / 2;
+    const Vec2 a = stroke.from, d = stroke.to - stroke.from;
+    const float length2 = d.x * d.x + d.y * d.y;
+    // Texel rows run from the top of the rectangle.
+    const float lowY = std::min(a.y, stroke.to.y) - outer, highY = std::max(a.y, stroke.to.y) + outer;
+    const int row0 = ClampedInt(std::floor((area.y + area.h - highY) / texelH - 0.5f), 0, height);
+    const int row1 = ClampedInt(std::ceil((area.y + area.h - lowY) / texelH - 0.5f), -1, height - 1);
+    for (int ty = row0; ty <= row1; ++ty) {
+        const float y = area.y + area.h - (static_cast<float>(ty) + 0.5f) * texelH;
+        const Span span = CapsuleSpan(a, stroke.to, outer, y);
+        if (span.Empty()) continue;
+        const int x0 = ClampedInt(std::floor((span.low - area.x) / texelW - 0.5f), 0, width);
+        const int x1 = ClampedInt(std::ceil((span.high - area.x) / texelW - 0.5f), -1, width - 1);
+        if (x0 > x1) continue;
+        uint8_t* row = coverage.data() + static_cast<size_t>(ty) * static_cast<size_t>(width);
+        for (int tx = x0; tx <= x1; ++tx) {
+            const Vec2 p{area.x + (static_cast<float>(tx) + 0.5f) * texelW, y};
+            float t = length2 > 0 ? ((p.x - a.x) * d.x + (p.y - a.y) * d.y) / length2 : 0;
+            t = std::clamp(t, 0.0f, 1.0f);
+            const float qx = a.x + d.x * t - p.x, qy = a.y + d.y * t - p.y;
+            const float distance = std::sqrt(qx * qx + qy * qy);
+            if (distance >= outer) continue;
+            const float kept = distance <= inner ? 0.0f : (distance - inner) / (outer - inner);
+            const auto value = static_cast<uint8_t>(std::lround(kept * 255.0f));
+            if (value < row[tx]) row[tx] = value;
+        }
+        if (dirtyX0 > dirtyX1) {
+            dirtyX0 = x0, dirtyX1 = x1, dirtyY0 = dirtyY1 = ty;
+        } else {
+            dirtyX0 = std::min(dirtyX0, x0), dirtyX1 = std::max(dirtyX1, x1);
+            dirtyY0 = std::min(dirtyY0, ty), dirtyY1 = std::max(dirtyY1, ty);
+        }
     }
 }
 
-// Brings the texture's pixels of the cells x0..x1, y0..y1 (inclusive) up to date.
+// Brings the texture's pixels x0..x1, y0..y1 (inclusive, rows from the top) up to date.
 void ScratchSurface::RefreshPixels(const int x0, const int y0, const int x1, const int y1) {
-    const int k = texelsPerCell;
-    const int width = gridWidth * k;
+    const size_t width = static_cast<size_t>(TextureWidth());
     for (int y = y0; y <= y1; ++y) {
+        const size_t row = static_cast<size_t>(y) * width;
         for (int x = x0; x <= x1; ++x) {
-            const bool erased = IsErased(x, y);
-            // Texture rows run from the top of the picture; mask rows from the bottom.
-            for (int ty = 0; ty < k; ++ty) {
-                const size_t row = static_cast<size_t>((gridHeight - 1 - y) * k + ty) * static_cast<size_t>(width);
-                for (int tx = 0; tx < k; ++tx) {
-                    const size_t i = row + static_cast<size_t>(x * k + tx);
-                    pixels[i] = erased ? ClearPixel : coverPixels[i];
-                }
+            const size_t i = row + static_cast<size_t>(x);
+            const uint32_t kept = coverage[i];
+            if (kept == 255) {
+                pixels[i] = coverPixels[i];
+                continue;
             }
+            uint8_t bytes[4];
+            std::memcpy(bytes, &coverPixels[i], sizeof bytes);
+            bytes[3] = static_cast<uint8_t>((bytes[3] * kept + 127) / 255);
+            std::memcpy(&pixels[i], bytes, sizeof bytes);
         }
     }
 }
@@ -357,24 +406,31 @@ void ScratchSurface::Draw(RenderContext& context) {
     if (!texture) return;
     if (std::find(drawnWith.begin(), drawnWith.end(), &painter) == drawnWith.end()) drawnWith.push_back(&painter);
     // A texture of the painter's that this surface has not filled (or not at this size) is filled
-    // in full.
+    // in full, and every stroke is laid again at its resolution.
     if (k != texelsPerCell || coverPixels.empty() || coverArriving) {
         texelsPerCell = k;
-        LoadCoverPixels(painter, gridWidth * k, gridHeight * k);
-        pixels.assign(coverPixels.size(), ClearPixel);
-        RefreshPixels(0, 0, gridWidth - 1, gridHeight - 1);
+        LoadCoverPixels(painter, TextureWidth(), TextureHeight());
+        coverage.clear();
+        pixels.clear();
+        laidStrokes = 0;
         fresh = true;
-    } else if (dirtyX0 <= dirtyX1) {
-        RefreshPixels(dirtyX0, dirtyY0, dirtyX1, dirtyY1);
     }
-    const int pitch = gridWidth * k * static_cast<int>(sizeof(uint32_t));
+    const size_t texels = coverPixels.size();
+    if (laidStrokes < strokes.size() && coverage.empty()) {
+        // The first erase: until now the texture showed the cover's own pixels.
+        coverage.assign(texels, 255);
+        pixels = coverPixels;
+    }
+    for (; laidStrokes < strokes.size(); ++laidStrokes) LayStroke(strokes[laidStrokes], area);
+    if (dirtyX0 <= dirtyX1 && !pixels.empty()) RefreshPixels(dirtyX0, dirtyY0, dirtyX1, dirtyY1);
+    const int width = TextureWidth();
+    const int pitch = width * static_cast<int>(sizeof(uint32_t));
+    const uint32_t* shown = pixels.empty() ? coverPixels.data() : pixels.data();
     if (fresh) {
-        painter.Upload(texture, 0, 0, gridWidth * k, gridHeight * k, pixels.data(), pitch);
+        painter.Upload(texture, 0, 0, width, TextureHeight(), shown, pitch);
     } else if (dirtyX0 <= dirtyX1) {
-        const int x = dirtyX0 * k, y = (gridHeight - 1 - dirtyY1) * k;
-        const size_t first = static_cast<size_t>(y) * static_cast<size_t>(gridWidth * k) + static_cast<size_t>(x);
-        painter.Upload(texture, x, y, (dirtyX1 - dirtyX0 + 1) * k, (dirtyY1 - dirtyY0 + 1) * k, pixels.data() + first,
-                       pitch);
+        const size_t first = static_cast<size_t>(dirtyY0) * static_cast<size_t>(width) + static_cast<size_t>(dirtyX0);
+        painter.Upload(texture, dirtyX0, dirtyY0, dirtyX1 - dirtyX0 + 1, dirtyY1 - dirtyY0 + 1, shown + first, pitch);
     }
     dirtyX0 = dirtyY0 = 1;
     dirtyX1 = dirtyY1 = 0;

@@ -9,6 +9,11 @@
 // The mask lives in the covered object's own rectangle, so the surface follows that object
 // wherever it moves. A stroke touches only the cells under the brush: its cost grows with the
 // brush's path, never with the size of the surface.
+//
+// The mask measures; it is not what shows. What is drawn is the brush itself: each stroke is
+// kept and laid, at the texture's resolution, into a coverage map whose edge falls off over a
+// texel and a half, so the erased edge is smooth at the density it is drawn at while the erased
+// fraction stays the exact count of cells.
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +26,12 @@ namespace foil {
 
 class Camera;
 class ScratchSurface;
+
+// A segment of the brush in the covered object's local units (a dot when both ends are one).
+struct BrushStroke {
+    Vec2 from, to;
+    float radius = 0;
+};
 
 enum class ScratchRenderMode { Canvas, Mesh, Sprite };
 
@@ -64,6 +75,11 @@ public:
     int ErasedCells() const { return erasedCells; }
     int CoverCells() const { return coverCells; }
     bool IsErased(int x, int y) const;
+    // How much of the cover the drawn texel at column x, row y (from the top) keeps, 0 to 255, in
+    // the texture last drawn; 255 where nothing was erased.
+    int DrawnCoverage(int x, int y) const;
+    int TextureWidth() const { return gridWidth * texelsPerCell; }
+    int TextureHeight() const { return gridHeight * texelsPerCell; }
 
 protected:
     int gridWidth = 0, gridHeight = 0;
@@ -78,6 +94,8 @@ private:
     void EraseLocal(Vec2 from, Vec2 to, float radius, const Rect& area);
     void EraseCell(int x, int y);
     void LoadCoverPixels(Painter& painter, int width, int height);
+    // Lays one kept stroke into the coverage map of the texture's size.
+    void LayStroke(const BrushStroke& stroke, const Rect& area);
     void RefreshPixels(int x0, int y0, int x1, int y1);
 
     bool initialised = false;
@@ -87,14 +105,23 @@ private:
     bool pressTakenInFront = false;
     Vec2 lastPointer{};
 
-    // Cells changed since the texture was last brought up to date (inclusive; empty when x0 > x1).
+    // Every stroke that reached the rectangle, in its local units; those from laidStrokes on are
+    // not yet in the coverage map.
+    std::vector<BrushStroke> strokes;
+    size_t laidStrokes = 0;
+
+    // Texels changed since the texture was last brought up to date (inclusive, rows from the top;
+    // empty when x0 > x1).
     int dirtyX0 = 1, dirtyY0 = 1, dirtyX1 = 0, dirtyY1 = 0;
 
-    // Drawing: the cover's pixels at the texture's size, and the texture's current pixels.
+    // Drawing: the cover's pixels at the texture's size, how much of the cover each texel keeps
+    // (255 all of it; empty while nothing is erased), and the texture's current pixels (empty
+    // while they are the cover's own).
     std::vector<Painter*> drawnWith;
     int texelsPerCell = 0;
     std::vector<uint32_t> coverPixels;
     bool coverArriving = false;  // the cover picture is still being fetched
+    std::vector<uint8_t> coverage;
     std::vector<uint32_t> pixels;
 };
 
