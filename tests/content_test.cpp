@@ -422,3 +422,54 @@ TEST(ShippedLayout, ATicketHidesTheBonusPanelAndTheButtonsClearTheBanner) {
         EXPECT_GE(game.Bounds(*button).y, ad.y + ad.h) << name;
     }
 }
+
+// Back closes whatever is on top, one thing a press: a replay before its history, the history
+// before the card list; on the card list it closes nothing and leaves Back to the platform.
+TEST(ShippedBack, ClosesTheTopMostPopupOrPanelFirst) {
+    ShippedGame game;
+    HistoryRow row;
+    row.time = 1700000000;
+    row.design = "bootycove";
+    row.kind = "normal";
+    row.price = 10;
+    game.GetEngine().Store().AddHistory(row);
+    game.Frames(90);  // the card list's entries come to rest
+    Scene& scene = game.GetScene();
+    const auto shown = [&](const char* name) { return game.Find(name) != nullptr; };
+
+    game.Tap("MenuButton");
+    ASSERT_TRUE(shown("TopMenu"));
+    EXPECT_TRUE(PressBack(scene));
+    game.Frames(1);
+    EXPECT_FALSE(shown("TopMenu"));
+
+    game.Tap("MenuButton");
+    game.Tap("ShowHistory");
+    game.Frames(2);
+    EXPECT_EQ(game.Tap("Row0"), "Row0");
+    game.Frames(2);
+    ASSERT_TRUE(shown("ReplayView"));
+    struct Step { const char* gone; const char* left; };
+    const Step steps[] = {{"ReplayView", "ListView"}, {"HistoryPanel", "Cards"}};
+    for (const Step& s : steps) {
+        EXPECT_TRUE(PressBack(scene)) << s.gone;
+        game.Frames(2);
+        EXPECT_FALSE(shown(s.gone)) << s.gone;
+        EXPECT_TRUE(shown(s.left)) << s.gone;
+    }
+
+    EXPECT_EQ(game.Tap("bootycove"), "bootycove");
+    game.Frames(30);
+    ASSERT_TRUE(shown("PreviewCardPopup"));
+    EXPECT_TRUE(PressBack(scene));
+    game.Frames(2);
+    EXPECT_FALSE(shown("PreviewCardPopup"));
+    EXPECT_EQ(game.Tap("bootycove"), "bootycove") << "the list takes taps again";
+    game.Frames(30);
+    EXPECT_TRUE(PressBack(scene));
+    game.Frames(2);
+
+    EXPECT_FALSE(PressBack(scene)) << "nothing to close on the card list";
+    EXPECT_TRUE(shown("Cards"));
+    EXPECT_EQ(Errors(game.GetEngine().GetLog()), std::vector<std::string>{});
+}

@@ -97,6 +97,7 @@ void AdService::Show(const std::string& placementId) {
     Button& close = codeui::LabelledButton(backdrop, "AdCloseButton", std::to_string(static_cast<int>(AdService::CloseDelaySeconds)),
                                            {0, 0}, {140, 140}, {0.3f, 0.26f, 0.4f, 0.9f});
     close.Object().GetComponent<Image>()->cornerRadius = 70;
+    close.back = true;
     RectTransform& r = close.Object().Rect();
     r.anchorMin = r.anchorMax = {1, 1};
     r.pivot = {1, 1};

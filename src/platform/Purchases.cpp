@@ -167,9 +167,10 @@ void PurchaseService::BuildDialog(const Product& product) {
     codeui::RaisedButton(box, "PurchaseBuy", "Buy", {-200, -205}, {340, 120}, {0.26f, 0.78f, 0.32f, 1},
                          {0.1f, 0.45f, 0.17f, 1})
         .AddClickAction([this] { Buy(); });
-    codeui::RaisedButton(box, "PurchaseCancel", "Cancel", {200, -205}, {340, 120}, {0.5f, 0.36f, 0.78f, 1},
-                         {0.25f, 0.14f, 0.45f, 1})
-        .AddClickAction([this] { Cancel(); });
+    Button& cancel = codeui::RaisedButton(box, "PurchaseCancel", "Cancel", {200, -205}, {340, 120},
+                                          {0.5f, 0.36f, 0.78f, 1}, {0.25f, 0.14f, 0.45f, 1});
+    cancel.AddClickAction([this] { Cancel(); });
+    cancel.back = true;
 
     Canvas* canvas = MainCanvas(scene);
     scene.Attach(root, canvas ? &canvas->Object() : nullptr);

@@ -182,6 +182,7 @@ void Image::Describe(Fields& f) {
 void Button::Describe(Fields& f) {
     f.Field("interactable", interactable);
     f.Field("disabledColor", disabledColor);
+    f.Field("back", back);
     ReadBindings(f, "onClick", onClick);
 }
 
@@ -335,6 +336,49 @@ bool DrawnInFrontOf(const SceneObject& a, const SceneObject& b) {
         return -1;
     };
     return indexOf(ca[i]) > indexOf(cb[i]);
+}
+
+namespace {
+
+// The object just below a root that holds o: the panel or popup it belongs to.
+const SceneObject& Layer(const SceneObject& o) {
+    const SceneObject* layer = &o;
+    while (layer->Parent() && layer->Parent()->Parent()) layer = layer->Parent();
+    return *layer;
+}
+
+int Depth(const SceneObject& o) {
+    int depth = 0;
+    for (const SceneObject* p = o.Parent(); p; p = p->Parent()) ++depth;
+    return depth;
+}
+
+// Whether Back reaches a before b.
+bool OnTopForBack(const SceneObject& a, const SceneObject& b) {
+    const SceneObject &la = Layer(a), &lb = Layer(b);
+    if (&la != &lb) return DrawnInFrontOf(la, lb);
+    if (Depth(a) != Depth(b)) return Depth(a) > Depth(b);
+    return DrawnInFrontOf(a, b);
+}
+
+void CollectBackButtons(SceneObject& object, std::vector<Button*>& out) {
+    if (!object.ActiveSelf() || object.IsDestroyed()) return;
+    if (Button* button = object.GetComponent<Button>(); button && button->back && button->interactable)
+        out.push_back(button);
+    for (const auto& child : object.Children()) CollectBackButtons(*child, out);
+}
+
+}  // namespace
+
+bool PressBack(Scene& scene) {
+    std::vector<Button*> buttons;
+    for (const auto& root : scene.Roots()) CollectBackButtons(*root, buttons);
+    Button* top = nullptr;
+    for (Button* button : buttons)
+        if (!top || OnTopForBack(button->Object(), top->Object())) top = button;
+    if (!top) return false;
+    top->Click();
+    return true;
 }
 
 SceneObject* UiEvents::HitTest(Scene& scene, const Vec2 screenPoint) const {

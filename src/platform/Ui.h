@@ -114,6 +114,9 @@ public:
     // Multiplies the colours of the button and everything on it while it is not interactable, so
     // that a button that cannot act looks it; white (the default) leaves the look as it is.
     Color disabledColor{1, 1, 1, 1};
+    // Pressed by Back (Escape, Android's Back, the browser's back gesture) when it closes what
+    // is on top; see PressBack.
+    bool back = false;
     std::vector<Binding> onClick;  // set in content; stay when click actions are removed
     void Describe(Fields& f) override;
 
@@ -190,6 +193,12 @@ private:
 // Whether a is drawn after the whole subtree of b (children after their parent, later siblings
 // and later roots after earlier ones): what a press on a lands on is in front of b.
 bool DrawnInFrontOf(const SceneObject& a, const SceneObject& b);
+
+// Back, as the keyboard, the phone's Back and the browser's back gesture give it: clicks the
+// back button of whatever is on top (the front-most panel or popup; within one, the innermost
+// such button, so a view inside a panel closes before the panel). False when no back button is
+// shown: the platform then does what it does with Back.
+bool PressBack(Scene& scene);
 
 // The scene's camera ("Main Camera") and canvas ("Canvas"), when they exist.
 Camera* MainCamera(Scene& scene);

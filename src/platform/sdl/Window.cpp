@@ -13,6 +13,7 @@
 #include "platform/Audio.h"
 #include "platform/Engine.h"
 #include "platform/Render.h"
+#include "platform/Ui.h"
 #include "platform/sdl/SdlPainter.h"
 
 namespace foil {
@@ -178,10 +179,19 @@ public:
 
     bool quit = false;
     bool paused = false;  // the window has no focus
+    bool back = false;    // Escape or the phone's Back was pressed since the last frame
+    bool phoneBack = false;
 
     void Translate(const SDL_Event& event) {
         switch (event.type) {
             case SDL_QUIT: quit = true; break;
+            case SDL_KEYDOWN:
+                if (event.key.repeat) break;
+                if (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK) {
+                    back = true;
+                    phoneBack = phoneBack || event.key.keysym.sym == SDLK_AC_BACK;
+                }
+                break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) paused = true;
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) paused = false;
@@ -271,6 +281,12 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error,
         SDL_GetRendererOutputSize(renderer, &screen.width, &screen.height);
         SDL_Event event;
         while (SDL_PollEvent(&event)) events.Translate(event);
+        if (events.back) {
+            // Back closes what is on top; with nothing open, the phone's Back leaves the game as
+            // it leaves any app, and Escape on a desktop does nothing.
+            if (!PressBack(engine.GetScene()) && events.phoneBack) events.quit = true;
+            events.back = events.phoneBack = false;
+        }
         const auto now = clock::now();
         // After a stall (a drag of the window, a debugger) the game steps at most a tenth of a second.
         const float dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
