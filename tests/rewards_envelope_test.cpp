@@ -95,6 +95,10 @@ TEST_P(EnvelopeContents, HoldsItsItemsAndCreditsWhenFilled) {
             ExpectPlaced(lucky.Object(), {0, -60, 0}, 0, 1);
             EXPECT_EQ(lucky.numberOfCoins, coins);
             EXPECT_EQ(lucky.numberOfCharms, charms);
+            // Its caption says what it holds.
+            const std::string held = c.type == EnvelopeTypes::Coins ? foil::GroupDigits(coins) + " COINS"
+                                                                    : foil::GroupDigits(charms) + " CHARMS";
+            EXPECT_EQ(lucky.Object().Find("Caption/CaptionText")->GetComponent<foil::Text>()->text, held);
         }
         EXPECT_FALSE(TopButtonsInteractable(w));
         // In front of everything on the canvas.
@@ -213,7 +217,11 @@ TEST(RedEnvelope, ATappedItemLoadsItsSingleUseRiggedTicket) {
     envelope.Flip();
     w.Seconds(8);
 
+    ASSERT_TRUE(envelope.ConfettiParticleSystem->IsEmitting());
     EXPECT_EQ(w.Tap("item_luckycoins"), "item_luckycoins");
+    // The opening's confetti ends as the ticket is picked, before it could fall over its result.
+    EXPECT_FALSE(envelope.ConfettiParticleSystem->IsEmitting());
+    EXPECT_FALSE(envelope.Confetti->ActiveSelf());
     w.Seconds(0.5f);
     EXPECT_FALSE(Player::ActiveCard);
     w.Seconds(0.6f);

@@ -97,6 +97,16 @@ void RedEnvelope::FillEnvelope() {
     if (!lucky) return;
     if (EnvelopeType == EnvelopeTypes::Charms) lucky->numberOfCharms = amount;
     else lucky->numberOfCoins = amount;
+    // The lucky item says what it holds.
+    if (foil::SceneObject* caption = item->Find("Caption/CaptionText"))
+        if (auto* text = caption->GetComponent<foil::Text>())
+            text->text = foil::GroupDigits(amount) + (EnvelopeType == EnvelopeTypes::Charms ? " CHARMS" : " COINS");
+}
+
+void RedEnvelope::StopConfetti() {
+    // A ticket played from the envelope is read without the envelope's celebration over it.
+    if (foil::ParticleEffect* effect = ConfettiParticleSystem.get()) effect->Stop();
+    if (foil::SceneObject* confetti = Confetti.get()) confetti->SetActive(false);
 }
 
 void RedEnvelope::Enter() {

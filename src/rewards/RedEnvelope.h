@@ -43,6 +43,8 @@ public:
     // The front's tap: disables its button and runs the flip, which then opens the envelope.
     void Flip();
     void Open();
+    // Ends the opening's confetti at once.
+    void StopConfetti();
     void Close() override;
 
     foil::Routine FlipCoroutine();

@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Fields.h"
 #include "platform/Tween.h"
+#include "rewards/RedEnvelope.h"
 
 void RedEnvelopeItem::Describe(foil::Fields& f) {
     f.Field("cardResource", cardResource);
@@ -21,6 +22,8 @@ void RedEnvelopeItem::LoadCard(const std::string& card) {
 
 foil::Routine RedEnvelopeItem::LoadCardCoroutine(std::string card) {
     const foil::Ref<foil::SceneObject> scratchCards = Object().GetScene().Find("ScratchCards");
+    for (foil::SceneObject* up = Object().Parent(); up; up = up->Parent())
+        if (auto* envelope = up->GetComponent<RedEnvelope>()) envelope->StopConfetti();
     foil::Tween::MoveTo(Object(), {.x = -5, .y = 3}, {.duration = 1});
     co_await foil::WaitSeconds{1};
 
