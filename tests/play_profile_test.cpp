@@ -134,7 +134,9 @@ TEST(PlayerProfile, OnlyAFirstTimeOfExactlyOneResets) {
     }
 }
 
-TEST(PlayerProfile, BalancesAreStoredUncheckedAndWrapAsTwosComplement) {
+// Balances are stored unchecked (a purchase checks first), but stop at the ends of their range
+// like experience: 2,147,483,647 coins plus a win must not become a debt.
+TEST(PlayerProfile, BalancesAreStoredUncheckedAndStopAtTheEndsOfTheirRange) {
     PlaySession session;
     Player& player = session.GetPlayer();
     EXPECT_EQ(player.SubtractPlayerCoins(300), -50);
@@ -142,9 +144,14 @@ TEST(PlayerProfile, BalancesAreStoredUncheckedAndWrapAsTwosComplement) {
     EXPECT_EQ(player.coins, -50);
 
     session.Store().Set("PlayerCoins", Int32Max);
-    EXPECT_EQ(player.AddPlayerCoins(1), Int32Min);
+    EXPECT_EQ(player.AddPlayerCoins(38), Int32Max);
+    EXPECT_EQ(player.SubtractPlayerCoins(-5), Int32Max);
+    session.Store().Set("PlayerCoins", Int32Min);
+    EXPECT_EQ(player.SubtractPlayerCoins(1), Int32Min);
     session.Store().Set("PlayerCharms", Int32Min);
-    EXPECT_EQ(player.SubtractPlayerCharms(1), Int32Max);
+    EXPECT_EQ(player.SubtractPlayerCharms(1), Int32Min);
+    session.Store().Set("PlayerCharms", Int32Max - 1);
+    EXPECT_EQ(player.AddPlayerCharms(5), Int32Max);
     EXPECT_EQ(session.Store().Get("PlayerCharms", 0), Int32Max);
 }
 

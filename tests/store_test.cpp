@@ -661,14 +661,6 @@ INSTANTIATE_TEST_SUITE_P(
                     [](const std::string& path) {
                         RawDb(path).Exec("CREATE TABLE kv(name TEXT PRIMARY KEY, amount INTEGER)");
                     }},
-        // The history is the game's own table: one the store cannot use makes the save invalid,
-        // as a kv table would.
-        DamagedCase{"HistoryTableWithOtherColumns",
-                    [](const std::string& path) {
-                        RawDb raw(path);
-                        raw.Exec("CREATE TABLE kv(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
-                        raw.Exec("CREATE TABLE history(id INTEGER PRIMARY KEY, note TEXT)");
-                    }},
         // Objects of the schema that are not the game's run on its writes or stand in for its
         // tables: a trigger that empties kv on every update would lose the whole save.
         DamagedCase{"TriggerOnKv",
@@ -693,6 +685,135 @@ INSTANTIATE_TEST_SUITE_P(
                         WriteFile(fs::path(path) / "inside.txt", "keep me");
                     }}),
     [](const auto& info) { return info.param.name; });
+
+// ---------------------------------------------------------------------------------------------
+// Damage in the history costs the record, never the coins
+
+struct HistoryDamage {
+    const char* name;
+    const char* sql;  // run on a save with the profile and two tickets
+};
+
+void PrintTo(const HistoryDamage& damage, std::ostream* out) { *out << damage.name; }
+
+class DamagedHistoryTest : public StoreTest, public ::testing::WithParamInterface<HistoryDamage> {};
+
+TEST_P(DamagedHistoryTest, IsSetAsideAndTheProfileKept) {
+    {
+        auto store = Open();
+        store->Set("PlayerCoins", 360);
+        store->Set("PlayerCharms", 4);
+        store->Set("FirstTime", 0);
+        store->AddHistory(Ticket(1));
+        store->AddHistory(Ticket(2));
+    }
+    RawDb(save).Exec(GetParam().sql);
+
+    {
+        auto store = Open();
+        EXPECT_EQ(store->Get("PlayerCoins", 250), 360);
+        EXPECT_EQ(store->Get("PlayerCharms", 5), 4);
+        EXPECT_TRUE(store->IsKeepingProgress());
+        EXPECT_TRUE(store->History().empty());
+        const std::vector<LogLine> errors = Errors();
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].text.find("history"), std::string::npos) << errors[0].text;
+        EXPECT_NE(errors[0].text.find("profile is kept"), std::string::npos) << errors[0].text;
+        // The save as it was is kept beside it, the damaged history with it.
+        const std::string aside = save + ".history-damaged-";
+        const size_t at = errors[0].text.find(aside);
+        ASSERT_NE(at, std::string::npos) << errors[0].text;
+        const std::string copy = errors[0].text.substr(at, errors[0].text.find(',', at) - at);
+        EXPECT_EQ(RawDb(copy).Column("SELECT value FROM kv WHERE key = 'PlayerCoins'"), std::vector<std::string>{"360"});
+        EXPECT_TRUE(Damaged().empty());
+
+        // Tickets are recorded again, each committed with its coins.
+        store->AddHistory(Ticket(3));
+        store->Set("PlayerCoins", 350);
+        store->Commit();
+    }
+    auto reopened = Open();
+    ASSERT_EQ(reopened->History().size(), 1u);
+    EXPECT_EQ(reopened->History()[0].id, 1);
+    EXPECT_EQ(reopened->History()[0].prize, Ticket(3).prize);
+    EXPECT_EQ(reopened->Get("PlayerCoins", 0), 350);
+    EXPECT_EQ(RawDb(save).Column("SELECT count(*) FROM sqlite_master WHERE tbl_name = 'history'"),
+              std::vector<std::string>{"1"});
+    EXPECT_EQ(Errors().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedHistoryTest,
+    ::testing::Values(
+        HistoryDamage{"MissingColumn",
+                      "DROP TABLE history; CREATE TABLE history(id INTEGER PRIMARY KEY, note TEXT)"},
+        // It would run on every ticket the game records (here: wiping the coins).
+        HistoryDamage{"Trigger", "CREATE TRIGGER wipe AFTER INSERT ON history BEGIN DELETE FROM kv; END"},
+        // With the conflict clause of a replacing insert it would drop ticket #1's row.
+        HistoryDamage{"ForeignUniqueIndex", "CREATE UNIQUE INDEX one_per_design ON history(kind)"},
+        HistoryDamage{"ForeignIndex", "CREATE INDEX by_prize ON history(prize)"},
+        // Accepted at opening, they would refuse every commit of the session.
+        HistoryDamage{"ExtraNotNullColumn",
+                      "CREATE TABLE h2 AS SELECT * FROM history; DROP TABLE history; "
+                      "CREATE TABLE history(id INTEGER PRIMARY KEY, time INTEGER NOT NULL, design TEXT NOT NULL, "
+                      "kind TEXT NOT NULL, price INTEGER NOT NULL, prize INTEGER NOT NULL, generator_state INTEGER "
+                      "NOT NULL, lucky INTEGER NOT NULL, single_use INTEGER NOT NULL, rigged_coins INTEGER NOT NULL, "
+                      "rigged_charms INTEGER NOT NULL, design_hash TEXT NOT NULL, extra TEXT NOT NULL); "
+                      "INSERT INTO history SELECT *, 'x' FROM h2; DROP TABLE h2"},
+        HistoryDamage{"CheckConstraint",
+                      "CREATE TABLE h2 AS SELECT * FROM history; DROP TABLE history; "
+                      "CREATE TABLE history(id INTEGER PRIMARY KEY, time INTEGER NOT NULL, design TEXT NOT NULL, "
+                      "kind TEXT NOT NULL, price INTEGER NOT NULL, prize INTEGER NOT NULL, generator_state INTEGER "
+                      "NOT NULL, lucky INTEGER NOT NULL, single_use INTEGER NOT NULL, rigged_coins INTEGER NOT NULL, "
+                      "rigged_charms INTEGER NOT NULL, design_hash TEXT NOT NULL CHECK (id < 3)); "
+                      "INSERT INTO history SELECT * FROM h2; DROP TABLE h2"},
+        HistoryDamage{"TextInAnIntegerColumn", "UPDATE history SET price = 'ten' WHERE id = 1"},
+        HistoryDamage{"BlobForADesign", "UPDATE history SET design = x'00ff' WHERE id = 2"},
+        HistoryDamage{"PrizeBeyond32Bits", "UPDATE history SET prize = 1099511627776 WHERE id = 1"},
+        HistoryDamage{"FlagThatIsNotAFlag", "UPDATE history SET lucky = 7 WHERE id = 1"}),
+    [](const ::testing::TestParamInfo<HistoryDamage>& info) { return std::string(info.param.name); });
+
+// Ids the game never gives (below 1, near the top of 64 bits, far beyond the rows there are) are
+// renumbered in order when the save is opened, and the next ticket follows on: no id wraps and
+// no row is overwritten.
+TEST_F(StoreTest, ImplausibleHistoryIdsAreRenumbered) {
+    const std::vector<std::vector<int64_t>> cases = {
+        {-5, 3, 4}, {1, 2, INT64_MAX}, {INT64_MAX - 1, INT64_MAX}, {1, 1000000000000}, {0}};
+    for (const std::vector<int64_t>& ids : cases) {
+        std::error_code ignored;
+        fs::remove(save, ignored);
+        fs::remove(save + "-wal", ignored);
+        fs::remove(save + "-shm", ignored);
+        {
+            auto store = Open();
+            for (size_t i = 0; i < ids.size(); ++i) store->AddHistory(Ticket(static_cast<int>(i) + 1));
+        }
+        {
+            RawDb raw(save);
+            raw.Exec("UPDATE history SET id = -1000000 - id");
+            for (size_t i = 0; i < ids.size(); ++i)
+                raw.Exec("UPDATE history SET id = " + std::to_string(ids[i]) + " WHERE id = " +
+                         std::to_string(-1000000 - static_cast<int64_t>(i) - 1));
+        }
+        {
+            auto store = Open();
+            std::vector<int64_t> seen;
+            for (const HistoryRow& row : store->History()) seen.push_back(row.id);
+            std::vector<int64_t> expected(ids.size());
+            for (size_t i = 0; i < ids.size(); ++i) expected[i] = static_cast<int64_t>(i) + 1;
+            EXPECT_EQ(seen, expected) << ids.back();
+            EXPECT_EQ(store->AddHistory(Ticket(9)), static_cast<int64_t>(ids.size()) + 1);
+        }
+        RawDb raw(save);
+        EXPECT_EQ(raw.Column("SELECT group_concat(id) FROM (SELECT id FROM history ORDER BY id)"),
+                  std::vector<std::string>{[&] {
+                      std::string all;
+                      for (size_t i = 1; i <= ids.size() + 1; ++i) all += (i > 1 ? "," : "") + std::to_string(i);
+                      return all;
+                  }()})
+            << ids.back();
+    }
+}
 
 TEST_F(StoreTest, EmptyFileIsANewSave) {
     WriteFile(save, "");

@@ -73,6 +73,10 @@ constexpr int32_t SaturatingAdd(const int32_t a, const int32_t b) {
     const int64_t sum = static_cast<int64_t>(a) + b;
     return sum > INT32_MAX ? INT32_MAX : sum < INT32_MIN ? INT32_MIN : static_cast<int32_t>(sum);
 }
+constexpr int32_t SaturatingSub(const int32_t a, const int32_t b) {
+    const int64_t difference = static_cast<int64_t>(a) - b;
+    return difference > INT32_MAX ? INT32_MAX : difference < INT32_MIN ? INT32_MIN : static_cast<int32_t>(difference);
+}
 
 // A coordinate or size as an int within [low, high]. The clamp is done in floating point before
 // the conversion: a float beyond int's range converts to nothing defined, and NaN gives low.

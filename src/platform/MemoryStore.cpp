@@ -37,10 +37,36 @@ int64_t HistoryLog::Add(HistoryRow row) {
     return rows.back().id;
 }
 
-void HistoryLog::Load(std::vector<HistoryRow> loaded) {
+namespace {
+
+// Ids as the game gives them: from 1, one more for every ticket, the oldest trimmed away. A save
+// kept by someone else may hold any; a few missing ones are allowed (a browser that lost a row).
+bool PlausibleIds(const std::deque<HistoryRow>& rows) {
+    if (rows.empty()) return true;
+    constexpr int64_t Highest = int64_t{1} << 53;  // exact in the browser's numbers too
+    const int64_t count = static_cast<int64_t>(rows.size()), kept = static_cast<int64_t>(HistoryKept);
+    const int64_t first = rows.front().id, last = rows.back().id;
+    if (first < 1 || last > Highest) return false;
+    for (size_t i = 1; i < rows.size(); ++i)
+        if (rows[i].id <= rows[i - 1].id) return false;
+    // Gaps beyond a history's length, or a short history that does not start near 1.
+    if (last - first + 1 - count > kept) return false;
+    return count >= kept || last <= count + kept;
+}
+
+}  // namespace
+
+bool HistoryLog::Load(std::vector<HistoryRow> loaded) {
     rows.assign(std::make_move_iterator(loaded.begin()), std::make_move_iterator(loaded.end()));
     while (rows.size() > HistoryKept) rows.pop_front();
+    const bool renumber = !PlausibleIds(rows);
+    if (renumber) {
+        // Kept in the order read: the next id then follows on, and no id can run past the top.
+        int64_t id = 1;
+        for (HistoryRow& row : rows) row.id = id++;
+    }
     nextId = rows.empty() ? 1 : rows.back().id + 1;
+    return renumber;
 }
 
 }  // namespace foil

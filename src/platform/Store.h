@@ -43,8 +43,10 @@ class HistoryLog {
 public:
     // Gives the row the next id and keeps it; returns the id.
     int64_t Add(HistoryRow row);
-    // Takes rows read back from a save (in rising id order) as they are.
-    void Load(std::vector<HistoryRow> rows);
+    // Takes rows read back from a save (in rising id order). Ids that the game cannot have given
+    // (below 1, near the top of their range, or far beyond the rows there are) are renumbered
+    // from 1 in the same order; true when they were, so that the save is rewritten.
+    bool Load(std::vector<HistoryRow> rows);
     const std::deque<HistoryRow>& Rows() const { return rows; }
 
 private:

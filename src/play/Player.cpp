@@ -117,25 +117,25 @@ int32_t Player::GetPlayerExp() const { return Store().Get("PlayerExp", 0); }
 int32_t Player::GetPlayerLevel() const { return Store().Get("PlayerLevel", 1); }
 
 int32_t Player::AddPlayerCoins(const int32_t count) {
-    coins = foil::WrapAdd(GetPlayerCoins(), count);
+    coins = foil::SaturatingAdd(GetPlayerCoins(), count);
     Store().Set("PlayerCoins", coins);
     return coins;
 }
 
 int32_t Player::SubtractPlayerCoins(const int32_t count) {
-    coins = foil::WrapSub(GetPlayerCoins(), count);
+    coins = foil::SaturatingSub(GetPlayerCoins(), count);
     Store().Set("PlayerCoins", coins);
     return coins;
 }
 
 int32_t Player::AddPlayerCharms(const int32_t count) {
-    charms = foil::WrapAdd(GetPlayerCharms(), count);
+    charms = foil::SaturatingAdd(GetPlayerCharms(), count);
     Store().Set("PlayerCharms", charms);
     return charms;
 }
 
 int32_t Player::SubtractPlayerCharms(const int32_t count) {
-    charms = foil::WrapSub(GetPlayerCharms(), count);
+    charms = foil::SaturatingSub(GetPlayerCharms(), count);
     Store().Set("PlayerCharms", charms);
     return charms;
 }

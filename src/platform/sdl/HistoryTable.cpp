@@ -28,7 +28,7 @@ constexpr const char* Select =
     "SELECT id, time, design, kind, price, prize, generator_state, lucky, single_use, rigged_coins, "
     "rigged_charms, design_hash FROM (SELECT * FROM history ORDER BY id DESC LIMIT ?1) ORDER BY id";
 constexpr const char* Insert =
-    "INSERT OR REPLACE INTO history(id, time, design, kind, price, prize, generator_state, lucky, "
+    "INSERT INTO history(id, time, design, kind, price, prize, generator_state, lucky, "
     "single_use, rigged_coins, rigged_charms, design_hash) "
     "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
 // Everything at or below the id of the first row past the kept ones.
@@ -66,7 +66,59 @@ std::string Fault(sqlite3* db) {
     for (const char* sql : {Select, Insert, Trim}) {
         if (!Prepare(db, sql)) return sqlite3_errmsg(db);
     }
+    // Nothing of the save's own may act on the rows: a trigger would run on the game's writes, an
+    // index of its own could refuse them (UNIQUE) or, with a conflict clause, drop others.
+    const Statement attached = Prepare(db,
+                                       "SELECT type, name FROM sqlite_master WHERE tbl_name = 'history' AND "
+                                       "type IN ('trigger', 'index') AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' LIMIT 1");
+    if (!attached) return sqlite3_errmsg(db);
+    if (sqlite3_step(attached.get()) == SQLITE_ROW)
+        return "it has a " + sqlite::Text(attached.get(), 0) + " \"" + sqlite::Text(attached.get(), 1) + "\" that is not the game's";
+    // Every value of the type and range the game writes.
+    const Statement typed = Prepare(db,
+                                    "SELECT id FROM history WHERE typeof(id) <> 'integer' OR typeof(time) <> 'integer' "
+                                    "OR typeof(design) <> 'text' OR typeof(kind) <> 'text' OR typeof(price) <> 'integer' "
+                                    "OR typeof(prize) <> 'integer' OR typeof(generator_state) <> 'integer' "
+                                    "OR typeof(lucky) <> 'integer' OR typeof(single_use) <> 'integer' "
+                                    "OR typeof(rigged_coins) <> 'integer' OR typeof(rigged_charms) <> 'integer' "
+                                    "OR typeof(design_hash) <> 'text' OR lucky NOT IN (0, 1) OR single_use NOT IN (0, 1) "
+                                    "OR time NOT BETWEEN -2147483648 AND 2147483647 "
+                                    "OR price NOT BETWEEN -2147483648 AND 2147483647 "
+                                    "OR prize NOT BETWEEN -2147483648 AND 2147483647 "
+                                    "OR rigged_coins NOT BETWEEN -2147483648 AND 2147483647 "
+                                    "OR rigged_charms NOT BETWEEN -2147483648 AND 2147483647 LIMIT 1");
+    if (!typed) return sqlite3_errmsg(db);
+    const int code = sqlite3_step(typed.get());
+    if (code == SQLITE_ROW) return "a row holds a value of a type or range the game never writes";
+    if (code != SQLITE_DONE) return sqlite3_errmsg(db);
     return {};
+}
+
+std::string Probe(sqlite3* db) {
+    if (sqlite3_exec(db, "SAVEPOINT probe", nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite3_errmsg(db);
+    std::string fault;
+    const Statement insert = Prepare(db, Insert);
+    if (!insert) {
+        fault = sqlite3_errmsg(db);
+    } else {
+        sqlite3_bind_null(insert.get(), 1);
+        for (const int column : {2, 5, 6, 7, 8, 9, 10, 11}) sqlite3_bind_int64(insert.get(), column, 0);
+        sqlite3_bind_text(insert.get(), 3, "probe", -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert.get(), 4, "normal", -1, SQLITE_STATIC);
+        sqlite3_bind_text(insert.get(), 12, "", -1, SQLITE_STATIC);
+        if (sqlite3_step(insert.get()) != SQLITE_DONE) fault = sqlite3_errmsg(db);
+    }
+    sqlite3_exec(db, "ROLLBACK TO probe", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "RELEASE probe", nullptr, nullptr, nullptr);
+    return fault;
+}
+
+bool Replace(sqlite3* db, const std::vector<HistoryRow>& rows, std::string& failure) {
+    if (sqlite3_exec(db, "DELETE FROM history", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        failure = sqlite3_errmsg(db);
+        return false;
+    }
+    return Write(db, rows, failure);
 }
 
 bool Read(sqlite3* db, std::vector<HistoryRow>& rows, std::string& failure) {

@@ -14,9 +14,17 @@ namespace foil::historytable {
 // Creates the table if the save has none (a save from before it existed gains it).
 extern const char* const Create;
 
-// Empty when every statement the store runs compiles against the table as it is (or there is
-// no table yet); else SQLite's reason.
+// Empty when the table is as the game keeps it (or there is none yet): every statement the store
+// runs compiles against it, no trigger or index of the save's own acts on it, and every value is
+// of the type and range the game writes. Else what is wrong.
 std::string Fault(sqlite3* db);
+
+// Inserts a row and takes it back again, inside the caller's write transaction: empty when the
+// table takes the game's rows, else SQLite's reason (a constraint of the save's own).
+std::string Probe(sqlite3* db);
+
+// Replaces every row with these (ids renumbered on loading).
+bool Replace(sqlite3* db, const std::vector<HistoryRow>& rows, std::string& failure);
 
 // The newest HistoryKept rows in rising id order. False, with SQLite's reason, on failure.
 bool Read(sqlite3* db, std::vector<HistoryRow>& rows, std::string& failure);

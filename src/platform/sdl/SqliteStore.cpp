@@ -184,19 +184,49 @@ int PragmaText(sqlite3* db, const char* sql, std::string& result) {
 // synchronous=FULL syncs the log at every commit: commits happen only on frames that changed
 // something (a purchase, a prize, a setting), so the cost is rare, and a paid purchase survives
 // a power cut, not just a crash of the game.
-int SetUpForWriting(sqlite3* db) {
+// A write that must be taken back, inside the caller's transaction: empty when it runs, else
+// SQLite's reason.
+std::string Probe(sqlite3* db, const char* sql) {
+    if (sqlite3_exec(db, "SAVEPOINT probe", nullptr, nullptr, nullptr) != SQLITE_OK) return sqlite3_errmsg(db);
+    std::string fault;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fault = sqlite3_errmsg(db);
+    sqlite3_exec(db, "ROLLBACK TO probe", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "RELEASE probe", nullptr, nullptr, nullptr);
+    return fault;
+}
+
+struct WriteTest {
+    int code = SQLITE_OK;      // SQLite's, for the place
+    std::string kvFault;       // the kv table refuses the game's writes
+    std::string historyFault;  // the history table refuses them
+};
+
+// The write test also writes a value and a ticket and takes them back: a constraint of the
+// save's own that would refuse every commit is found now, not after a session of play.
+WriteTest SetUpForWriting(sqlite3* db) {
+    WriteTest test;
     std::string mode;
-    if (const int code = PragmaText(db, "PRAGMA journal_mode=WAL", mode); code != SQLITE_OK) return code;
+    if (const int code = PragmaText(db, "PRAGMA journal_mode=WAL", mode); code != SQLITE_OK) {
+        test.code = code;
+        return test;
+    }
     std::string ignored;
     PragmaText(db, "PRAGMA synchronous=FULL", ignored);
     const bool written = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
                          sqlite3_exec(db, CreateTable, nullptr, nullptr, nullptr) == SQLITE_OK &&
                          sqlite3_exec(db, historytable::Create, nullptr, nullptr, nullptr) == SQLITE_OK &&
+                         [&] {
+                             test.kvFault = Probe(db, "INSERT INTO kv(key, value) VALUES('FirstTime', 0) "
+                                                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
+                             test.historyFault = historytable::Probe(db);
+                             return true;
+                         }() &&
                          sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (written) return SQLITE_OK;
+    if (written) return test;
     const int code = sqlite3_extended_errcode(db);
     if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return code == SQLITE_OK ? SQLITE_ERROR : code;
+    test.code = code == SQLITE_OK ? SQLITE_ERROR : code;
+    return test;
 }
 
 using Values = std::map<std::string, int32_t, std::less<>>;
@@ -217,7 +247,12 @@ public:
           waits(waits),
           failing(!ready),
           setUp(ready) {
-        history.Load(std::move(historyRows));
+        // Ids the game cannot have given are renumbered, and the rows written back so with the
+        // next commit.
+        if (history.Load(std::move(historyRows))) {
+            rewriteHistory = true;
+            log.Info("The history of the save " + this->path + " had ids the game never gives; they are renumbered from 1.");
+        }
         sqlite3_busy_timeout(db.get(), waits.commitMs);
         if (!ready) lastFailure = "the save is busy";
     }
@@ -251,14 +286,18 @@ public:
     std::vector<HistoryRow> History() const override { return {history.Rows().begin(), history.Rows().end()}; }
 
     void Commit() override {
-        if (pending.empty() && pendingHistory.empty() && setUp) return;
+        if (pending.empty() && pendingHistory.empty() && setUp && !rewriteHistory) return;
         // After a failed commit the save is tried again only now and then: each try may wait for
         // a lock, and a frame must not wait every time.
         const double now = Now();
         if (failing && now < nextTry) return;
         std::string failure;
+        const std::vector<HistoryRow> allRows =
+            rewriteHistory ? std::vector<HistoryRow>(history.Rows().begin(), history.Rows().end()) : std::vector<HistoryRow>{};
         if (!SetUp(failure) || !Execute("BEGIN IMMEDIATE", failure) || !WritePending(failure) ||
-            !historytable::Write(db.get(), pendingHistory, failure) || !Execute("COMMIT", failure)) {
+            !(rewriteHistory ? historytable::Replace(db.get(), allRows, failure)
+                             : historytable::Write(db.get(), pendingHistory, failure)) ||
+            !Execute("COMMIT", failure)) {
             if (!sqlite3_get_autocommit(db.get())) {
                 std::string ignored;
                 Execute("ROLLBACK", ignored);
@@ -277,6 +316,7 @@ public:
         for (const auto& [key, value] : pending) Put(committed, key, value);
         pending.clear();
         pendingHistory.clear();
+        rewriteHistory = false;
         if (failing) log.Info("The save " + path + " is written again.");
         failing = false;
     }
@@ -321,10 +361,13 @@ private:
     // The set-up that a save busy at opening did not get then.
     bool SetUp(std::string& failure) {
         if (!setUp) {
-            if (const int code = SetUpForWriting(db.get()); code != SQLITE_OK) {
-                failure = sqlite3_errstr(code);
-                return false;
-            }
+            const WriteTest test = SetUpForWriting(db.get());
+            failure = test.code != SQLITE_OK ? sqlite3_errstr(test.code)
+                      : !test.kvFault.empty() ? "its kv table refuses the game's values: " + test.kvFault
+                                              : test.historyFault.empty() ? ""
+                                                                          : "its history table refuses the game's rows: " +
+                                                                                test.historyFault;
+            if (!failure.empty()) return false;
             setUp = true;
         }
         if (!upsertValue) upsertValue = Prepare(db.get(), Upsert);
@@ -361,6 +404,7 @@ private:
     StoreWaits waits;
     bool failing = false;
     bool setUp = false;
+    bool rewriteHistory = false;  // the kept rows replace the table's at the next commit
     std::string lastFailure;
     double nextTry = 0;
 };
@@ -399,7 +443,8 @@ Attempt FailFromCode(int code, const std::string& what, sqlite3* db) {
 int FirstForeignObject(sqlite3* db, std::string& found) {
     const Statement statement = Prepare(
         db, "SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-            "AND NOT (type IN ('table', 'index') AND tbl_name IN ('kv', 'history')) LIMIT 1");
+            "AND NOT (type IN ('table', 'index') AND tbl_name IN ('kv', 'history')) "
+            "AND NOT (type = 'trigger' AND tbl_name = 'history') LIMIT 1");
     if (!statement) return sqlite3_errcode(db);
     const int code = sqlite3_step(statement.get());
     if (code == SQLITE_DONE) return SQLITE_OK;
@@ -450,6 +495,8 @@ Values ReadAll(sqlite3* db, const std::string& path, Log* log) {
 
 // An empty file is a new database; any other starts with SQLite's 16-byte header string.
 bool HasDatabaseHeader(const std::string& head) { return head.empty() || sqlite::IsHeader(head); }
+
+std::optional<std::string> SetAsideHistory(sqlite3* db, const std::string& path, std::string& failure);
 
 // Opens the save whose file owner holds.
 Attempt TryOpen(const std::string& path, const OwnerLock& owner, Log& log, const StoreWaits& waits) {
@@ -503,10 +550,10 @@ Attempt TryOpen(const std::string& path, const OwnerLock& owner, Log& log, const
         if (std::string fault = KvTableFault(db.get()); !fault.empty()) {
             return Fail(Outcome::Damaged, "its kv table is not usable: " + fault);
         }
-        if (std::string fault = historytable::Fault(db.get()); !fault.empty()) {
-            return Fail(Outcome::Damaged, "its history table is not usable: " + fault);
-        }
     }
+    // Damage in the history costs the record, never the profile: the history is set aside and
+    // begun afresh, the coins kept.
+    std::string historyDamage = historytable::Fault(db.get());
 
     if (sqlite3_db_readonly(db.get(), "main") == 1) {
         Attempt attempt = Fail(Outcome::Unwritable, "it is read-only");
@@ -514,11 +561,23 @@ Attempt TryOpen(const std::string& path, const OwnerLock& owner, Log& log, const
         return attempt;
     }
 
-    const int setUp = SetUpForWriting(db.get());
-    if (setUp != SQLITE_OK && !sqlite::IsBusy(setUp)) {
-        Attempt attempt = FailFromCode(setUp, "cannot write it", db.get());
+    const WriteTest setUp = SetUpForWriting(db.get());
+    if (setUp.code != SQLITE_OK && !sqlite::IsBusy(setUp.code)) {
+        Attempt attempt = FailFromCode(setUp.code, "cannot write it", db.get());
         if (hasKv) attempt.readable = ReadAll(db.get(), path, &log);
         return attempt;
+    }
+    const bool busy = setUp.code != SQLITE_OK;
+    if (!setUp.kvFault.empty()) return Fail(Outcome::Damaged, "its kv table refuses the game's values: " + setUp.kvFault);
+    if (historyDamage.empty() && !setUp.historyFault.empty())
+        historyDamage = "it refuses the game's rows: " + setUp.historyFault;
+    if (!historyDamage.empty()) {
+        if (busy) return Fail(Outcome::Unwritable, "its history is damaged (" + historyDamage + ") and the save is busy");
+        std::string failure;
+        const std::optional<std::string> aside = SetAsideHistory(db.get(), path, failure);
+        if (!aside) return Fail(Outcome::Damaged, "its history is damaged (" + historyDamage + ") and cannot be set aside: " + failure);
+        log.Error("The history of the save " + path + " is damaged (" + historyDamage + "); the save as it was is kept at " +
+                  *aside + ", the history is started afresh and the profile is kept.");
     }
 
     Values rows = ReadAll(db.get(), path, &log);
@@ -529,16 +588,16 @@ Attempt TryOpen(const std::string& path, const OwnerLock& owner, Log& log, const
     }
     // Another program still writing after the wait: what it has committed is read, and the
     // session's progress is written as soon as the save frees.
-    const bool busy = setUp != SQLITE_OK;
     sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    Attempt attempt;
-    attempt.outcome = Outcome::Opened;
-    attempt.store = std::make_unique<SqliteStore>(std::move(db), std::move(rows), std::move(historyRows), path, log,
-                                                  waits, !busy);
+    auto store = std::make_unique<SqliteStore>(std::move(db), std::move(rows), std::move(historyRows), path, log, waits,
+                                               !busy);
     if (busy) {
         log.Error("The save " + path + " is busy (another program is writing to it); progress is kept in memory "
                   "and written as soon as it frees.");
     }
+    Attempt attempt;
+    attempt.outcome = Outcome::Opened;
+    attempt.store = std::move(store);
     return attempt;
 }
 
@@ -571,6 +630,34 @@ std::optional<std::string> MoveAside(const std::string& path, std::string& failu
         if (fs::exists(fs::symlink_status(path + suffix, ignored))) {
             fs::rename(path + suffix, aside + suffix, ignored);
         }
+    }
+    return aside;
+}
+
+// Copies the save as it is to "<path>.history-damaged-<UTC time>" and begins its history again;
+// the copy's name, or nothing (failure says why) with the save unchanged.
+std::optional<std::string> SetAsideHistory(sqlite3* db, const std::string& path, std::string& failure) {
+    const std::string base = path + ".history-damaged-" + UtcTimestamp();
+    std::string aside = base;
+    for (int n = 2; !NameIsFree(aside); ++n) aside = base + "-" + std::to_string(n);
+    const Statement copy = Prepare(db, "VACUUM INTO ?1");
+    if (!copy) {
+        failure = ErrorText(db);
+        return std::nullopt;
+    }
+    sqlite3_bind_text(copy.get(), 1, aside.c_str(), -1, SQLITE_TRANSIENT);
+    if (sqlite3_step(copy.get()) != SQLITE_DONE) {
+        failure = ErrorText(db);
+        return std::nullopt;
+    }
+    const bool renewed = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                         sqlite3_exec(db, "DROP TABLE IF EXISTS history", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                         sqlite3_exec(db, historytable::Create, nullptr, nullptr, nullptr) == SQLITE_OK &&
+                         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!renewed) {
+        failure = ErrorText(db);
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return std::nullopt;
     }
     return aside;
 }

@@ -97,7 +97,7 @@ std::optional<HistoryRow> ParseHistory(const std::string& key, const std::string
     HistoryRow row;
     errno = 0;
     row.id = std::strtoll(key.c_str(), &end, 10);
-    if (errno != 0 || key.empty() || *end != '\0' || row.id <= 0) return std::nullopt;
+    if (errno != 0 || key.empty() || *end != '\0') return std::nullopt;
     const auto integer = [](const std::string& t, int32_t& out) {
         if (const auto v = ParseValue(t)) {
             out = *v;
@@ -209,8 +209,15 @@ private:
             foil_storage_remove((HistoryPrefix() + std::to_string(rows.front().id)).c_str());
             rows.erase(rows.begin());
         }
-        if (!rows.empty()) removedBelow = rows.front().id;
-        history.Load(std::move(rows));
+        std::vector<int64_t> storedIds;
+        for (const HistoryRow& row : rows) storedIds.push_back(row.id);
+        if (history.Load(std::move(rows))) {
+            // Ids the game never gives, renumbered: the rows are stored again under their new ids.
+            for (const int64_t id : storedIds) foil_storage_remove((HistoryPrefix() + std::to_string(id)).c_str());
+            pendingHistory.assign(history.Rows().begin(), history.Rows().end());
+            log.Info("The saved history had ids the game never gives; they are renumbered from 1.");
+        }
+        if (!history.Rows().empty()) removedBelow = history.Rows().front().id;
     }
 
     // The rows added since the last commit, then the removal of those no longer kept. Local storage
