@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -224,7 +225,9 @@ TEST_F(Replay, AForgedRowIsNamedAndExitsOne) {
     EXPECT_NE(o.out.find(": 2 mismatches"), std::string::npos) << o.out;
 }
 
-TEST_F(Replay, ADesignChangedSinceIsReportedAsSuchNotAsAMismatch) {
+// A design changed since cannot vouch for the row: reported as unverifiable, with an exit of its
+// own that a script cannot take for honest.
+TEST_F(Replay, ADesignChangedSinceIsReportedAsUnverifiable) {
     // The game's resources with one design's prize table changed.
     const std::string design = Column(save, "SELECT design FROM history WHERE id = 1").at(0);
     const fs::path assets = dir / "assets";
@@ -237,18 +240,108 @@ TEST_F(Replay, ADesignChangedSinceIsReportedAsSuchNotAsAMismatch) {
     std::ofstream(file) << content.dump(1);
 
     const Output o = ReplayOf("--assets " + assets.string());
-    EXPECT_EQ(o.status, 0) << o.out << o.err;
+    EXPECT_EQ(o.status, 3) << o.out << o.err;
     int changed = 0;
     for (const std::string& line : TicketLines(o.out)) {
         const bool ofDesign = line.find("  " + design + "  ") != std::string::npos;
-        EXPECT_EQ(line.find("the design changed since") != std::string::npos, ofDesign) << line;
+        EXPECT_EQ(line.find("UNVERIFIABLE: the design changed since") != std::string::npos, ofDesign) << line;
         if (!ofDesign) {
             EXPECT_NE(line.find("as recorded"), std::string::npos) << line;
         }
         changed += ofDesign;
     }
     EXPECT_GT(changed, 0);
-    EXPECT_NE(o.out.find(std::to_string(changed) + " with a design changed since"), std::string::npos) << o.out;
+    EXPECT_NE(o.out.find(std::to_string(changed) + " unverifiable (a design changed since)"), std::string::npos) << o.out;
+}
+
+// Every column that can be rebuilt is checked: a row forged in any of them is a mismatch (exit
+// 1) named on its own; one whose design cannot vouch for it is unverifiable (exit 3). The json
+// output stays whole whatever bytes a row holds.
+TEST_F(Replay, ForgedRowsAreMismatchesWhateverColumnIsForged) {
+    const std::string normal = Column(save, "SELECT min(id) FROM history WHERE kind = 'normal'").at(0);
+    const std::string lucky = Column(save, "SELECT min(id) FROM history WHERE kind = 'lucky'").at(0);
+    const std::string given = Column(save, "SELECT min(id) FROM history WHERE rigged_coins + rigged_charms > 0").at(0);
+    ASSERT_NE(given, "NULL") << "the envelope gave no ticket with coins or charms";
+    struct Forgery {
+        const char* name;
+        std::string sql;
+        std::string id;
+        int status;
+    };
+    const auto on = [](const std::string& id, const std::string& set) {
+        return "UPDATE history SET " + set + " WHERE id = " + id;
+    };
+    const std::vector<Forgery> forgeries = {
+        {"price", on(normal, "price = price + 1"), normal, 1},
+        {"lucky price", on(lucky, "price = price * 2"), lucky, 1},
+        {"kind", on(normal, "kind = 'lucky'"), normal, 1},
+        {"unknown kind", on(normal, "kind = 'gift'"), normal, 1},
+        {"lucky flag", on(normal, "lucky = 1"), normal, 1},
+        {"single-use flag", on(normal, "single_use = 1"), normal, 1},
+        {"coins given with a bought ticket", on(normal, "rigged_coins = 500"), normal, 1},
+        {"coins given raised", on(given, "rigged_coins = rigged_coins + 1, rigged_charms = rigged_charms + 1"), given, 1},
+        {"path for a design", on(normal, "design = '../x'"), normal, 1},
+        {"long design", on(normal, "design = printf('%.10000c', 'a')"), normal, 1},
+        {"blob design", on(normal, "design = x'00ff10'"), normal, 1},
+        {"design not UTF-8", on(normal, "design = CAST(x'ff62c3' AS TEXT)"), normal, 1},
+        {"text price", on(normal, "price = 'ten'"), normal, 1},
+        {"prize beyond 32 bits", on(normal, "prize = prize + 4294967296"), normal, 1},
+        {"raised prize, design hash changed", on(normal, "prize = prize + 5, design_hash = '0123456789abcdef'"), normal, 3},
+        {"raised prize, design gone", on(normal, "prize = prize + 5, design = 'nosuchdesign'"), normal, 3},
+    };
+    for (const Forgery& forgery : forgeries) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::copy(root / "made", dir, fs::copy_options::recursive);
+        Exec(save, forgery.sql);
+        const Output o = ReplayOf();
+        EXPECT_EQ(o.status, forgery.status) << forgery.name << "\n" << o.out << o.err;
+        const char* const mark = forgery.status == 1 ? "MISMATCH" : "UNVERIFIABLE";
+        int marked = 0;
+        for (const std::string& line : TicketLines(o.out)) {
+            const bool forged = line.starts_with("#" + forgery.id + " ");
+            EXPECT_EQ(line.find(mark) != std::string::npos, forged) << forgery.name << ": " << line.substr(0, 300);
+            marked += forged;
+            EXPECT_LT(line.size(), 2000u) << forgery.name;
+            EXPECT_EQ(line.find('\x10'), std::string::npos) << forgery.name << ": a control byte reached the terminal";
+        }
+        EXPECT_EQ(marked, 1) << forgery.name;
+        const Output j = ReplayOf("--json");
+        EXPECT_EQ(j.status, forgery.status) << forgery.name << "\n" << j.err;
+        const json parsed = json::parse(j.out, nullptr, false);
+        ASSERT_FALSE(parsed.is_discarded()) << forgery.name << ": " << j.out.substr(0, 300);
+        EXPECT_EQ(parsed[forgery.status == 1 ? "mismatches" : "unverifiable"], 1) << forgery.name;
+    }
+}
+
+// A save whose schema is not the game's cannot make the replay hang or crash: it gives up with
+// exit 2 within seconds.
+TEST_F(Replay, AHostileSchemaGivesUpWithExitTwo) {
+    const std::vector<std::pair<const char*, std::string>> schemas = {
+        {"recursive view",
+         "DROP TABLE history; CREATE VIEW history AS WITH RECURSIVE r(id) AS (SELECT 1 UNION ALL SELECT id + 1 FROM r) "
+         "SELECT id, 0 AS time, 'hearts' AS design, 'normal' AS kind, 1 AS price, 0 AS prize, 0 AS generator_state, 0 AS "
+         "lucky, 0 AS single_use, 0 AS rigged_coins, 0 AS rigged_charms, '' AS design_hash FROM r"},
+        {"missing column", "DROP TABLE history; CREATE TABLE history(id INTEGER PRIMARY KEY, note TEXT)"},
+        {"not a database", ""},
+    };
+    for (const auto& [name, sql] : schemas) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::copy(root / "made", dir, fs::copy_options::recursive);
+        if (sql.empty()) {
+            fs::remove(save);
+            std::ofstream(save) << std::string(4096, 'x');
+        } else {
+            Exec(save, sql);
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const Output o = ReplayOf("--json");
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(o.status, 2) << name << "\n" << o.out << o.err;
+        EXPECT_LT(seconds, 10) << name;
+        EXPECT_FALSE(o.err.empty()) << name;
+    }
 }
 
 TEST_F(Replay, OneTicketByIdAsJsonAndAnIdNotKept) {

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <algorithm>
 #include <iostream>
+#include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -27,10 +29,13 @@ const char* const ReplayHelp =
     "ticket's first draw, the ticket generated with its lucky flag, given its single-use flag and "
     "rigged coins and charms, its panels filled as the game fills them, and read back by the "
     "ticket reader from what the panels show. A line per ticket gives its id, time (UTC), "
-    "design, kind, what was paid, what each panel reads and what the ticket pays. A ticket whose "
-    "design changed since it was dealt is reported as such and not held against its row. Exit 0 "
-    "when every rebuilt ticket pays what its row says, 1 when any pays differently (each one "
-    "named), 2 when the save cannot be read or has no ticket of that id.";
+    "design, kind, what was paid, what each panel reads and what the ticket pays. Every column "
+    "that can be rebuilt is checked: the price, the kind and its flags, the coins or charms given "
+    "with it, the design's name and the prize. A ticket whose design changed since it was dealt, "
+    "or cannot be loaded, cannot be verified and is reported as such. Exit 0 when every ticket "
+    "is as the game dealt it, 1 when any is not (each one named), 2 when the save cannot be read "
+    "(or not within seconds) or has no ticket of that id, 3 when none differs but some cannot be "
+    "verified.";
 
 namespace {
 
@@ -45,7 +50,7 @@ struct Replayed {
 };
 
 std::string Paid(const HistoryRow& row) {
-    if (row.kind == "envelope") return "nothing (red envelope)";
+    if (row.kind == "envelope" && row.price == 0) return "nothing (red envelope)";
     const char* currency = row.kind == "lucky" ? (row.price == 1 ? " charm" : " charms") : (row.price == 1 ? " coin" : " coins");
     return std::to_string(row.price) + currency;
 }
@@ -55,6 +60,49 @@ std::string OneLine(std::string text) {
     for (char& c : text)
         if (c == '\n') c = ';';
     return text;
+}
+
+std::string Shown(const std::string& text);
+
+// A machine name as the game gives its designs: a short run of lower-case letters, digits, '-'
+// and '_'. Anything else (a path, a blob, a name of thousands of characters) was not written by
+// the game.
+bool IsDesignName(const std::string& name) {
+    if (name.empty() || name.size() > 64) return false;
+    return std::all_of(name.begin(), name.end(), [](const char c) {
+        return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+    });
+}
+
+// What a row says of itself that the game never writes: its kind, flags, price and rigged
+// amounts go together.
+std::vector<std::string> RowFaults(const HistoryRow& row) {
+    std::vector<std::string> faults;
+    const std::string_view kind = DealKind(row.singleUse, row.lucky);
+    if (row.kind != kind) faults.push_back("its kind is \"" + Shown(row.kind) + "\", its flags say " + std::string(kind));
+    if (row.kind == "envelope" && row.price != 0) faults.push_back("a ticket from a red envelope costs nothing");
+    if (row.price < 0) faults.push_back("its price is below zero");
+    if (row.kind != "envelope" && (row.riggedCoins != 0 || row.riggedCharms != 0))
+        faults.push_back("only a red envelope's ticket comes with coins or charms");
+    if (row.riggedCoins < 0 || row.riggedCharms < 0) faults.push_back("it comes with coins or charms below zero");
+    if (row.riggedCoins != 0 && row.riggedCharms != 0) faults.push_back("it comes with both coins and charms");
+    if (row.prize < 0) faults.push_back("its prize is below zero");
+    return faults;
+}
+
+std::string Joined(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& part : parts) text += (text.empty() ? "" : "; ") + part;
+    return text;
+}
+
+// An ID-like text from the save, safe to print on a terminal: control bytes become '?', and a
+// long one is cut.
+std::string Shown(const std::string& text) {
+    std::string shown = text.size() > 80 ? text.substr(0, 80) + "..." : text;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return shown;
 }
 
 // An engine with the scene a ticket needs around it (camera, canvas, the player's object), in
@@ -68,41 +116,62 @@ public:
         scene.CreateObject("EventSystem").AddComponent<Player>();
     }
 
-    Replayed Replay(const HistoryRow& row) {
+    // suspect: the row holds a value of a type or range the game never writes.
+    Replayed Replay(const HistoryRow& row, const bool suspect) {
         Replayed result;
         result.row = row;
+        // What the row says of itself, whatever the design: the game writes only these together.
+        std::vector<std::string> faults = RowFaults(row);
+        if (suspect) faults.push_back("a column holds a value of a type or range the game never writes");
+        const auto verdict = [&](const Verdict unverified, std::string why) {
+            result.verdict = faults.empty() ? unverified : Verdict::Mismatch;
+            result.problem = faults.empty() ? std::move(why) : Joined(faults);
+            return result;
+        };
+        if (!IsDesignName(row.design)) {
+            faults.push_back("its design is not a name the game gives");
+            return verdict(Verdict::Mismatch, "");
+        }
+
         engine.GetLog().Take();
         const RebuiltTicket ticket = RebuildTicket(engine, row, nullptr);
-        if (!ticket.root) {
-            result.verdict = Verdict::DesignGone;
-            result.problem = ticket.error;
-            return result;
-        }
+        if (!ticket.root) return verdict(Verdict::DesignGone, ticket.error);
         result.reading = reader.Read(*ticket.root);
         result.rebuiltPrize = ticket.design->GetPrize();
+        const int32_t designPrice = ticket.design->Price;
         std::string errors;
         for (const LogLine& line : engine.GetLog().Take())
-            if (line.level == LogLevel::Error) errors += "; the game logged: " + line.text;
+            if (line.level == LogLevel::Error) errors += "the game logged: " + line.text;
         engine.GetScene().Destroy(ticket.root);
         engine.GetScene().EndFrame();
+        if (ticket.designChanged) return verdict(Verdict::DesignChanged, "the design changed since");
 
-        if (ticket.designChanged) {
-            result.verdict = Verdict::DesignChanged;
-            result.problem = "the design changed since";
-            return result;
-        }
+        // What the rebuilt ticket says the row must hold.
         const TicketReading& r = result.reading;
-        std::string differs;
+        const int32_t price = row.kind == "envelope" ? 0 : row.kind == "lucky" ? designPrice / 10 : designPrice;
+        if (row.price != price)
+            faults.push_back("the design costs " + std::to_string(price) + ", the record says " + std::to_string(row.price));
         if (result.rebuiltPrize != row.prize)
-            differs += "; generated to pay " + std::to_string(result.rebuiltPrize) + ", the record says " +
-                       std::to_string(row.prize);
+            faults.push_back("generated to pay " + std::to_string(result.rebuiltPrize) + ", the record says " +
+                             std::to_string(row.prize));
         if (r.total != row.prize)
-            differs += "; the panels read " + std::to_string(r.total) + ", the record says " + std::to_string(row.prize);
-        if (!r.Clean()) differs += "; " + OneLine(r.Faults());
-        differs += errors;
-        if (!differs.empty()) {
+            faults.push_back("the panels read " + std::to_string(r.total) + ", the record says " + std::to_string(row.prize));
+        int shownCoins = 0, shownCharms = 0;
+        for (const PanelReading& p : r.bonusPanels) {
+            shownCoins += p.shownCoins;
+            shownCharms += p.shownCharms;
+        }
+        if (row.riggedCoins > 0 && shownCoins != row.riggedCoins)
+            faults.push_back("the ticket shows " + std::to_string(shownCoins) + " coins given with it, the record says " +
+                             std::to_string(row.riggedCoins));
+        if (row.riggedCharms > 0 && shownCharms != row.riggedCharms)
+            faults.push_back("the ticket shows " + std::to_string(shownCharms) + " charms given with it, the record says " +
+                             std::to_string(row.riggedCharms));
+        if (!r.Clean()) faults.push_back(OneLine(r.Faults()));
+        if (!errors.empty()) faults.push_back(errors);
+        if (!faults.empty()) {
             result.verdict = Verdict::Mismatch;
-            result.problem = differs.substr(2);
+            result.problem = Joined(faults);
         }
         return result;
     }
@@ -130,14 +199,18 @@ std::string PanelsText(const TicketReading& reading) {
 
 std::string Line(const Replayed& t) {
     std::ostringstream out;
-    out << "#" << t.row.id << "  " << FormatTime(t.row.time, "%Y-%m-%d %H:%M:%S", TimeZone::Utc) << "  " << t.row.design << "  " << t.row.kind << "  paid "
-        << Paid(t.row) << "  ";
+    out << "#" << t.row.id << "  " << FormatTime(t.row.time, "%Y-%m-%d %H:%M:%S", TimeZone::Utc) << "  " << Shown(t.row.design) << "  " << Shown(t.row.kind)
+        << "  paid " << Paid(t.row) << "  ";
     switch (t.verdict) {
-        case Verdict::DesignGone: out << "cannot be rebuilt: " << t.problem; break;
-        case Verdict::DesignChanged: out << "the design changed since; not checked (recorded to pay " << t.row.prize << ")"; break;
+        case Verdict::DesignGone:
+            out << "UNVERIFIABLE: cannot be rebuilt: " << Shown(t.problem) << " (recorded to pay " << t.row.prize << ")";
+            break;
+        case Verdict::DesignChanged:
+            out << "UNVERIFIABLE: the design changed since (recorded to pay " << t.row.prize << ")";
+            break;
         case Verdict::Same: out << "panels: " << PanelsText(t.reading) << "  pays " << t.row.prize << "  as recorded"; break;
         case Verdict::Mismatch:
-            out << "panels: " << PanelsText(t.reading) << "  MISMATCH: " << t.problem;
+            out << "panels: " << PanelsText(t.reading) << "  MISMATCH: " << Shown(t.problem);
             break;
     }
     return out.str();
@@ -169,9 +242,10 @@ nlohmann::json Json(const Replayed& t) {
 
 int RunReplay(const ReplayOptions& options) {
     std::vector<HistoryRow> rows;
+    std::set<int64_t> suspect;
     std::string error;
     bool live = false;
-    if (!ReadSavedHistory(options.storePath, rows, live, error)) {
+    if (!ReadSavedHistory(options.storePath, rows, suspect, live, error)) {
         std::cerr << "foil replay: " << error << "\n";
         return 2;
     }
@@ -193,7 +267,7 @@ int RunReplay(const ReplayOptions& options) {
     std::vector<Replayed> results;
     nlohmann::json tickets = nlohmann::json::array();
     for (const HistoryRow& row : rows) {
-        Replayed t = table.Replay(row);
+        Replayed t = table.Replay(row, suspect.contains(row.id));
         if (t.verdict == Verdict::Mismatch) ++mismatches;
         if (t.verdict == Verdict::DesignChanged) ++changed;
         if (t.verdict == Verdict::DesignGone) ++gone;
@@ -204,23 +278,26 @@ int RunReplay(const ReplayOptions& options) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     if (options.json) {
+        // Text from the save is whatever bytes it holds: what is not UTF-8 is shown replaced.
         std::cout << nlohmann::json{{"store", options.storePath}, {"tickets", tickets}, {"replayed", rows.size()},
                                     {"mismatches", mismatches}, {"design_changed", changed}, {"design_gone", gone},
-                                    {"seconds", seconds}}
-                         .dump()
+                                    {"unverifiable", changed + gone}, {"seconds", seconds}}
+                         .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)
                   << "\n";
     } else {
         char took[32];
         std::snprintf(took, sizeof took, "%.2f", seconds);
         std::cout << rows.size() << " tickets replayed in " << took << " s: " << mismatches << " mismatches";
-        if (changed > 0) std::cout << ", " << changed << " with a design changed since";
-        if (gone > 0) std::cout << ", " << gone << " whose design cannot be loaded";
+        if (changed > 0) std::cout << ", " << changed << " unverifiable (a design changed since)";
+        if (gone > 0) std::cout << ", " << gone << " unverifiable (the design cannot be loaded)";
         std::cout << "\n";
     }
     for (const Replayed& t : results)
-        std::cerr << "foil replay: ticket #" << t.row.id << " (" << t.row.design << ") pays differently: " << t.problem
-                  << "\n";
-    return mismatches > 0 ? 1 : 0;
+        std::cerr << "foil replay: ticket #" << t.row.id << " (" << Shown(t.row.design)
+                  << ") is not what the game dealt: " << Shown(t.problem) << "\n";
+    if (mismatches == 0 && changed + gone > 0)
+        std::cerr << "foil replay: " << changed + gone << " ticket(s) cannot be verified against today's designs\n";
+    return mismatches > 0 ? 1 : changed + gone > 0 ? 3 : 0;
 }
 
 }  // namespace foil

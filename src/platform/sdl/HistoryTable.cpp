@@ -1,5 +1,6 @@
 #include "platform/sdl/HistoryTable.h"
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 
@@ -31,6 +32,19 @@ constexpr const char* Insert =
     "INSERT INTO history(id, time, design, kind, price, prize, generator_state, lucky, "
     "single_use, rigged_coins, rigged_charms, design_hash) "
     "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12)";
+// A row holding a value of a type or range the game never writes.
+constexpr const char* BadRow =
+    "typeof(id) <> 'integer' OR typeof(time) <> 'integer' "
+    "OR typeof(design) <> 'text' OR typeof(kind) <> 'text' OR typeof(price) <> 'integer' "
+    "OR typeof(prize) <> 'integer' OR typeof(generator_state) <> 'integer' "
+    "OR typeof(lucky) <> 'integer' OR typeof(single_use) <> 'integer' "
+    "OR typeof(rigged_coins) <> 'integer' OR typeof(rigged_charms) <> 'integer' "
+    "OR typeof(design_hash) <> 'text' OR lucky NOT IN (0, 1) OR single_use NOT IN (0, 1) "
+    "OR time NOT BETWEEN -2147483648 AND 2147483647 "
+    "OR price NOT BETWEEN -2147483648 AND 2147483647 "
+    "OR prize NOT BETWEEN -2147483648 AND 2147483647 "
+    "OR rigged_coins NOT BETWEEN -2147483648 AND 2147483647 "
+    "OR rigged_charms NOT BETWEEN -2147483648 AND 2147483647";
 // Everything at or below the id of the first row past the kept ones.
 constexpr const char* Trim =
     "DELETE FROM history WHERE id <= (SELECT id FROM history ORDER BY id DESC LIMIT 1 OFFSET ?1)";
@@ -75,23 +89,35 @@ std::string Fault(sqlite3* db) {
     if (sqlite3_step(attached.get()) == SQLITE_ROW)
         return "it has a " + sqlite::Text(attached.get(), 0) + " \"" + sqlite::Text(attached.get(), 1) + "\" that is not the game's";
     // Every value of the type and range the game writes.
-    const Statement typed = Prepare(db,
-                                    "SELECT id FROM history WHERE typeof(id) <> 'integer' OR typeof(time) <> 'integer' "
-                                    "OR typeof(design) <> 'text' OR typeof(kind) <> 'text' OR typeof(price) <> 'integer' "
-                                    "OR typeof(prize) <> 'integer' OR typeof(generator_state) <> 'integer' "
-                                    "OR typeof(lucky) <> 'integer' OR typeof(single_use) <> 'integer' "
-                                    "OR typeof(rigged_coins) <> 'integer' OR typeof(rigged_charms) <> 'integer' "
-                                    "OR typeof(design_hash) <> 'text' OR lucky NOT IN (0, 1) OR single_use NOT IN (0, 1) "
-                                    "OR time NOT BETWEEN -2147483648 AND 2147483647 "
-                                    "OR price NOT BETWEEN -2147483648 AND 2147483647 "
-                                    "OR prize NOT BETWEEN -2147483648 AND 2147483647 "
-                                    "OR rigged_coins NOT BETWEEN -2147483648 AND 2147483647 "
-                                    "OR rigged_charms NOT BETWEEN -2147483648 AND 2147483647 LIMIT 1");
+    const Statement typed = Prepare(db, (std::string("SELECT id FROM history WHERE ") + BadRow + " LIMIT 1").c_str());
     if (!typed) return sqlite3_errmsg(db);
     const int code = sqlite3_step(typed.get());
     if (code == SQLITE_ROW) return "a row holds a value of a type or range the game never writes";
     if (code != SQLITE_DONE) return sqlite3_errmsg(db);
     return {};
+}
+
+int TypeOf(sqlite3* db, std::string& type) {
+    type.clear();
+    const Statement statement = Prepare(db, "SELECT type FROM sqlite_master WHERE name = 'history'");
+    if (!statement) return sqlite3_errcode(db);
+    const int code = sqlite3_step(statement.get());
+    if (code == SQLITE_ROW) type = sqlite::Text(statement.get(), 0);
+    return code == SQLITE_ROW || code == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(db);
+}
+
+bool BadRows(sqlite3* db, std::set<int64_t>& ids, std::string& failure) {
+    ids.clear();
+    if (!HasTable(db)) return true;
+    const Statement statement = Prepare(db, (std::string("SELECT id FROM history WHERE ") + BadRow).c_str());
+    if (!statement) {
+        failure = sqlite3_errmsg(db);
+        return false;
+    }
+    int code = SQLITE_ROW;
+    while ((code = sqlite3_step(statement.get())) == SQLITE_ROW) ids.insert(sqlite3_column_int64(statement.get(), 0));
+    if (code != SQLITE_DONE) failure = sqlite3_errmsg(db);
+    return code == SQLITE_DONE;
 }
 
 std::string Probe(sqlite3* db) {
@@ -217,9 +243,21 @@ namespace {
 
 bool StartsLikeADatabase(const std::string& path) { return sqlite::IsHeader(sqlite::HeadOf(path)); }
 
+struct Deadline {
+    std::chrono::steady_clock::time_point at;
+    bool passed = false;
+};
+
+int PastDeadline(void* context) {
+    auto* deadline = static_cast<Deadline*>(context);
+    deadline->passed = deadline->passed || std::chrono::steady_clock::now() > deadline->at;
+    return deadline->passed ? 1 : 0;
+}
+
 }  // namespace
 
-bool ReadSavedHistory(const std::string& path, std::vector<HistoryRow>& rows, bool& live, std::string& error) {
+bool ReadSavedHistory(const std::string& path, std::vector<HistoryRow>& rows, std::set<int64_t>& suspect, bool& live,
+                      std::string& error) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!fs::exists(path, ec)) {
@@ -245,15 +283,30 @@ bool ReadSavedHistory(const std::string& path, std::vector<HistoryRow>& rows, bo
     }
     sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), 2000);
+    // The file may come from anywhere: its schema gets no power beyond plain SQL, and however it
+    // is made (a view that recurses for ever), reading it gives up within seconds.
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db.get(), SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    Deadline deadline{std::chrono::steady_clock::now() + std::chrono::seconds(3)};
+    sqlite3_progress_handler(db.get(), 10000, PastDeadline, &deadline);
     std::string failure;
-    if (sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK ||
-        !historytable::Read(db.get(), rows, failure)) {
+    const auto fail = [&] {
         const int code = sqlite3_extended_errcode(db.get());
         if (failure.empty()) failure = sqlite3_errmsg(db.get());
-        error = sqlite::IsBusy(code) ? "the save " + path + " is held by a game that is running; close the game and try again"
-                             : "the history of " + path + " cannot be read: " + failure;
+        error = deadline.passed ? "the save " + path + " takes too long to read (its schema is not the game's); gave up"
+                : sqlite::IsBusy(code)  ? "the save " + path + " is held by a game that is running; close the game and try again"
+                                : "the history of " + path + " cannot be read: " + failure;
+        return false;
+    };
+    if (sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return fail();
+    // Only a table is read as the history: a view or anything else in its place is not a save's.
+    std::string type;
+    if (const int code = historytable::TypeOf(db.get(), type); code != SQLITE_OK) return fail();
+    if (!type.empty() && type != "table") {
+        error = "the history of " + path + " is a " + type + ", not a table: it is not a save the game made";
         return false;
     }
+    if (!historytable::Read(db.get(), rows, failure) || !historytable::BadRows(db.get(), suspect, failure)) return fail();
     sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr);
     return true;
 }

@@ -4,6 +4,7 @@
 // coins they move.
 #include <sqlite3.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,13 @@ std::string Fault(sqlite3* db);
 // Inserts a row and takes it back again, inside the caller's write transaction: empty when the
 // table takes the game's rows, else SQLite's reason (a constraint of the save's own).
 std::string Probe(sqlite3* db);
+
+// The type of the schema object named history ("table", "view", ...; empty when there is none);
+// SQLite's code.
+int TypeOf(sqlite3* db, std::string& type);
+
+// The ids of rows holding a value of a type or range the game never writes.
+bool BadRows(sqlite3* db, std::set<int64_t>& ids, std::string& failure);
 
 // Replaces every row with these (ids renumbered on loading).
 bool Replace(sqlite3* db, const std::vector<HistoryRow>& rows, std::string& failure);
@@ -43,8 +51,10 @@ namespace foil {
 // Reads the history of the save at path for a reader that must change nothing: no write, no
 // checkpoint, no file created beside a save that no game holds. A save that a running game holds
 // is read as of its last commit; live tells whether the save had commits not yet folded into the
-// file (a game holds it, or stopped without closing it). False, with a sentence saying why, when
-// it cannot be read.
-bool ReadSavedHistory(const std::string& path, std::vector<HistoryRow>& rows, bool& live, std::string& error);
+// file (a game holds it, or stopped without closing it); suspect lists the rows that hold values
+// of a type or range the game never writes (as read, they say something else). False, with a
+// sentence saying why, when it cannot be read, or not within seconds.
+bool ReadSavedHistory(const std::string& path, std::vector<HistoryRow>& rows, std::set<int64_t>& suspect, bool& live,
+                      std::string& error);
 
 }  // namespace foil
