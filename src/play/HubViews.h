@@ -1,7 +1,8 @@
 #pragma once
-// What the hub drives on screen, each shown by one component of the menus or the rewards. The
-// hub reaches them through these alone, so that play needs nothing above it; they are wired and
-// found as before, by a field set in the scene or an object found by name.
+// What the hub and the folders above it drive on screen, each shown by one component of the menus
+// or the rewards. They reach one another through these alone, so that play needs nothing above it
+// and the menus and the rewards stay siblings; they are wired and found as before, by a field set
+// in the scene or an object found by name.
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,16 @@ public:
     // The jingle of the largest threshold not above the prize ratio.
     virtual void PlayWinSound(float winProportion) = 0;
     virtual void PlayLevelUpSound() = 0;
+    // The red envelope's drumroll while it flips.
+    virtual void PlayDrumrollSound() = 0;
+};
+
+// The close button of a panel or popup (CloseButton): the shop's packs close their panel once a
+// purchase is paid.
+class PanelCloser : public foil::Component {
+public:
+    // Hides the panel (or destroys it, as the button is set) and takes the popup mask away.
+    virtual void CloseParent() = 0;
 };
 
 // The banner that announces a new level (LevelUpPopup).

@@ -2,7 +2,6 @@
 
 #include "platform/Engine.h"
 #include "platform/Fields.h"
-#include "ui/CloseButton.h"
 
 void PlayerIAPManager::Describe(foil::Fields& f) {
     f.Field("isCharms", isCharms);
@@ -12,7 +11,7 @@ void PlayerIAPManager::OnFirstActive() {
     foil::Scene& scene = Object().GetScene();
     player = FindHub<RewardsHub>(scene);
     if (foil::SceneObject* close = scene.Find(isCharms ? "CloseCharms" : "CloseCoinsS"))
-        Closer = close->GetComponent<CloseButton>();
+        Closer = close->GetComponent<PanelCloser>();
 }
 
 void PlayerIAPManager::IAP5000CoinsSuccess() {

@@ -7,8 +7,8 @@
 #include "platform/Purchases.h"
 #include "platform/Ref.h"
 #include "play/Hub.h"
+#include "play/HubViews.h"
 
-class CloseButton;
 
 class PlayerIAPManager : public foil::Component, public foil::StoreListener {
 public:
@@ -16,7 +16,7 @@ public:
     foil::StoreController* controller = nullptr;
     foil::ExtensionProvider* extensions = nullptr;
     HubRef<RewardsHub> player;
-    foil::Ref<CloseButton> Closer;
+    foil::Ref<PanelCloser> Closer;
 
     void Describe(foil::Fields& f) override;
     void OnFirstActive() override;

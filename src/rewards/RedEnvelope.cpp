@@ -6,7 +6,6 @@
 #include "platform/Tween.h"
 #include "platform/Ui.h"
 #include "rewards/RedEnvelopeItem.h"
-#include "ui/Sounds.h"
 
 const char* const RedEnvelope::TicketItems[6] = {
     "RedEnvelopeItems/redenvelopeitem_luckyclovers", "RedEnvelopeItems/redenvelopeitem_overthemoon",
@@ -28,7 +27,7 @@ void RedEnvelope::Describe(foil::Fields& f) {
 
 void RedEnvelope::OnFirstActive() {
     foil::Scene& scene = Object().GetScene();
-    if (foil::SceneObject* o = scene.Find("Sounds")) sounds = o->GetComponent<Sounds>();
+    if (foil::SceneObject* o = scene.Find("Sounds")) sounds = o->GetComponent<SoundEffects>();
     player = FindHub<RewardsHub>(scene);
     PrepConfetti();
     FillEnvelope();
@@ -143,7 +142,7 @@ void RedEnvelope::Close() {
 }
 
 foil::Routine RedEnvelope::FlipCoroutine() {
-    if (Sounds* s = sounds.get()) s->PlayDrumrollSound();
+    if (SoundEffects* s = sounds.get()) s->PlayDrumrollSound();
     if (foil::SceneObject* front = Front.get())
         foil::Tween::RotateTo(*front, {.y = 90}, {.duration = 0.25f, .ease = foil::Ease::Linear});
     co_await foil::WaitSeconds{0.25f};

@@ -14,7 +14,6 @@ class Fields;
 class ParticleEffect;
 }  // namespace foil
 
-class Sounds;
 
 class RedEnvelope : public EnvelopeView {
 public:
@@ -26,7 +25,7 @@ public:
     foil::Ref<foil::SceneObject> SealFlap;
     foil::Ref<foil::SceneObject> Confetti;
     EnvelopeTypes EnvelopeType = EnvelopeTypes::Cards;
-    foil::Ref<Sounds> sounds;
+    foil::Ref<SoundEffects> sounds;
     foil::Ref<foil::ParticleEffect> ConfettiParticleSystem;
     foil::RoutineHandle FlipCoroutineVar;
     foil::RoutineHandle OpenCoroutineVar;

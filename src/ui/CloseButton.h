@@ -1,9 +1,9 @@
 #pragma once
 // A button that closes the panel or popup it sits in, and always takes the popup mask away.
-#include "platform/Component.h"
 #include "platform/Ref.h"
+#include "play/HubViews.h"
 
-class CloseButton : public foil::Component {
+class CloseButton : public PanelCloser {
 public:
     foil::Ref<foil::SceneObject> PopupMask;  // fetched from the Player
     bool ClosePopupMask = false;  // on first activation, show the mask directly behind the parent
@@ -12,5 +12,5 @@ public:
     void Describe(foil::Fields& f) override;
     void OnFirstActive() override;
 
-    void CloseParent();
+    void CloseParent() override;
 };

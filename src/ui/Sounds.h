@@ -42,7 +42,7 @@ public:
     void StopScratchSound() override;
     bool ScratchSoundIsPlaying() const override;
     void PlayWooshSound() override;
-    void PlayDrumrollSound();
+    void PlayDrumrollSound() override;
     void PlayTadaSound();
     // 2 s of silence when no threshold is reached.
     void PlayWinSound(float winProportion) override;
