@@ -12,7 +12,6 @@
 #include "play/Player.h"
 #include "support/RewardsWorld.h"
 #include "ui/AnimatedEntry.h"
-#include "ui/DebugTest.h"
 #include "ui/Oscillate.h"
 #include "ui/RotateSlowly.h"
 #include "ui/TopMenu.h"
@@ -268,13 +267,6 @@ TEST(RotateSlowly, TurnsAQuarterClockwiseInThreeSeconds) {
     w.Seconds(3);
     const float turned = std::remainder(element.LocalEulerAngles().z - start, 360.0f);
     EXPECT_NEAR(turned, -90, 0.5f);
-}
-
-TEST(DebugTest, GrantsAThousandCharmsWhenItStarts) {
-    RewardsWorld w(RewardsOptions{.beforeLoad = [](foil::Engine& e) { e.Store().Set("PlayerCharms", 7); }});
-    w.GetScene().CreateObject("Debug").AddComponent<DebugTest>();
-    w.Frames(2);
-    EXPECT_EQ(w.Store().Get("PlayerCharms", 0), 1007);
 }
 
 // The history pages through fixed pages of eight, the last holding what is left, and a paging

@@ -32,12 +32,11 @@ protected:
     ~RewardsHub() = default;
 };
 
-// What the menus and popups ask: buy a ticket, read and write the settings, the popup mask, the
-// canvas they measure, and the charms of the debug helper.
+// What the menus and popups ask: buy a ticket, read and write the settings, the popup mask and the
+// canvas they measure.
 class MenuHub {
 public:
     virtual void BuyCard(const std::string& cardResource, int32_t price, bool lucky) = 0;
-    virtual int32_t AddPlayerCharms(int32_t count) = 0;
     virtual int32_t GetSettingScratchingSounds() = 0;
     virtual int32_t GetSettingMusic() = 0;
     virtual int32_t GetSettingScratchNearlyCompleteCards() = 0;

@@ -5,7 +5,6 @@
 #include "ui/AnimatedEntry.h"
 #include "ui/CloseButton.h"
 #include "ui/CommentaryShort.h"
-#include "ui/DebugTest.h"
 #include "ui/HistoryPanel.h"
 #include "ui/LevelUpPopup.h"
 #include "ui/LuckyTicketMark.h"
@@ -25,7 +24,6 @@ void RegisterUiComponents(Registry& registry) {
     registry.Add<AnimatedEntry>("AnimatedEntry");
     registry.Add<CloseButton>("CloseButton", [](auto& m) { m.Method("CloseParent", &CloseButton::CloseParent); });
     registry.Add<CommentaryShort>("CommentaryShort", [](auto& m) { m.Method("CommentaryAnimation", &CommentaryShort::CommentaryAnimation); });
-    registry.Add<DebugTest>("DebugTest");
     registry.Add<HistoryPanel>("HistoryPanel", [](auto& m) {
         m.Method("ShowNewer", &HistoryPanel::ShowNewer);
         m.Method("ShowOlder", &HistoryPanel::ShowOlder);
