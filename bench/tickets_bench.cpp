@@ -41,7 +41,7 @@ void Tickets(benchmark::State& state, const Work work) {
     World world;
     const char* design = Designs[state.range(0)];
     const foil::Template tmpl = world.engine.GetResources().Load(ResourceOfDesign(design));
-    TicketReader reader;
+    TicketReader reader(world.engine.GetResources());
     int64_t prize = 0, i = 0;
     for (auto _ : state) {
         TCScratchCardDesign& ticket = world.Generate(tmpl);

@@ -134,8 +134,8 @@ TEST(ShippedScene, StartsWithoutAnErrorAndWiresEveryPlayerField) {
         {"LevelText", p.LevelText.get() != nullptr},
         {"ProgressBarImage", p.ProgressBarImage.get() != nullptr && p.ProgressBarImage->filled},
         {"coinsNotification", p.coinsNotification.get() != nullptr},
-        {"mainCamera", Player::mainCamera.get() != nullptr},
-        {"canvas", Player::canvas.get() != nullptr},
+        {"mainCamera", p.mainCamera.get() != nullptr},
+        {"canvas", p.canvas.get() != nullptr},
     };
     for (const auto& [field, ok] : wired) EXPECT_TRUE(ok) << field;
 
@@ -402,7 +402,7 @@ TEST(ShippedLayout, ATicketHidesTheBonusPanelAndTheButtonsClearTheBanner) {
     game.Tap("Canvas/Cards/Entries/bootycove");
     game.Tap("Canvas/PreviewCardPopup/PreviewRight/PreviewCardBuyButtons/NormalTicket/Button");
     game.Frames(120);  // the ticket slides in
-    const SceneObject* ticket = Player::ActiveCard.get();
+    const SceneObject* ticket = FindPlayer(engine.GetScene())->ActiveCard.get();
     ASSERT_NE(ticket, nullptr);
 
     // Behind the ticket in drawing order and inside its rectangle, so the ticket covers it.

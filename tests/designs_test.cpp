@@ -93,7 +93,7 @@ bool Overlap(const foil::Rect& a, const foil::Rect& b) {
 TEST(ShippedDesigns, EveryTicketShowsExactlyWhatItPaysNormalAndLucky) {
     constexpr int PerDesign = 2000;
     ShippedWorld world(77);
-    TicketReader reader;
+    TicketReader reader(world.engine.GetResources());
     for (const auto& [machine, level] : UnlockLevels()) {
         int paid = 0;
         for (int i = 0; i < PerDesign; ++i) {
@@ -128,7 +128,7 @@ TEST(ShippedDesigns, EnvelopeGiftsShowOnTheFirstBonusPanel) {
         design->SetRiggedCoins(c.coins);
         design->SetRiggedCharms(c.charms);
         FillTicket(*design);
-        TicketReader reader;
+        TicketReader reader(world.engine.GetResources());
         const TicketReading reading = reader.Read(design->Object());
         ASSERT_FALSE(reading.bonusPanels.empty()) << c.machine;
         EXPECT_EQ(reading.bonusPanels.front().shownCoins, c.coins) << c.machine;

@@ -52,8 +52,8 @@ std::string LookOf(const SceneObject& ticket) {
     return look;
 }
 
-const TCScratchCardDesign* Design() {
-    return Player::ActiveCard ? Player::ActiveCard->GetComponent<TCScratchCardDesign>() : nullptr;
+const TCScratchCardDesign* Design(PlaySession& session) {
+    return session.GetPlayer().ActiveCard ? session.GetPlayer().ActiveCard->GetComponent<TCScratchCardDesign>() : nullptr;
 }
 
 }  // namespace
@@ -83,8 +83,8 @@ TEST(History, ARowPerTicketOfEachKind) {
         session.GetEngine().Clock().Advance(60);
         const uint64_t before = session.GetEngine().Rand().State();
         c.deal();
-        ASSERT_TRUE(Design()) << c.kind;
-        const int32_t prize = Design()->GetPrize();
+        ASSERT_TRUE(Design(session)) << c.kind;
+        const int32_t prize = Design(session)->GetPrize();
         session.Frames(1);  // the frame commits the row with the coins
 
         const std::vector<HistoryRow> rows = session.Store().History();
@@ -121,9 +121,9 @@ TEST(History, ARebuiltTicketShowsExactlyWhatWasDealt) {
     for (int i = 0; i < 24; ++i) {
         if (i % 6 == 5) player.LoadCard("Cards/trio", true, 100 * i, i % 4);
         else player.BuyCard(i % 3 == 0 ? "Cards/win100" : "Cards/trio", 50, i % 4 == 1);
-        ASSERT_TRUE(Player::ActiveCard);
+        ASSERT_TRUE(session.GetPlayer().ActiveCard);
         session.Frames(1);
-        dealt.push_back(LookOf(*Player::ActiveCard));
+        dealt.push_back(LookOf(*session.GetPlayer().ActiveCard));
         player.CheckCard();
         session.Seconds(0.2f);
     }
@@ -136,7 +136,7 @@ TEST(History, ARebuiltTicketShowsExactlyWhatWasDealt) {
     const int32_t charms = session.Store().Get("PlayerCharms", 0);
     const int32_t exp = session.Store().Get("PlayerExp", 0);
     std::vector<int32_t> stats;
-    for (const std::string& key : PlayerStats::GetNamesOfStatistics()) stats.push_back(PlayerStats::GetStat(key));
+    for (const std::string& key : PlayerStats::GetNamesOfStatistics()) stats.push_back(PlayerStats::GetStat(session.Store(), key));
     const uint64_t generator = engine.Rand().State();
 
     for (size_t i = 0; i < rows.size(); ++i) {
@@ -152,7 +152,7 @@ TEST(History, ARebuiltTicketShowsExactlyWhatWasDealt) {
     EXPECT_EQ(session.Store().Get("PlayerCharms", 0), charms);
     EXPECT_EQ(session.Store().Get("PlayerExp", 0), exp);
     std::vector<int32_t> statsAfter;
-    for (const std::string& key : PlayerStats::GetNamesOfStatistics()) statsAfter.push_back(PlayerStats::GetStat(key));
+    for (const std::string& key : PlayerStats::GetNamesOfStatistics()) statsAfter.push_back(PlayerStats::GetStat(session.Store(), key));
     EXPECT_EQ(statsAfter, stats);
     EXPECT_EQ(session.Store().History().size(), rows.size());
     EXPECT_EQ(engine.Rand().State(), generator);

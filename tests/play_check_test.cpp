@@ -55,7 +55,7 @@ foil::Vec2 InsideTicket(PlaySession& session) { return session.CentreOf(*session
 TEST(AutomaticCheck, EverySurfaceMustBeThreeQuartersErasedWhenTheFingerLifts) {
     PlaySession session;
     Load(session, "trio");
-    ASSERT_EQ(Player::ActiveEraseProgress.size(), 3u);
+    ASSERT_EQ(session.GetPlayer().ActiveEraseProgress.size(), 3u);
     session.ScratchTo(0, 0.75f);
     session.ScratchTo(1, 0.75f);
     const float almost = session.ScratchTo(2, 0.74f);
@@ -117,7 +117,7 @@ TEST(Check, ShowsTheResultAndPaysExperience) {
         PlaySession session;
         Load(session, c.design);
         Player& player = session.GetPlayer();
-        TCScratchCardDesign& design = *Player::ActiveCard->GetComponent<TCScratchCardDesign>();
+        TCScratchCardDesign& design = *session.GetPlayer().ActiveCard->GetComponent<TCScratchCardDesign>();
         const int32_t exp = player.GetPlayerExp();
         const int32_t stored = player.GetPlayerCoins();
         ASSERT_EQ(session.Tap("CheckCardButton"), "CheckCardButton") << c.design;
@@ -135,10 +135,10 @@ TEST(Check, ShowsTheResultAndPaysExperience) {
         }
 
         // The reveal: the panels' own images go, and exactly the winners pulse.
-        for (TCPanel* panel : Player::ActiveCard->GetComponentsInChildren<TCPanel>())
+        for (TCPanel* panel : session.GetPlayer().ActiveCard->GetComponentsInChildren<TCPanel>())
             EXPECT_FALSE(panel->Object().GetComponent<foil::Image>()->enabled) << c.design;
         int winners = 0;
-        for (GeneratedSymbol* symbol : Player::ActiveCard->GetComponentsInChildren<GeneratedSymbol>()) {
+        for (GeneratedSymbol* symbol : session.GetPlayer().ActiveCard->GetComponentsInChildren<GeneratedSymbol>()) {
             EXPECT_EQ(foil::Tween::Count(symbol->Object()) > 0, symbol->IsWinner) << c.design;
             winners += symbol->IsWinner;
         }
@@ -264,7 +264,7 @@ TEST(LuckyMarker, FollowsTheFingerOnLuckyTicketsOnly) {
         session.PointerDown(at);
         EXPECT_EQ(player.Lucky->ActiveSelf(), lucky);
         if (lucky) {
-            const foil::Vec3 expected = Player::mainCamera->ScreenToWorld(at, 10);
+            const foil::Vec3 expected = session.GetPlayer().mainCamera->ScreenToWorld(at, 10);
             EXPECT_NEAR(player.Lucky->Position().x, expected.x, 1e-4f);
             EXPECT_NEAR(player.Lucky->Position().y, expected.y, 1e-4f);
         }
@@ -278,7 +278,7 @@ TEST(Flick, ASingleUseTicketFliesOffAndIsGoneThreeSecondsAfterTheCheck) {
     Player& player = session.GetPlayer();
     const foil::SceneObject* list = session.Find("Cards");
     Load(session, "win100", true, 0, 0);
-    const foil::Ref<foil::SceneObject> card = Player::ActiveCard;
+    const foil::Ref<foil::SceneObject> card = session.GetPlayer().ActiveCard;
     const float restingY = card->Position().y;
     session.Tap("CheckCardButton");
     EXPECT_FALSE(session.IsActive("BuyCardButton"));
@@ -289,12 +289,12 @@ TEST(Flick, ASingleUseTicketFliesOffAndIsGoneThreeSecondsAfterTheCheck) {
     session.Seconds(0.9f);
     ASSERT_TRUE(card);
     EXPECT_GT(card->Position().y, restingY);
-    EXPECT_TRUE(Player::ActiveCard);
+    EXPECT_TRUE(session.GetPlayer().ActiveCard);
     session.Seconds(0.25f);
     EXPECT_FALSE(card);
-    EXPECT_FALSE(Player::ActiveCard);
-    EXPECT_TRUE(Player::ActivePanels.empty());
-    EXPECT_TRUE(Player::ActiveEraseProgress.empty());
+    EXPECT_FALSE(session.GetPlayer().ActiveCard);
+    EXPECT_TRUE(session.GetPlayer().ActivePanels.empty());
+    EXPECT_TRUE(session.GetPlayer().ActiveEraseProgress.empty());
     EXPECT_EQ(session.Find("ScratchCards")->ChildCount(), 0);
     EXPECT_FALSE(session.IsActive("ShortMessage"));
     // No envelope: the list that lay underneath is simply uncovered.
@@ -313,7 +313,7 @@ TEST(Flick, TheLastEnvelopeTicketClosesTheEnvelopeAndShowsTheList) {
         Load(session, "win100", true, 500, 0);
         session.Tap("CheckCardButton");
         session.Seconds(3.1f);
-        EXPECT_FALSE(Player::ActiveCard);
+        EXPECT_FALSE(session.GetPlayer().ActiveCard);
         const bool addButtons = session.Find("CoinsAddButton")->GetComponent<foil::Button>()->interactable;
         EXPECT_EQ(addButtons, !itemLeft) << itemLeft;
         session.Seconds(1.1f);
@@ -350,13 +350,13 @@ TEST(AdCadence, AVideoFollowsEveryTwentiethCheckOnceOverAHundredPurchases) {
         PlaySession session(WithStore({{"PlayerCardsScratched", purchases}}));
         std::vector<int> adsAt;
         int checks = 0;
-        Player::showAdHook = [&] { adsAt.push_back(checks); };
+        session.GetEngine().GetServices().Get<VideoAdvert>().show = [&] { adsAt.push_back(checks); };
         for (checks = 1; checks <= 41; ++checks) {
             session.GetPlayer().LoadCard("Cards/blank", false, 0, 0);
             session.Frames(1);
             session.Tap("CheckCardButton");
         }
-        Player::showAdHook = nullptr;
+        session.GetEngine().GetServices().Get<VideoAdvert>().show = nullptr;
         const std::vector<int> expected = purchases > 100 ? std::vector<int>{21, 41} : std::vector<int>{};
         EXPECT_EQ(adsAt, expected) << purchases;
         EXPECT_EQ(session.GetPlayer().cardsSinceAd, purchases > 100 ? 1 : 41) << purchases;

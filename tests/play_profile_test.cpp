@@ -99,7 +99,7 @@ TEST(PlayerProfile, FirstRunResetsTheSaveAndALaterRunKeepsIt) {
         PlaySession second(StoredAt(save.Path()));
         second.Tap("Canvas/Cards/blank");
         second.Tap("NormalTicket");
-        ASSERT_TRUE(Player::ActiveCard);
+        ASSERT_TRUE(second.GetPlayer().ActiveCard);
     }
     {
         PlaySession third(StoredAt(save.Path()));
@@ -185,23 +185,23 @@ protected:
 };
 
 TEST_F(PlayerStatsTest, IncrementsReadAndWriteTheStore) {
-    EXPECT_EQ(PlayerStats::IncrementStat("PlayerCoinsSpent", 250), 250);
-    EXPECT_EQ(PlayerStats::IncrementStat("PlayerCoinsSpent"), 251);
+    EXPECT_EQ(PlayerStats::IncrementStat(engine.Store(), "PlayerCoinsSpent", 250), 250);
+    EXPECT_EQ(PlayerStats::IncrementStat(engine.Store(), "PlayerCoinsSpent"), 251);
     EXPECT_EQ(engine.Store().Get("PlayerCoinsSpent", 0), 251);
-    EXPECT_EQ(PlayerStats::GetStat("PlayerTotalAmountWon"), 0);
+    EXPECT_EQ(PlayerStats::GetStat(engine.Store(), "PlayerTotalAmountWon"), 0);
     // A name outside the table defaults to 0 like the others.
     EXPECT_EQ(PlayerStats::GetStatDefault("NotAStatistic"), 0);
-    EXPECT_EQ(PlayerStats::IncrementStat("NotAStatistic"), 1);
+    EXPECT_EQ(PlayerStats::IncrementStat(engine.Store(), "NotAStatistic"), 1);
     EXPECT_EQ(engine.Store().Find("NotAStatistic"), 1);
     engine.Store().Set("PlayerTotalAmountWon", Int32Max);
-    EXPECT_EQ(PlayerStats::IncrementStat("PlayerTotalAmountWon", 1), Int32Min);
+    EXPECT_EQ(PlayerStats::IncrementStat(engine.Store(), "PlayerTotalAmountWon", 1), Int32Min);
 }
 
 TEST_F(PlayerStatsTest, SetStatIfHigherOnlyRaises) {
     struct Case { int32_t stored; int32_t offered; int32_t result; };
     for (const Case c : {Case{500, 500, 500}, Case{400, 500, 500}, Case{600, 500, 600}, Case{0, -5, 0}}) {
         engine.Store().Set("PlayerHighestAmountWon", c.stored);
-        EXPECT_EQ(PlayerStats::SetStatIfHigher("PlayerHighestAmountWon", c.offered), c.result) << c.stored;
+        EXPECT_EQ(PlayerStats::SetStatIfHigher(engine.Store(), "PlayerHighestAmountWon", c.offered), c.result) << c.stored;
         EXPECT_EQ(engine.Store().Get("PlayerHighestAmountWon", -1), c.result) << c.stored;
     }
 }
@@ -213,7 +213,7 @@ TEST_F(PlayerStatsTest, ResetAllTouchesTheEightStatisticsOnly) {
                                                "PlayerCurrentWinningStreak", "PlayerHighestWinningStreak"}));
     for (const std::string& name : names) engine.Store().Set(name, 42);
     engine.Store().Set("PlayerCoins", 42);
-    PlayerStats::ResetAllStats();
+    PlayerStats::ResetAllStats(engine.Store());
     for (const std::string& name : names) EXPECT_EQ(engine.Store().Get(name, -1), 0) << name;
     EXPECT_EQ(engine.Store().Get("PlayerCoins", -1), 42);
 }

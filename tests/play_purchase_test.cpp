@@ -43,7 +43,7 @@ std::vector<std::string> VisibleActionButtons(PlaySession& session) {
     return out;
 }
 
-TCScratchCardDesign* Design() { return Player::ActiveCard ? Player::ActiveCard->GetComponent<TCScratchCardDesign>() : nullptr; }
+TCScratchCardDesign* Design(PlaySession& session) { return session.GetPlayer().ActiveCard ? session.GetPlayer().ActiveCard->GetComponent<TCScratchCardDesign>() : nullptr; }
 
 // Opens the preview of a card-list entry and taps one of its buy buttons.
 void BuyFromList(PlaySession& session, const std::string& machineName, const char* buyButton = "NormalTicket") {
@@ -76,9 +76,9 @@ TEST(CardList, ALevelUpUnlocksEntriesWhenTheListIsShownAgain) {
     session.Frames(1);
     EXPECT_TRUE(Interactable(session, "Canvas/Cards/win99"));
     EXPECT_FALSE(session.IsActive("Canvas/Cards/win99/LevelLock"));
-    EXPECT_FALSE(Player::ActiveCard);
-    EXPECT_TRUE(Player::ActivePanels.empty());
-    EXPECT_TRUE(Player::ActiveEraseProgress.empty());
+    EXPECT_FALSE(session.GetPlayer().ActiveCard);
+    EXPECT_TRUE(session.GetPlayer().ActivePanels.empty());
+    EXPECT_TRUE(session.GetPlayer().ActiveEraseProgress.empty());
 }
 
 // A red envelope's tickets are checked over the list, which is never recreated: the list that
@@ -104,13 +104,13 @@ TEST(CardList, ALevelReachedOverTheListUnlocksItsEntriesWhenItComesBack) {
 TEST(Purchase, ExactlyThePriceBuysAndLeavesNothing) {
     PlaySession session(WithStore({{"PlayerCoins", 30}}));
     BuyFromList(session, "win100");  // the entry asks 30 coins
-    ASSERT_TRUE(Design());
-    EXPECT_EQ(Player::ActiveCard->Name(), "win100");
+    ASSERT_TRUE(Design(session));
+    EXPECT_EQ(session.GetPlayer().ActiveCard->Name(), "win100");
     // Paid 30, and the ticket's 100 is banked at once.
     EXPECT_EQ(session.Store().Get("PlayerCoins", -1), 100);
-    EXPECT_EQ(PlayerStats::GetStat("PlayerCardsScratched"), 1);
-    EXPECT_EQ(PlayerStats::GetStat("PlayerCoinsSpent"), 30);
-    EXPECT_EQ(PlayerStats::GetStat("PlayerLuckyCardsScratched"), 0);
+    EXPECT_EQ(PlayerStats::GetStat(session.Store(), "PlayerCardsScratched"), 1);
+    EXPECT_EQ(PlayerStats::GetStat(session.Store(), "PlayerCoinsSpent"), 30);
+    EXPECT_EQ(PlayerStats::GetStat(session.Store(), "PlayerLuckyCardsScratched"), 0);
     EXPECT_FALSE(session.GetPlayer().IsLucky());
     // The counter shows the balance after payment until the check.
     session.Seconds(0.5f);
@@ -126,12 +126,12 @@ TEST(Purchase, ExactlyThePriceBuysAndLeavesNothing) {
 TEST(Purchase, TooFewCoinsChangesNothing) {
     PlaySession session(WithStore({{"PlayerCoins", 29}}));
     BuyFromList(session, "win100");
-    EXPECT_FALSE(Player::ActiveCard);
+    EXPECT_FALSE(session.GetPlayer().ActiveCard);
     EXPECT_EQ(session.TextOf("ShortMessageText"), "Not Enough Coins");
     EXPECT_TRUE(session.IsActive("ShortMessage"));
     EXPECT_EQ(session.Store().Get("PlayerCoins", -1), 29);
-    EXPECT_EQ(PlayerStats::GetStat("PlayerCardsScratched"), 0);
-    EXPECT_EQ(PlayerStats::GetStat("PlayerCoinsSpent"), 0);
+    EXPECT_EQ(PlayerStats::GetStat(session.Store(), "PlayerCardsScratched"), 0);
+    EXPECT_EQ(PlayerStats::GetStat(session.Store(), "PlayerCoinsSpent"), 0);
     EXPECT_TRUE(session.IsActive("PreviewCardPopup"));
     EXPECT_TRUE(session.Find("Cards"));
 }
@@ -142,17 +142,17 @@ TEST(Purchase, ALuckyTicketCostsATenthOfThePriceInCharms) {
     for (const Case c : {Case{"cheap", 0, 0}, Case{"win100", 7, 4}}) {
         PlaySession session(WithStore({{"PlayerCharms", c.charms}}));
         BuyFromList(session, c.design, "LuckyTicket");
-        ASSERT_TRUE(Design()) << c.design;
+        ASSERT_TRUE(Design(session)) << c.design;
         EXPECT_TRUE(session.GetPlayer().IsLucky()) << c.design;
         EXPECT_EQ(session.Store().Get("PlayerCharms", -1), c.charmsLeft) << c.design;
-        EXPECT_EQ(session.GetPlayer().GetPlayerCoins(), 250 + Design()->GetPrize()) << c.design;
-        EXPECT_EQ(PlayerStats::GetStat("PlayerLuckyCardsScratched"), 1) << c.design;
-        EXPECT_EQ(PlayerStats::GetStat("PlayerCharmsSpent"), c.charms - c.charmsLeft) << c.design;
+        EXPECT_EQ(session.GetPlayer().GetPlayerCoins(), 250 + Design(session)->GetPrize()) << c.design;
+        EXPECT_EQ(PlayerStats::GetStat(session.Store(), "PlayerLuckyCardsScratched"), 1) << c.design;
+        EXPECT_EQ(PlayerStats::GetStat(session.Store(), "PlayerCharmsSpent"), c.charms - c.charmsLeft) << c.design;
         // Lucky purchases are not counted with the coin purchases.
-        EXPECT_EQ(PlayerStats::GetStat("PlayerCardsScratched"), 0) << c.design;
-        EXPECT_EQ(PlayerStats::GetStat("PlayerCoinsSpent"), 0) << c.design;
+        EXPECT_EQ(PlayerStats::GetStat(session.Store(), "PlayerCardsScratched"), 0) << c.design;
+        EXPECT_EQ(PlayerStats::GetStat(session.Store(), "PlayerCoinsSpent"), 0) << c.design;
         // A lucky ticket's draw is boosted to at least 0.95.
-        EXPECT_GE(Design()->GetScore(), 0.95f) << c.design;
+        EXPECT_GE(Design(session)->GetScore(), 0.95f) << c.design;
     }
 }
 
@@ -161,13 +161,13 @@ TEST(Purchase, TooFewCharmsChangesNothingNotEvenTheLuckyFlag) {
         PlaySession session(WithStore({{"PlayerCharms", 2}}));
         session.GetPlayer().SetLucky(wasLucky);
         BuyFromList(session, "win100", "LuckyTicket");  // 3 charms
-        EXPECT_FALSE(Player::ActiveCard);
+        EXPECT_FALSE(session.GetPlayer().ActiveCard);
         EXPECT_EQ(session.TextOf("ShortMessageText"), "Not Enough Charms");
         EXPECT_EQ(session.GetPlayer().IsLucky(), wasLucky);
         EXPECT_EQ(session.Store().Get("PlayerCharms", -1), 2);
         EXPECT_EQ(session.GetPlayer().GetPlayerCoins(), 250);
-        EXPECT_EQ(PlayerStats::GetStat("PlayerLuckyCardsScratched"), 0);
-        EXPECT_EQ(PlayerStats::GetStat("PlayerCharmsSpent"), 0);
+        EXPECT_EQ(PlayerStats::GetStat(session.Store(), "PlayerLuckyCardsScratched"), 0);
+        EXPECT_EQ(PlayerStats::GetStat(session.Store(), "PlayerCharmsSpent"), 0);
     }
 }
 
@@ -189,10 +189,10 @@ TEST(Purchase, ATicketThatCannotBeDealtIsRefusedBeforePayingAndTheListComesBack)
             session.GetPlayer().BuyCard(c.resource, 30, lucky);
             session.Frames(1);
 
-            EXPECT_FALSE(Player::ActiveCard);
+            EXPECT_FALSE(session.GetPlayer().ActiveCard);
             EXPECT_EQ(session.Store().Get("PlayerCoins", -1), 100);
             EXPECT_EQ(session.Store().Get("PlayerCharms", -1), 10);
-            EXPECT_EQ(PlayerStats::GetStat("PlayerCardsScratched") + PlayerStats::GetStat("PlayerLuckyCardsScratched"), 0);
+            EXPECT_EQ(PlayerStats::GetStat(session.Store(), "PlayerCardsScratched") + PlayerStats::GetStat(session.Store(), "PlayerLuckyCardsScratched"), 0);
             EXPECT_TRUE(session.GetEngine().GetLog().Contains(c.logged));
             EXPECT_EQ(session.Find("Cards"), list);
             EXPECT_FALSE(session.IsActive("PreviewCardPopup"));
@@ -203,11 +203,11 @@ TEST(Purchase, ATicketThatCannotBeDealtIsRefusedBeforePayingAndTheListComesBack)
             session.GetPlayer().LoadCard(c.resource, false, 0, 0);
             session.Frames(1);
             EXPECT_EQ(session.Find("Cards"), list);
-            EXPECT_FALSE(Player::ActiveCard);
+            EXPECT_FALSE(session.GetPlayer().ActiveCard);
 
             // The list still sells its tickets.
             BuyFromList(session, "win100");
-            EXPECT_TRUE(Design());
+            EXPECT_TRUE(Design(session));
         }
     }
 }
@@ -215,24 +215,24 @@ TEST(Purchase, ATicketThatCannotBeDealtIsRefusedBeforePayingAndTheListComesBack)
 TEST(Load, OneSurfaceAndTrackerPerActivePanelMainPanelsFirst) {
     PlaySession session(WithStore({{"PlayerLevel", 2}}));
     BuyFromList(session, "trio");
-    ASSERT_TRUE(Design());
-    foil::SceneObject& card = *Player::ActiveCard;
+    ASSERT_TRUE(Design(session));
+    foil::SceneObject& card = *session.GetPlayer().ActiveCard;
     const std::vector<std::string> panels{"PanelA", "PanelB", "Coins"};
-    ASSERT_EQ(Player::ActivePanels.size(), panels.size());
-    ASSERT_EQ(Player::ActiveEraseProgress.size(), panels.size());
+    ASSERT_EQ(session.GetPlayer().ActivePanels.size(), panels.size());
+    ASSERT_EQ(session.GetPlayer().ActiveEraseProgress.size(), panels.size());
     const foil::SceneObject* container = session.Find("ScratchCards");
     for (size_t i = 0; i < panels.size(); ++i) {
-        foil::SceneObject* surfaceObject = Player::ActivePanels[i].get();
+        foil::SceneObject* surfaceObject = session.GetPlayer().ActivePanels[i].get();
         ASSERT_TRUE(surfaceObject);
         const auto* surface = surfaceObject->GetComponent<foil::ScratchSurface>();
         ASSERT_TRUE(surface);
         EXPECT_EQ(surfaceObject->Parent(), container);
         EXPECT_TRUE(surfaceObject->ActiveInHierarchy());
         EXPECT_EQ(surface->surfaceImage.get(), card.Find(panels[i])) << panels[i];
-        EXPECT_EQ(surface->camera.get(), Player::mainCamera.get());
-        ASSERT_TRUE(Player::ActiveEraseProgress[i]);
-        EXPECT_EQ(Player::ActiveEraseProgress[i]->Surface(), surface);
-        EXPECT_FLOAT_EQ(Player::ActiveEraseProgress[i]->GetProgress(), 0.0f);
+        EXPECT_EQ(surface->camera.get(), session.GetPlayer().mainCamera.get());
+        ASSERT_TRUE(session.GetPlayer().ActiveEraseProgress[i]);
+        EXPECT_EQ(session.GetPlayer().ActiveEraseProgress[i]->Surface(), surface);
+        EXPECT_FLOAT_EQ(session.GetPlayer().ActiveEraseProgress[i]->GetProgress(), 0.0f);
     }
     EXPECT_EQ(container->ChildCount(), 3);
     EXPECT_FALSE(session.GetPlayer().isScratched);
@@ -251,14 +251,14 @@ TEST(Load, ANewLoadReplacesTheTicketAndItsSurfaces) {
     Player& player = session.GetPlayer();
     player.LoadCard("Cards/trio", false, 0, 0);
     session.Frames(1);
-    const foil::Ref<foil::SceneObject> first = Player::ActiveCard;
-    std::vector<foil::Ref<foil::SceneObject>> firstSurfaces = Player::ActivePanels;
+    const foil::Ref<foil::SceneObject> first = session.GetPlayer().ActiveCard;
+    std::vector<foil::Ref<foil::SceneObject>> firstSurfaces = session.GetPlayer().ActivePanels;
     player.LoadCard("Cards/win100", false, 0, 0);
     session.Frames(1);
     EXPECT_FALSE(first);
     for (const auto& surface : firstSurfaces) EXPECT_FALSE(surface);
-    EXPECT_EQ(Player::ActivePanels.size(), 1u);
-    EXPECT_EQ(Player::ActiveEraseProgress.size(), 1u);
+    EXPECT_EQ(session.GetPlayer().ActivePanels.size(), 1u);
+    EXPECT_EQ(session.GetPlayer().ActiveEraseProgress.size(), 1u);
     EXPECT_EQ(session.Find("ScratchCards")->ChildCount(), 1);
 }
 
@@ -271,10 +271,10 @@ TEST(Load, BuyingAgainUsesThePriceOfTheLoadedTicket) {
     EXPECT_EQ(session.TextOf("Canvas/Bottom/BuyLuckyCardButton/Price"), "10");
     const int32_t before = session.Store().Get("PlayerCoins", 0);
     EXPECT_EQ(session.Tap("BuyCardButton"), "BuyCardButton");
-    EXPECT_EQ(Player::ActiveCard->Name(), "win100");
-    EXPECT_EQ(session.Store().Get("PlayerCoins", 0), before - 100 + Design()->GetPrize());
-    EXPECT_EQ(PlayerStats::GetStat("PlayerCoinsSpent"), 130);
-    EXPECT_EQ(PlayerStats::GetStat("PlayerCardsScratched"), 2);
+    EXPECT_EQ(session.GetPlayer().ActiveCard->Name(), "win100");
+    EXPECT_EQ(session.Store().Get("PlayerCoins", 0), before - 100 + Design(session)->GetPrize());
+    EXPECT_EQ(PlayerStats::GetStat(session.Store(), "PlayerCoinsSpent"), 130);
+    EXPECT_EQ(PlayerStats::GetStat(session.Store(), "PlayerCardsScratched"), 2);
     // Each load replaces the button's action instead of adding one.
     EXPECT_EQ(session.Find("Canvas/Bottom/BuyCardButton")->GetComponent<foil::Button>()->ClickActionCount(), 1);
     EXPECT_EQ(session.Find("Canvas/Bottom/BuyLuckyCardButton")->GetComponent<foil::Button>()->ClickActionCount(), 1);
@@ -289,10 +289,10 @@ TEST(Load, PreviewingOneTicketThenAnotherBuysOnlyTheSecond) {
     session.Tap("Canvas/Cards/blank");
     EXPECT_EQ(session.TextOf("PreviewCardPopupTitle"), "Blank");
     session.Tap("NormalTicket");
-    ASSERT_TRUE(Player::ActiveCard);
-    EXPECT_EQ(Player::ActiveCard->Name(), "blank");
-    EXPECT_EQ(PlayerStats::GetStat("PlayerCardsScratched"), 1);
-    EXPECT_EQ(PlayerStats::GetStat("PlayerCoinsSpent"), 25);
+    ASSERT_TRUE(session.GetPlayer().ActiveCard);
+    EXPECT_EQ(session.GetPlayer().ActiveCard->Name(), "blank");
+    EXPECT_EQ(PlayerStats::GetStat(session.Store(), "PlayerCardsScratched"), 1);
+    EXPECT_EQ(PlayerStats::GetStat(session.Store(), "PlayerCoinsSpent"), 25);
 }
 
 TEST(Load, ASingleUseTicketLiesOverTheListAndTakesTheRiggedAmounts) {
@@ -301,15 +301,15 @@ TEST(Load, ASingleUseTicketLiesOverTheListAndTakesTheRiggedAmounts) {
     player.PopupMask->SetActive(true);
     player.LoadCard("Cards/trio", true, 500, 20);
     session.Frames(1);
-    ASSERT_TRUE(Design());
+    ASSERT_TRUE(Design(session));
     EXPECT_TRUE(session.Find("Cards"));
     EXPECT_TRUE(session.IsActive("PopupMask"));
     const foil::SceneObject* canvas = session.Find("Canvas");
-    EXPECT_EQ(Player::ActiveCard->SiblingIndex(), canvas->ChildCount() - 2);  // only the bottom bar is in front
-    EXPECT_TRUE(Design()->GetSingleUse());
-    EXPECT_EQ(Design()->GetRiggedCoins(), 500);
-    EXPECT_EQ(Design()->GetRiggedCharms(), 20);
-    const std::vector<TCBonusPanel*> bonus = Player::ActiveCard->GetComponentsInChildren<TCBonusPanel>();
+    EXPECT_EQ(session.GetPlayer().ActiveCard->SiblingIndex(), canvas->ChildCount() - 2);  // only the bottom bar is in front
+    EXPECT_TRUE(Design(session)->GetSingleUse());
+    EXPECT_EQ(Design(session)->GetRiggedCoins(), 500);
+    EXPECT_EQ(Design(session)->GetRiggedCharms(), 20);
+    const std::vector<TCBonusPanel*> bonus = session.GetPlayer().ActiveCard->GetComponentsInChildren<TCBonusPanel>();
     ASSERT_EQ(bonus.size(), 1u);
     EXPECT_EQ(bonus[0]->prize, 500);
     EXPECT_EQ(bonus[0]->prizeCharms, 20);
@@ -318,10 +318,10 @@ TEST(Load, ASingleUseTicketLiesOverTheListAndTakesTheRiggedAmounts) {
 TEST(Load, RiggedAmountsOfZeroLeaveTheBonusPanelAlone) {
     PlaySession session;
     session.GetPlayer().LoadCard("Cards/trio", false, 0, 0);
-    ASSERT_TRUE(Design());
-    const std::vector<TCBonusPanel*> bonus = Player::ActiveCard->GetComponentsInChildren<TCBonusPanel>();
+    ASSERT_TRUE(Design(session));
+    const std::vector<TCBonusPanel*> bonus = session.GetPlayer().ActiveCard->GetComponentsInChildren<TCBonusPanel>();
     ASSERT_EQ(bonus.size(), 1u);
-    EXPECT_EQ(bonus[0]->prize, Design()->bonusPrize);
+    EXPECT_EQ(bonus[0]->prize, Design(session)->bonusPrize);
     EXPECT_EQ(bonus[0]->prizeCharms, 0);
 }
 

@@ -267,9 +267,8 @@ TEST_F(ResourcesTest, InstantiatingTwiceBuildsSeparateTreesFromOneParse) {
     EXPECT_EQ(engine.GetScene().Roots().size(), 2u);
 }
 
-TEST_F(ResourcesTest, AnEnginesResourcesBuildIntoItsOwnSceneWhicheverEngineIsCurrent) {
-    Engine other{test::QuietConfig(FOIL_FIXTURES_DIR "/resources")};  // the current engine now
-    ASSERT_EQ(&Engine::Current(), &other);
+TEST_F(ResourcesTest, AnEnginesResourcesBuildIntoItsOwnSceneWhateverEngineCameLater) {
+    Engine other{test::QuietConfig(FOIL_FIXTURES_DIR "/resources")};
     SceneObject* design = resources.Instantiate("Design");
     ASSERT_NE(design, nullptr);
     EXPECT_EQ(&design->GetScene(), &engine.GetScene());
@@ -319,11 +318,11 @@ TEST_F(ResourcesTest, BoundCallsReachTheirTargetsWithTheirArguments) {
     auto* probe = design->GetComponent<ResourceProbe>();
     auto* label = design->Find("Header/Price")->GetComponent<ProbeLabel>();
     ASSERT_EQ(probe->OnTap.size(), 3u);
-    for (const Binding& b : probe->OnTap) b.Invoke();
+    for (const Binding& b : probe->OnTap) b.Invoke(engine.GetLog());
     EXPECT_EQ(label->total, 7);
     EXPECT_EQ(probe->named, "hello");  // no target: the object that carries the list
     EXPECT_EQ(label->picked, "Templates");
-    probe->OnTap[0].Invoke(MethodArg::Int(3));
+    probe->OnTap[0].Invoke(engine.GetLog(), MethodArg::Int(3));
     EXPECT_EQ(label->total, 10);
     EXPECT_EQ(ErrorLines(engine.GetLog()), std::vector<std::string>{});
 }
@@ -345,7 +344,7 @@ TEST_F(ResourcesTest, ABoundCallWithoutTargetComponentOrMethodLogsOneError) {
     };
     ErrorLines(engine.GetLog());
     for (const Case& c : cases) {
-        c.binding.Invoke();
+        c.binding.Invoke(engine.GetLog());
         EXPECT_EQ(ErrorLines(engine.GetLog()), std::vector<std::string>{c.expected});
     }
 }

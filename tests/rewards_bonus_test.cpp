@@ -164,7 +164,7 @@ TEST(BonusCoins, KeepsWorkingWhenTheClockPassesTheEndOf32BitTime) {
     RewardsOptions o = Since(0, 0, wrap - 1000);
     RewardsWorld w(o);
     w.GetEngine().Clock().Set(wrap + 2600);
-    ASSERT_LT(Epoch::Current(), 0);
+    ASSERT_LT(Epoch::Current(w.GetEngine().Clock()), 0);
     w.Seconds(30);
     EXPECT_TRUE(BadgeShown(w));
     EXPECT_NEAR(BarFill(w), 3600.0f / 10800, 1e-5f);
@@ -172,8 +172,8 @@ TEST(BonusCoins, KeepsWorkingWhenTheClockPassesTheEndOf32BitTime) {
 
     w.Tap("CollectButton");
     EXPECT_EQ(w.Store().Get("PlayerCoins", 0), 1030);
-    EXPECT_EQ(w.Store().Get("LastCollectedCoins", 0), Epoch::Current());
-    EXPECT_EQ(Epoch::SecondsElapsed(static_cast<int32_t>(wrap - 1000 - (int64_t{1} << 32))), 3600);
+    EXPECT_EQ(w.Store().Get("LastCollectedCoins", 0), Epoch::Current(w.GetEngine().Clock()));
+    EXPECT_EQ(Epoch::SecondsElapsed(w.GetEngine().Clock(), static_cast<int32_t>(wrap - 1000 - (int64_t{1} << 32))), 3600);
 }
 
 TEST(BonusCoins, ElapsedFormsAreWrappingMagnitudes) {
@@ -182,7 +182,7 @@ TEST(BonusCoins, ElapsedFormsAreWrappingMagnitudes) {
     EXPECT_EQ(Epoch::SecondsElapsed(Min + 5, Max - 5), 11);
     EXPECT_EQ(Epoch::SecondsElapsed(Max - 5, Min + 5), 11);
     EXPECT_EQ(Epoch::SecondsElapsed(100, 400), 300);
-    EXPECT_EQ(Epoch::SecondsElapsed(static_cast<int32_t>(Now) + 50), 50);
+    EXPECT_EQ(Epoch::SecondsElapsed(w.GetEngine().Clock(), static_cast<int32_t>(Now) + 50), 50);
 }
 
 TEST(BonusCoins, CollectingWithoutThePanelPaysAndLogsNothing) {

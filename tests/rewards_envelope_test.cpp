@@ -184,14 +184,14 @@ TEST(RedEnvelope, ItemsTakeTapsOnlyOnceTheContentsHaveRisen) {
             EXPECT_EQ(w.Tap(item->Object().Name()), "") << item->Object().Name() << " at " << at << " s";
     }
     until(5.7);
-    EXPECT_FALSE(Player::ActiveCard);
+    EXPECT_FALSE(w.GetPlayer().ActiveCard);
     EXPECT_EQ(Items(envelope).size(), 4u);
 
     until(5.8);
     const std::string first = Items(envelope).front()->Object().Name();
     EXPECT_EQ(w.Tap(first), first);
     w.Seconds(1.1f);
-    EXPECT_TRUE(Player::ActiveCard);
+    EXPECT_TRUE(w.GetPlayer().ActiveCard);
 }
 
 TEST(RedEnvelope, AskingForASequenceAgainCutsItsWaitShort) {
@@ -223,10 +223,10 @@ TEST(RedEnvelope, ATappedItemLoadsItsSingleUseRiggedTicket) {
     EXPECT_FALSE(envelope.ConfettiParticleSystem->IsEmitting());
     EXPECT_FALSE(envelope.Confetti->ActiveSelf());
     w.Seconds(0.5f);
-    EXPECT_FALSE(Player::ActiveCard);
+    EXPECT_FALSE(w.GetPlayer().ActiveCard);
     w.Seconds(0.6f);
-    ASSERT_TRUE(Player::ActiveCard);
-    const auto* design = Player::ActiveCard->GetComponent<TCScratchCardDesign>();
+    ASSERT_TRUE(w.GetPlayer().ActiveCard);
+    const auto* design = w.GetPlayer().ActiveCard->GetComponent<TCScratchCardDesign>();
     EXPECT_TRUE(design->GetSingleUse());
     EXPECT_EQ(design->GetRiggedCoins(), amount);
     EXPECT_TRUE(w.GetPlayer().isLucky);
@@ -249,10 +249,10 @@ TEST(RedEnvelope, ClosesOnlyAfterTheLastTicketHasFlownAway) {
         const std::string name = Items(envelope).front()->Object().Name();
         ASSERT_EQ(w.Tap(name), name) << left << " items left";
         w.Seconds(1.1f);
-        ASSERT_TRUE(Player::ActiveCard);
+        ASSERT_TRUE(w.GetPlayer().ActiveCard);
         w.GetPlayer().CheckCard();
         w.Seconds(3.1f);  // the flick-away
-        EXPECT_FALSE(Player::ActiveCard);
+        EXPECT_FALSE(w.GetPlayer().ActiveCard);
         if (left > 1) {
             EXPECT_TRUE(envelopeObject) << left;
             EXPECT_FALSE(TopButtonsInteractable(w)) << left;

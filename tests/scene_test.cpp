@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -9,7 +10,9 @@
 #include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/Recycle.h"
+#include "platform/Routine.h"
 #include "platform/Scene.h"
+#include "platform/Ui.h"
 #include "support/TestSupport.h"
 
 using namespace foil;
@@ -116,6 +119,55 @@ TEST(Recycle, BlocksAreReusedAndOutliveTheThreadThatTookThem) {
     EXPECT_EQ(recycle::Take(200), block);
     recycle::Give(block, 200);
 #endif
+}
+
+// A component whose routine fails on its first frame, and whose button calls an object that is gone.
+class Faulty : public Component {
+public:
+    void OnFirstActive() override { StartRoutine(FailNextFrame()); }
+    Routine FailNextFrame() {
+        co_await NextFrame();
+        throw std::runtime_error("broken content");
+    }
+};
+
+std::vector<std::string> ErrorsOf(Engine& engine) {
+    std::vector<std::string> out;
+    for (const LogLine& line : engine.GetLog().Take())
+        if (line.level == LogLevel::Error) out.push_back(line.text);
+    return out;
+}
+
+// Engines are independent: the one made second may be destroyed last or first, and what its
+// components report goes to its own log whatever other engine was made or destroyed since.
+TEST(Engines, TwoDestroyedOutOfOrderEachKeepToTheirOwn) {
+    for (const bool firstGoesFirst : {true, false}) {
+        auto first = std::make_unique<Engine>(test::QuietConfig());
+        auto second = std::make_unique<Engine>(test::QuietConfig());
+        for (Engine* engine : {first.get(), second.get()}) {
+            SceneObject& object = engine->GetScene().CreateObject("Faulty");
+            object.AddComponent<Faulty>();
+            SceneObject& gone = engine->GetScene().CreateObject("Gone");
+            Button& button = object.AddComponent<Button>();
+            button.onClick.push_back(Binding{&gone, "Faulty", "Nothing", {}});
+            engine->GetScene().Destroy(&gone);
+        }
+        std::unique_ptr<Engine>& early = firstGoesFirst ? first : second;
+        std::unique_ptr<Engine>& late = firstGoesFirst ? second : first;
+        early->RunFrames(3);
+        early.reset();
+
+        late->RunFrames(3);
+        late->GetScene().Find("Faulty")->GetComponent<Button>()->Click();
+        EXPECT_EQ(ErrorsOf(*late), (std::vector<std::string>{"A timed routine failed and was ended.",
+                                                             "cannot call Faulty.Nothing: its target object is gone"}))
+            << (firstGoesFirst ? "the first engine destroyed first" : "the second engine destroyed first");
+        // A third engine made now starts clean and is not disturbed by the one still alive.
+        Engine third(test::QuietConfig());
+        third.RunFrames(1);
+        EXPECT_TRUE(ErrorsOf(third).empty());
+        late.reset();
+    }
 }
 
 TEST_F(SceneTest, LookupByNameFindsActiveObjectsOnlyWhileChildPathsFindInactiveOnes) {

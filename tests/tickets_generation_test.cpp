@@ -274,12 +274,12 @@ TEST(TicketStatistics, CountEveryTicketAtGeneration) {
             sawLoss = true;
             streak = 0;
         }
-        ASSERT_EQ(PlayerStats::GetStat("PlayerCurrentWinningStreak"), streak);
+        ASSERT_EQ(PlayerStats::GetStat(world.engine.Store(), "PlayerCurrentWinningStreak"), streak);
     }
     EXPECT_TRUE(sawWin && sawLoss);
-    EXPECT_EQ(PlayerStats::GetStat("PlayerHighestWinningStreak"), highestStreak);
-    EXPECT_EQ(PlayerStats::GetStat("PlayerTotalAmountWon"), total);
-    EXPECT_EQ(PlayerStats::GetStat("PlayerHighestAmountWon"), highest);
+    EXPECT_EQ(PlayerStats::GetStat(world.engine.Store(), "PlayerHighestWinningStreak"), highestStreak);
+    EXPECT_EQ(PlayerStats::GetStat(world.engine.Store(), "PlayerTotalAmountWon"), total);
+    EXPECT_EQ(PlayerStats::GetStat(world.engine.Store(), "PlayerHighestAmountWon"), highest);
 }
 
 TEST(TicketStatistics, ABonusPrizeAloneIsAWin) {
@@ -287,7 +287,7 @@ TEST(TicketStatistics, ABonusPrizeAloneIsAWin) {
     for (int i = 0; i < 400; ++i) {
         const TCScratchCardDesign& design = world.Generate("match3");
         if (design.GetBasePrize() != 0 || design.bonusPrize == 0) continue;
-        EXPECT_GE(PlayerStats::GetStat("PlayerCurrentWinningStreak"), 1);
+        EXPECT_GE(PlayerStats::GetStat(world.engine.Store(), "PlayerCurrentWinningStreak"), 1);
         return;
     }
     FAIL() << "no ticket won its bonus prize alone";

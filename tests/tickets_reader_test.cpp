@@ -59,7 +59,7 @@ struct Agreement {
 Agreement CheckTickets(const uint64_t seed, const int perDesign) {
     Agreement result;
     TicketWorld world(seed);
-    TicketReader reader;
+    TicketReader reader(world.engine.GetResources());
     for (const char* name : Designs) {
         for (int i = 0; i < perDesign; ++i) {
             // Every fourth ticket is a lucky one.
@@ -101,7 +101,7 @@ TEST(TicketReader, AgreesWithGenerationOnAHundredThousandTickets) {
 
 TEST(TicketReader, ReadsTheCoinsGivenWithATicketApartFromItsPrize) {
     TicketWorld world(5);
-    TicketReader reader;
+    TicketReader reader(world.engine.GetResources());
     TCScratchCardDesign& design = world.Generate("highersum");
     design.SetSingleUse(true);
     design.SetRiggedCoins(18000);
@@ -188,7 +188,7 @@ TEST(TicketReader, NoticesALayoutThatDoesNotShowWhatTheTicketPays) {
     };
     for (const Case& c : cases) {
         TicketWorld world(77);
-        TicketReader reader;
+        TicketReader reader(world.engine.GetResources());
         bool tampered = false;
         for (int i = 0; i < 2000 && !tampered; ++i) {
             TCScratchCardDesign& design = world.Ticket(c.design);

@@ -34,7 +34,7 @@ json State(Engine& engine) {
                                 {"coin", TextOf(player->CoinCountText)},
                                 {"charm", TextOf(player->CharmCountText)},
                                 {"level", TextOf(player->LevelText)}}}};
-    SceneObject* card = Player::ActiveCard.get();
+    SceneObject* card = player->ActiveCard.get();
     TCScratchCardDesign* design = card && !card->IsDestroyed() ? card->GetComponent<TCScratchCardDesign>() : nullptr;
     if (design) {
         state["card"] = card->Name();

@@ -103,7 +103,7 @@ std::string TwinDifference(const PlayedTicket& full, const DrawnTicket& twin) {
     return text;
 }
 
-TicketTable::TicketTable(const std::string& assetsDir) : engine(TableConfig(assetsDir)) {
+TicketTable::TicketTable(const std::string& assetsDir) : engine(TableConfig(assetsDir)), reader(engine.GetResources()) {
     Scene& scene = engine.GetScene();
     scene.CreateObject("Main Camera").AddComponent<Camera>();
     scene.CreateObject("Canvas").AddComponent<Canvas>();

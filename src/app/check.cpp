@@ -119,7 +119,7 @@ private:
 class DesignChecker {
 public:
     DesignChecker(Engine& engine, std::string file, std::vector<ContentFault>& faults)
-        : engine(engine), file(std::move(file)), faults(faults) {}
+        : engine(engine), file(std::move(file)), faults(faults), reader(engine.GetResources()) {}
 
     void Check(const SceneObject& root, const TCScratchCardDesign& design) {
         const TCPrizeList prizes = Present(design.Prizes);

@@ -182,7 +182,7 @@ private:
     }
 
     Engine engine;
-    TicketReader reader;
+    TicketReader reader{engine.GetResources()};
 };
 
 std::string PanelsText(const TicketReading& reading) {

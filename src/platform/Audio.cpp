@@ -50,8 +50,7 @@ void AudioSource::Stop() {
     const bool was = playing;
     playing = false;
     if (!was) return;
-    if (Engine* engine = Engine::CurrentOrNull())
-        if (auto* output = engine->GetServices().Find<AudioOutput>()) output->Stop(this);
+    if (auto* output = GetEngine().GetServices().Find<AudioOutput>()) output->Stop(this);
 }
 
 bool AudioSource::IsPlaying() const {

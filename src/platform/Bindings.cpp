@@ -69,11 +69,7 @@ bool ReadEntry(LoadContext& context, const json& entry, const std::string& where
     return true;
 }
 
-void LogError(const SceneObject* target, const std::string& line) {
-    if (target) target->GetScene().GetEngine().GetLog().Error(line);
-    else if (Engine* engine = Engine::CurrentOrNull()) engine->GetLog().Error(line);
-    else Log::ToStandardError({LogLevel::Error, line});
-}
+void LogError(Log& log, const std::string& line) { log.Error(line); }
 
 }  // namespace
 
@@ -112,19 +108,19 @@ void ReadBindings(Fields& f, const char* name, std::vector<Binding>& out) {
     }
 }
 
-void Binding::Invoke() const { Invoke(arg); }
+void Binding::Invoke(Log& log) const { Invoke(log, arg); }
 
-void Binding::Invoke(const MethodArg& argument) const {
+void Binding::Invoke(Log& log, const MethodArg& argument) const {
     SceneObject* const object = target.get();
     const std::string call = type + "." + method;
     if (!object) {
-        LogError(nullptr, "cannot call " + call + ": its target object is gone");
+        LogError(log, "cannot call " + call + ": its target object is gone");
         return;
     }
     const Registry& registry = Registry::Get();
     const Registry::Invoker* const invoker = registry.FindMethod(type, method);
     if (!invoker) {
-        LogError(object, "cannot call " + call + ": no such method");
+        LogError(log, "cannot call " + call + ": no such method");
         return;
     }
     // A local copy: the call may add or remove components of the object.
@@ -134,7 +130,7 @@ void Binding::Invoke(const MethodArg& argument) const {
             (*invoker)(*component, argument);
             return;
         }
-    LogError(object, "cannot call " + call + ": \"" + object->Name() + "\" has no " + type);
+    LogError(log, "cannot call " + call + ": \"" + object->Name() + "\" has no " + type);
 }
 
 }  // namespace foil

@@ -7,7 +7,6 @@
 namespace foil {
 
 namespace {
-thread_local Engine* current = nullptr;
 
 std::unique_ptr<KeyValueStore> OpenEngineStore(const EngineConfig& config, Log& log) {
     if (config.openStore) return config.openStore(config.storePath, log);
@@ -27,8 +26,7 @@ EngineConfig QuietEngineConfig(std::string assetsDir, const uint64_t seed) {
     return config;
 }
 
-Engine::Engine(EngineConfig engineConfig) : config(std::move(engineConfig)), previous(current) {
-    current = this;
+Engine::Engine(EngineConfig engineConfig) : config(std::move(engineConfig)) {
     if (!config.logToStandardError) log.SetSink(nullptr);
     random.Seed(config.seed ? *config.seed
                             : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -42,18 +40,11 @@ Engine::Engine(EngineConfig engineConfig) : config(std::move(engineConfig)), pre
 }
 
 Engine::~Engine() {
-    current = this;
     scene.reset();
     if (store) store->Commit();
-    current = previous;
 }
 
-Engine& Engine::Current() { return *current; }
-Engine* Engine::CurrentOrNull() { return current; }
-
 void Engine::RunFrame(const float deltaSeconds) {
-    Engine* const outer = current;
-    current = this;
     scene->BeginFrame(deltaSeconds);
     ui->Process(*scene, input);
     scene->RunFrameSteps();
@@ -62,7 +53,6 @@ void Engine::RunFrame(const float deltaSeconds) {
     scene->EndFrame();
     input.FrameSeen();
     store->Commit();
-    current = outer;
 }
 
 void Engine::RunFrames(const int count, const float deltaSeconds) {

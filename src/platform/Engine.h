@@ -1,7 +1,9 @@
 #pragma once
 // The engine: scene, resources, store, random generator, log, wall clock, input, screen and
-// services, and the frame loop. One engine per thread; Engine::Current() is the one that the
-// game's static classes reach.
+// services, and the frame loop. Engines are independent: any number may live side by side, on
+// one thread or several, and be destroyed in any order. Nothing finds an engine through a
+// global: a component reaches its own through its scene (Component::GetEngine), and everything
+// else is handed the engine, or the part of it it uses.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -46,9 +48,6 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    static Engine& Current();
-    static Engine* CurrentOrNull();
-
     Scene& GetScene() { return *scene; }
     Resources& GetResources() { return *resources; }
     KeyValueStore& Store() { return *store; }
@@ -83,7 +82,6 @@ private:
     std::unique_ptr<Resources> resources;
     std::unique_ptr<Scene> scene;
     std::unique_ptr<UiEvents> ui;
-    Engine* previous = nullptr;
 };
 
 }  // namespace foil

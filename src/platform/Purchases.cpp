@@ -53,7 +53,7 @@ void PurchaseButton::Press() {
 void PurchaseButton::RaisePurchaseComplete(const Product& product) {
     // Copies: a handler may close the panel that holds this button.
     const std::vector<Binding> bindings = onPurchaseComplete;
-    for (const Binding& b : bindings) b.Invoke();
+    for (const Binding& b : bindings) b.Invoke(GetEngine().GetLog());
     const std::vector<std::function<void(const Product&)>> runtime = actions;
     for (const auto& action : runtime) action(product);
 }

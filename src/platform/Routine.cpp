@@ -7,7 +7,10 @@
 namespace foil {
 
 void Routine::promise_type::unhandled_exception() noexcept {
-    if (Engine* engine = Engine::CurrentOrNull()) engine->GetLog().Error("A timed routine failed and was ended.");
+    const std::string line = "A timed routine failed and was ended.";
+    const std::shared_ptr<Component> owner = state ? state->owner.lock() : nullptr;
+    if (owner) owner->GetEngine().GetLog().Error(line);
+    else Log::ToStandardError({LogLevel::Error, line});
     if (state) state->ended = true;
 }
 

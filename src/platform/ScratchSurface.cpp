@@ -79,9 +79,8 @@ struct PendingReleases : Service {
     std::vector<PendingRelease> list;
 };
 
-void Defer(const std::vector<Painter*>& painters, const void* owner) {
-    Engine* const engine = Engine::CurrentOrNull();
-    if (!engine) return;
+void Defer(Engine* engine, const std::vector<Painter*>& painters, const void* owner) {
+    if (!engine || painters.empty()) return;
     auto& list = engine->GetServices().Get<PendingReleases>().list;
     for (Painter* painter : painters) list.push_back({painter, owner});
 }
@@ -125,7 +124,7 @@ void ScratchSurface::Describe(Fields& f) {
     f.Field("cellSize", cellSize);
 }
 
-ScratchSurface::~ScratchSurface() { Defer(drawnWith, this); }
+ScratchSurface::~ScratchSurface() { Defer(drawnIn, drawnWith, this); }
 
 // The settings arrive while the surface is inactive, so it sets itself up as it becomes active:
 // the tracker then exists as soon as the activation returns.
@@ -140,7 +139,7 @@ void ScratchSurface::OnFirstActive() {
 void ScratchSurface::OnDestroy() {
     // A painter may be gone by now (a window closed before its scene), so the textures are handed
     // back the next time a surface draws with that same painter, which is then certainly alive.
-    Defer(drawnWith, this);
+    Defer(drawnIn, drawnWith, this);
     drawnWith.clear();
 }
 
@@ -214,7 +213,7 @@ void ScratchSurface::OnFrame() {
     if (!initialised && !Initialise()) return;
     // The mask belongs to the covered object's rectangle, and every stroke is mapped through
     // that object's transform of this frame, so the surface follows it without copying it.
-    const Input& input = Engine::Current().GetInput();
+    const Input& input = GetEngine().GetInput();
     if (!input.Pressed()) {
         pointerWasDown = false;
         pressChecked = false;
@@ -400,7 +399,8 @@ void ScratchSurface::Draw(RenderContext& context) {
     while (k > 1 && (gridWidth * k > MaxCellsAlong || gridHeight * k > MaxCellsAlong)) --k;
 
     Painter& painter = context.GetPainter();
-    ReleaseDestroyed(GetEngine(), painter);
+    drawnIn = &GetEngine();
+    ReleaseDestroyed(*drawnIn, painter);
     bool fresh = false;
     PaintTexture* texture = painter.Streaming(this, gridWidth * k, gridHeight * k, fresh);
     if (!texture) return;

@@ -25,6 +25,7 @@
 namespace foil {
 
 class Camera;
+class Engine;
 class ScratchSurface;
 
 // A segment of the brush in the covered object's local units (a dot when both ends are one).
@@ -118,6 +119,7 @@ private:
     // (255 all of it; empty while nothing is erased), and the texture's current pixels (empty
     // while they are the cover's own).
     std::vector<Painter*> drawnWith;
+    Engine* drawnIn = nullptr;  // whose scene it was drawn in: where its textures are handed back
     int texelsPerCell = 0;
     std::vector<uint32_t> coverPixels;
     bool coverArriving = false;  // the cover picture is still being fetched

@@ -189,7 +189,7 @@ void Button::Describe(Fields& f) {
 void Button::Click() {
     // Copies: a call may change the lists (remove the actions, add new ones) while they run.
     const std::vector<Binding> bindings = onClick;
-    for (const Binding& b : bindings) b.Invoke();
+    for (const Binding& b : bindings) b.Invoke(GetEngine().GetLog());
     const std::vector<std::function<void()>> runtime = actions;
     for (const auto& action : runtime) action();
 }
@@ -206,7 +206,8 @@ void Toggle::SetIsOn(const bool on) {
     SetIsOnWithoutNotify(on);
     const std::vector<Binding> bindings = onValueChanged;
     // The new state is the argument unless the content fixed one.
-    for (const Binding& b : bindings) b.Invoke(b.arg.kind == MethodArg::Kind::None ? MethodArg::Bool(on) : b.arg);
+    for (const Binding& b : bindings)
+        b.Invoke(GetEngine().GetLog(), b.arg.kind == MethodArg::Kind::None ? MethodArg::Bool(on) : b.arg);
     const std::vector<std::function<void(bool)>> runtime = actions;
     for (const auto& action : runtime) action(on);
 }

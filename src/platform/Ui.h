@@ -15,6 +15,8 @@
 
 namespace foil {
 
+class Log;
+
 // The orthographic camera: sees 2 × orthographicSize world units from the bottom of the screen
 // to the top, centred on its object's position.
 class Camera : public Component {
@@ -100,9 +102,10 @@ struct Binding {
     std::string type;
     std::string method;
     MethodArg arg;
-    void Invoke() const;
+    // A call that cannot be made is a line in log (the engine's whose button or toggle calls).
+    void Invoke(Log& log) const;
     // Calls with another argument (a toggle passes its new state).
-    void Invoke(const MethodArg& argument) const;
+    void Invoke(Log& log, const MethodArg& argument) const;
 };
 
 // Reads a list of bindings: [{"target": {"ref": "A"}, "call": "Type.Method", "arg": ...}].

@@ -1,6 +1,6 @@
 #include "play/Epoch.h"
 
-#include "platform/Engine.h"
+#include "platform/Clock.h"
 #include "platform/Math.h"
 
 namespace {
@@ -12,12 +12,10 @@ int32_t WrapAbs(const int32_t value) {
 
 }  // namespace
 
-int32_t Epoch::Current() {
-    return foil::Engine::Current().Clock().Now();
-}
+int32_t Epoch::Current(const foil::WallClock& clock) { return clock.Now(); }
 
-int32_t Epoch::SecondsElapsed(const int32_t t1) {
-    return WrapAbs(foil::WrapSub(Current(), t1));
+int32_t Epoch::SecondsElapsed(const foil::WallClock& clock, const int32_t t1) {
+    return WrapAbs(foil::WrapSub(Current(clock), t1));
 }
 
 int32_t Epoch::SecondsElapsed(const int32_t t1, const int32_t t2) {

@@ -3,12 +3,16 @@
 // clock. Past 2038-01-19 the value wraps, so elapsed times are wrapping differences.
 #include <cstdint>
 
+namespace foil {
+class WallClock;
+}
+
 class Epoch {
 public:
     Epoch() = delete;
 
-    static int32_t Current();
-    // |Current() - t1| and |t1 - t2|, both differences wrapping.
-    static int32_t SecondsElapsed(int32_t t1);
+    static int32_t Current(const foil::WallClock& clock);
+    // |Current(clock) - t1| and |t1 - t2|, both differences wrapping.
+    static int32_t SecondsElapsed(const foil::WallClock& clock, int32_t t1);
     static int32_t SecondsElapsed(int32_t t1, int32_t t2);
 };

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/Component.h"
-#include "platform/PerEngine.h"
+#include "platform/Services.h"
 #include "platform/Ref.h"
 #include "platform/Scene.h"
 #include "platform/SceneObject.h"
@@ -51,8 +51,10 @@ protected:
 };
 
 // Shows a video advertisement, for the hub's advertising cadence: the advertising component
-// installs it when it is created; without one the cadence only counts (Player::showAdHook).
-inline foil::PerEngine<std::function<void()>> ShowAdHook;
+// installs it on its engine when it is created; without one the cadence only counts.
+struct VideoAdvert : foil::Service {
+    std::function<void()> show;
+};
 
 // The hub of a scene seen as Interface (the Player itself, or one of the interfaces above); null
 // when "EventSystem" is missing or inactive or holds none.

@@ -21,8 +21,6 @@
 
 namespace {
 
-foil::KeyValueStore& Store() { return foil::Engine::Current().Store(); }
-
 // A float known to lie between two 32-bit values, truncated toward zero. Single precision cannot
 // hold every 32-bit value, so a value near either end may round past it; clamp those.
 int32_t TruncateToInt32(const float value) {
@@ -76,9 +74,6 @@ void Player::OnCreate() {
     foil::Scene& scene = engine.GetScene();
     foil::SceneObject* cameraObject = scene.Find("Main Camera");
     mainCamera = cameraObject ? cameraObject->GetComponent<foil::Camera>() : nullptr;
-    // A new hub starts with no ticket, whatever an earlier one in this engine left.
-    ActiveCard.reset();
-    ActivePanels.clear();
     isScratching = false;
     canvas = scene.Find("Canvas");
 }
@@ -100,7 +95,7 @@ void Player::OnFirstActive() {
     }
 
     ActiveEraseProgress.clear();
-    if (Store().Get("FirstTime", 1) == 1) ResetPlayer();
+    if (GetEngine().Store().Get("FirstTime", 1) == 1) ResetPlayer();
     isChecked = true;
     ShowCardList();
     GetPlayerSettings();
@@ -111,32 +106,32 @@ void Player::OnFirstActive() {
 
 // Profile.
 
-int32_t Player::GetPlayerCoins() const { return Store().Get("PlayerCoins", 250); }
-int32_t Player::GetPlayerCharms() const { return Store().Get("PlayerCharms", 5); }
-int32_t Player::GetPlayerExp() const { return Store().Get("PlayerExp", 0); }
-int32_t Player::GetPlayerLevel() const { return Store().Get("PlayerLevel", 1); }
+int32_t Player::GetPlayerCoins() const { return GetEngine().Store().Get("PlayerCoins", 250); }
+int32_t Player::GetPlayerCharms() const { return GetEngine().Store().Get("PlayerCharms", 5); }
+int32_t Player::GetPlayerExp() const { return GetEngine().Store().Get("PlayerExp", 0); }
+int32_t Player::GetPlayerLevel() const { return GetEngine().Store().Get("PlayerLevel", 1); }
 
 int32_t Player::AddPlayerCoins(const int32_t count) {
     coins = foil::SaturatingAdd(GetPlayerCoins(), count);
-    Store().Set("PlayerCoins", coins);
+    GetEngine().Store().Set("PlayerCoins", coins);
     return coins;
 }
 
 int32_t Player::SubtractPlayerCoins(const int32_t count) {
     coins = foil::SaturatingSub(GetPlayerCoins(), count);
-    Store().Set("PlayerCoins", coins);
+    GetEngine().Store().Set("PlayerCoins", coins);
     return coins;
 }
 
 int32_t Player::AddPlayerCharms(const int32_t count) {
     charms = foil::SaturatingAdd(GetPlayerCharms(), count);
-    Store().Set("PlayerCharms", charms);
+    GetEngine().Store().Set("PlayerCharms", charms);
     return charms;
 }
 
 int32_t Player::SubtractPlayerCharms(const int32_t count) {
     charms = foil::SaturatingSub(GetPlayerCharms(), count);
-    Store().Set("PlayerCharms", charms);
+    GetEngine().Store().Set("PlayerCharms", charms);
     return charms;
 }
 
@@ -151,7 +146,7 @@ void Player::UpdateCharmCount() {
 }
 
 void Player::ResetPlayer() {
-    foil::KeyValueStore& store = Store();
+    foil::KeyValueStore& store = GetEngine().Store();
     store.Set("PlayerCoins", 250);
     store.Set("PlayerCharms", 5);
     store.Set("PlayerExp", 0);
@@ -159,38 +154,38 @@ void Player::ResetPlayer() {
     // A new player finds the bonus coins full at once.
     store.Set("LastCollectedCoins", 0);
     store.Set("FirstTime", 0);
-    PlayerStats::ResetAllStats();
+    PlayerStats::ResetAllStats(GetEngine().Store());
 }
 
 // Settings.
 
 int32_t Player::GetSettingScratchingSounds() {
-    SettingScratchingSounds = Store().Get("SettingScratchingSounds", 1);
+    SettingScratchingSounds = GetEngine().Store().Get("SettingScratchingSounds", 1);
     return SettingScratchingSounds;
 }
 
 int32_t Player::GetSettingMusic() {
-    SettingMusic = Store().Get("SettingMusic", 1);
+    SettingMusic = GetEngine().Store().Get("SettingMusic", 1);
     return SettingMusic;
 }
 
 int32_t Player::GetSettingScratchNearlyCompleteCards() {
-    SettingScratchNearlyCompleteCards = Store().Get("SettingScratchNearlyCompleteCards", 1);
+    SettingScratchNearlyCompleteCards = GetEngine().Store().Get("SettingScratchNearlyCompleteCards", 1);
     return SettingScratchNearlyCompleteCards;
 }
 
 void Player::SetSettingScratchingSounds(const int32_t setting) {
-    Store().Set("SettingScratchingSounds", setting);
+    GetEngine().Store().Set("SettingScratchingSounds", setting);
     SettingScratchingSounds = setting;
 }
 
 void Player::SetSettingMusic(const int32_t setting) {
-    Store().Set("SettingMusic", setting);
+    GetEngine().Store().Set("SettingMusic", setting);
     SettingMusic = setting;
 }
 
 void Player::SetSettingScratchNearlyCompleteCards(const int32_t setting) {
-    Store().Set("SettingScratchNearlyCompleteCards", setting);
+    GetEngine().Store().Set("SettingScratchNearlyCompleteCards", setting);
     SettingScratchNearlyCompleteCards = setting;
 }
 
@@ -206,7 +201,7 @@ int32_t Player::AddPlayerExp(const int32_t points) {
     // Experience only grows: at the top of its range it stays there rather than wrap to a
     // negative total, which would read as no level at all.
     exp = foil::SaturatingAdd(GetPlayerExp(), points);
-    Store().Set("PlayerExp", exp);
+    GetEngine().Store().Set("PlayerExp", exp);
     // The last level has no next threshold: nothing past it levels up again.
     if (level < TCLevels::MaxLevel && exp >= TCLevels::getMinExp(level + 1)) LevelUp();
     return exp;
@@ -217,7 +212,7 @@ int32_t Player::LevelUp() {
     level = TCLevels::getLevelFromExp(exp);
     if (LevelText) LevelText->text = "Level " + std::to_string(level);
     AddPlayerCoins(TCLevels::getBonusLevelCoins(level));
-    Store().Set("PlayerLevel", level);
+    GetEngine().Store().Set("PlayerLevel", level);
     ClearCommentary();
     ShowLevelUpPopup();
     levelUp = true;

@@ -10,7 +10,6 @@
 
 #include "platform/Assets.h"
 #include "platform/Component.h"
-#include "platform/PerEngine.h"
 #include "platform/Ref.h"
 #include "platform/Routine.h"
 #include "platform/SceneObject.h"
@@ -29,16 +28,13 @@ class TCScratchCardDesign;
 
 class Player : public foil::Component, public RewardsHub, public MenuHub {
 public:
-    // Class-wide for the game, held by each engine: a second engine never sees the first one's.
-    static inline foil::PerEngine<foil::Ref<foil::SceneObject>> ActiveCard;
-    static inline foil::PerEngine<std::vector<foil::Ref<foil::SceneObject>>> ActivePanels;
-    static inline foil::PerEngine<std::vector<foil::Ref<foil::EraseProgress>>> ActiveEraseProgress;
-    static inline foil::PerEngine<foil::Ref<foil::SceneObject>> canvas;
-    static inline foil::PerEngine<foil::Ref<foil::Camera>> mainCamera;
-
-    // Shows a video advertisement. The advertising component installs it when it is created;
-    // without one the cadence only counts.
-    static inline foil::PerEngine<std::function<void()>>& showAdHook = ShowAdHook;
+    // The ticket on screen, its scratch-off surfaces and their erase-progress trackers; the
+    // canvas and the camera, found when the hub is created.
+    foil::Ref<foil::SceneObject> ActiveCard;
+    std::vector<foil::Ref<foil::SceneObject>> ActivePanels;
+    std::vector<foil::Ref<foil::EraseProgress>> ActiveEraseProgress;
+    foil::Ref<foil::SceneObject> canvas;
+    foil::Ref<foil::Camera> mainCamera;
 
     // Profile (cached; the store holds the truth).
     int32_t coins = 0;

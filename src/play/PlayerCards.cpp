@@ -148,8 +148,8 @@ void Player::BuyCard(const std::string& cardResource, const int32_t price) {
     dealPrice = price;
     LoadCard(cardResource, false, 0, 0);
     dealPrice.reset();
-    PlayerStats::IncrementStat("PlayerCardsScratched");
-    PlayerStats::IncrementStat("PlayerCoinsSpent", price);
+    PlayerStats::IncrementStat(GetEngine().Store(), "PlayerCardsScratched");
+    PlayerStats::IncrementStat(GetEngine().Store(), "PlayerCoinsSpent", price);
     SetTopButtonsInteractable(false);
 }
 
@@ -170,8 +170,8 @@ void Player::BuyCard(const std::string& cardResource, const int32_t price, const
     // Generating the ticket reads the flag, so it is set before the load.
     isLucky = true;
     SubtractPlayerCharms(luckyPrice);
-    PlayerStats::IncrementStat("PlayerLuckyCardsScratched");
-    PlayerStats::IncrementStat("PlayerCharmsSpent", luckyPrice);
+    PlayerStats::IncrementStat(GetEngine().Store(), "PlayerLuckyCardsScratched");
+    PlayerStats::IncrementStat(GetEngine().Store(), "PlayerCharmsSpent", luckyPrice);
     UpdateCharmCount();
     UpdateExpBar();
     dealPrice = luckyPrice;

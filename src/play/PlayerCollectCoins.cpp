@@ -21,7 +21,7 @@ int32_t Player::CollectCoins() {
     engine.GetLog().Info("Trying to Collect");
     foil::KeyValueStore& store = engine.Store();
     const int32_t last = store.Get("LastCollectedCoins", 0);
-    const int32_t elapsed = foil::WrapSub(Epoch::Current(), last);
+    const int32_t elapsed = foil::WrapSub(Epoch::Current(GetEngine().Clock()), last);
 
     if (elapsed < Period) {
         Commentary("No Coins to Collect");
@@ -32,11 +32,11 @@ int32_t Player::CollectCoins() {
         int32_t periods = MaxPeriods;
         if (elapsed >= Period * MaxPeriods) {
             // Time beyond the full window is forfeited.
-            store.Set("LastCollectedCoins", Epoch::Current());
+            store.Set("LastCollectedCoins", Epoch::Current(GetEngine().Clock()));
         } else {
             periods = elapsed / Period;
             const int32_t carry = elapsed % Period;
-            store.Set("LastCollectedCoins", foil::WrapSub(Epoch::Current(), carry));
+            store.Set("LastCollectedCoins", foil::WrapSub(Epoch::Current(GetEngine().Clock()), carry));
         }
         const int32_t amount = foil::WrapMul(perPeriod, periods);
         AddPlayerCoins(amount);

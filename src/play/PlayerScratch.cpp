@@ -135,9 +135,9 @@ void Player::CheckCard() {
         SetTopButtonsInteractable(true);
     }
 
-    const int32_t purchases = PlayerStats::GetStat("PlayerCardsScratched");
+    const int32_t purchases = PlayerStats::GetStat(GetEngine().Store(), "PlayerCardsScratched");
     if (purchases > AdGate && cardsSinceAd >= AdInterval) {
-        if (showAdHook) showAdHook();
+        if (const std::function<void()>& show = GetEngine().GetServices().Get<VideoAdvert>().show) show();
         cardsSinceAd = 0;
     }
     cardsSinceAd = foil::WrapAdd(cardsSinceAd, 1);

@@ -9,11 +9,11 @@ void AdManager::OnCreate() {
     engine.GetLog().Debug("**** PLATFORM IS ANDROID");
     foil::AdService& ads = foil::AdService::Of(engine);
     ads.Initialize(ads.ConfiguredGameId(), false);
-    ShowAdHook = [] { AdManager::showAd(); };
+    engine.GetServices().Get<VideoAdvert>().show = [&engine] { AdManager::showAd(engine); };
 }
 
-void AdManager::showAd() {
+void AdManager::showAd(foil::Engine& engine) {
     // No readiness check: an advertisement that cannot be shown leaves play as it is.
-    if (foil::Engine* engine = foil::Engine::CurrentOrNull()) foil::AdService::Of(*engine).Show("video");
+    foil::AdService::Of(engine).Show("video");
 }
 

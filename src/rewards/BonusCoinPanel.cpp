@@ -41,7 +41,7 @@ void BonusCoinPanel::StartCountdown() {
 
 float BonusCoinPanel::Remaining() const {
     const float window = period * static_cast<float>(maxNumberOfPeriods);
-    const int32_t elapsed = foil::WrapSub(Epoch::Current(), bonusCoinsLastCollected);
+    const int32_t elapsed = foil::WrapSub(Epoch::Current(GetEngine().Clock()), bonusCoinsLastCollected);
     return window - static_cast<float>(elapsed);
 }
 
@@ -71,7 +71,7 @@ std::string BonusCoinPanel::BonusText(const float secondsLeft, const int32_t coi
 
 int32_t BonusCoinPanel::CoinsWaiting() const {
     // As the collection counts them: whole periods since the last one, at most the window's.
-    const int32_t elapsed = foil::WrapSub(Epoch::Current(), bonusCoinsLastCollected);
+    const int32_t elapsed = foil::WrapSub(Epoch::Current(GetEngine().Clock()), bonusCoinsLastCollected);
     const auto whole = static_cast<int32_t>(static_cast<float>(elapsed) / period);
     const int32_t periods = elapsed < 0 ? 0 : std::min(whole, maxNumberOfPeriods);
     const int32_t level = TCLevels::getLevelFromExp(GetEngine().Store().Get("PlayerExp", 0));

@@ -23,7 +23,7 @@ void CoinsNotification::OnEnable() {
 
 void CoinsNotification::UpdateVisibility() {
     const int32_t last = GetEngine().Store().Get("LastCollectedCoins", 0);
-    const bool ready = foil::WrapSub(Epoch::Current(), last) >= 3600;
+    const bool ready = foil::WrapSub(Epoch::Current(GetEngine().Clock()), last) >= 3600;
     if (foil::Image* badge = image.get()) badge->enabled = ready;
 }
 

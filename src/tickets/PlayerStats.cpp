@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/Engine.h"
 #include "platform/Math.h"
+#include "platform/Store.h"
 
 namespace {
 
@@ -12,8 +12,6 @@ constexpr std::array<std::string_view, 8> StatisticNames{
     "PlayerCharmsSpent",        "PlayerTotalAmountWon",       "PlayerHighestAmountWon",
     "PlayerCurrentWinningStreak", "PlayerHighestWinningStreak",
 };
-
-foil::KeyValueStore& Store() { return foil::Engine::Current().Store(); }
 
 }  // namespace
 
@@ -26,27 +24,35 @@ std::vector<std::string> PlayerStats::GetNamesOfStatistics() {
     return {StatisticNames.begin(), StatisticNames.end()};
 }
 
-int32_t PlayerStats::GetStat(const std::string_view stat) { return Store().Get(stat, GetStatDefault(stat)); }
+int32_t PlayerStats::GetStat(const foil::KeyValueStore& store, const std::string_view stat) {
+    return store.Get(stat, GetStatDefault(stat));
+}
 
-int32_t PlayerStats::IncrementStat(const std::string_view stat) { return IncrementStat(stat, 1); }
+int32_t PlayerStats::IncrementStat(foil::KeyValueStore& store, const std::string_view stat) {
+    return IncrementStat(store, stat, 1);
+}
 
-int32_t PlayerStats::IncrementStat(const std::string_view stat, const int32_t amount) {
-    const int32_t value = foil::WrapAdd(GetStat(stat), amount);
-    Store().Set(stat, value);
+int32_t PlayerStats::IncrementStat(foil::KeyValueStore& store, const std::string_view stat, const int32_t amount) {
+    const int32_t value = foil::WrapAdd(GetStat(store, stat), amount);
+    store.Set(stat, value);
     return value;
 }
 
-void PlayerStats::SetStat(const std::string_view stat, const int32_t amount) { Store().Set(stat, amount); }
-
-void PlayerStats::ResetStat(const std::string_view stat) { SetStat(stat, GetStatDefault(stat)); }
-
-void PlayerStats::ResetAllStats() {
-    for (const std::string& stat : GetNamesOfStatistics()) ResetStat(stat);
+void PlayerStats::SetStat(foil::KeyValueStore& store, const std::string_view stat, const int32_t amount) {
+    store.Set(stat, amount);
 }
 
-int32_t PlayerStats::SetStatIfHigher(const std::string_view stat, const int32_t amount) {
-    const int32_t stored = GetStat(stat);
+void PlayerStats::ResetStat(foil::KeyValueStore& store, const std::string_view stat) {
+    SetStat(store, stat, GetStatDefault(stat));
+}
+
+void PlayerStats::ResetAllStats(foil::KeyValueStore& store) {
+    for (const std::string& stat : GetNamesOfStatistics()) ResetStat(store, stat);
+}
+
+int32_t PlayerStats::SetStatIfHigher(foil::KeyValueStore& store, const std::string_view stat, const int32_t amount) {
+    const int32_t stored = GetStat(store, stat);
     if (stored >= amount) return stored;
-    SetStat(stat, amount);
+    SetStat(store, stat, amount);
     return amount;
 }

@@ -1,10 +1,15 @@
 #pragma once
-// The player's eight lifetime counters. Every call goes straight to the key/integer store, so a
-// value written anywhere is seen at once by every reader (the statistics panel included).
+// The player's eight lifetime counters. Every call goes straight to the key/integer store it is
+// given, so a value written anywhere is seen at once by every reader (the statistics panel
+// included).
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace foil {
+class KeyValueStore;
+}
 
 class PlayerStats {
 public:
@@ -15,12 +20,12 @@ public:
     // The eight keys, in the order the statistics panel lists them.
     static std::vector<std::string> GetNamesOfStatistics();
 
-    static int32_t GetStat(std::string_view stat);
-    static int32_t IncrementStat(std::string_view stat);
-    static int32_t IncrementStat(std::string_view stat, int32_t amount);
-    static void SetStat(std::string_view stat, int32_t amount);
-    static void ResetStat(std::string_view stat);
-    static void ResetAllStats();
+    static int32_t GetStat(const foil::KeyValueStore& store, std::string_view stat);
+    static int32_t IncrementStat(foil::KeyValueStore& store, std::string_view stat);
+    static int32_t IncrementStat(foil::KeyValueStore& store, std::string_view stat, int32_t amount);
+    static void SetStat(foil::KeyValueStore& store, std::string_view stat, int32_t amount);
+    static void ResetStat(foil::KeyValueStore& store, std::string_view stat);
+    static void ResetAllStats(foil::KeyValueStore& store);
     // Raises the statistic to amount when amount is higher; returns the value it holds after.
-    static int32_t SetStatIfHigher(std::string_view stat, int32_t amount);
+    static int32_t SetStatIfHigher(foil::KeyValueStore& store, std::string_view stat, int32_t amount);
 };

@@ -51,14 +51,15 @@ void TCScratchCardDesign::GenerateTicket() {
 
     // The statistics count the ticket when it is generated, not when it is scratched.
     if (rebuild) return;
+    foil::KeyValueStore& store = GetEngine().Store();
     const int won = foil::WrapAdd(basePrize, bonusPrize);
     if (basePrize > 0 || bonusPrize > 0) {
-        PlayerStats::IncrementStat("PlayerCurrentWinningStreak");
-        PlayerStats::IncrementStat("PlayerTotalAmountWon", won);
-        PlayerStats::SetStatIfHigher("PlayerHighestWinningStreak", PlayerStats::GetStat("PlayerCurrentWinningStreak"));
-        PlayerStats::SetStatIfHigher("PlayerHighestAmountWon", won);
+        PlayerStats::IncrementStat(store, "PlayerCurrentWinningStreak");
+        PlayerStats::IncrementStat(store, "PlayerTotalAmountWon", won);
+        PlayerStats::SetStatIfHigher(store, "PlayerHighestWinningStreak", PlayerStats::GetStat(store, "PlayerCurrentWinningStreak"));
+        PlayerStats::SetStatIfHigher(store, "PlayerHighestAmountWon", won);
     } else {
-        PlayerStats::SetStat("PlayerCurrentWinningStreak", PlayerStats::GetStatDefault("PlayerCurrentWinningStreak"));
+        PlayerStats::SetStat(store, "PlayerCurrentWinningStreak", PlayerStats::GetStatDefault("PlayerCurrentWinningStreak"));
     }
 }
 

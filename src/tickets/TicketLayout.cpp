@@ -19,7 +19,7 @@ foil::SceneObject& ShownObjects::Show(const TCSymbol& record, foil::SceneObject*
     if (!record.Symbol.Valid())
         throw LayoutFault{"the symbol \"" + record.Name + "\" (value " + std::to_string(record.Value) +
                           ") has no template"};
-    foil::SceneObject* object = foil::Engine::Current().GetResources().Instantiate(record.Symbol, container);
+    foil::SceneObject* object = container->GetScene().GetEngine().GetResources().Instantiate(record.Symbol, container);
     if (!object) throw LayoutFault{"the template of the symbol \"" + record.Name + "\" cannot be instantiated"};
     objects.emplace_back(object);
     object->SetAsLastSibling();
@@ -34,7 +34,7 @@ void ShownObjects::TakeBack() {
 }
 
 void ReportLayoutFault(const LayoutFault& fault, const foil::Component& panel, const TCScratchCardDesign* card) {
-    foil::Log& log = foil::Engine::Current().GetLog();
+    foil::Log& log = panel.GetEngine().GetLog();
     if (fault.fixedText) {
         log.Error(fault.reason);
         return;

@@ -370,7 +370,7 @@ const std::string& TicketReader::LookOf(const foil::Template& tmpl) {
     const void* const key = tmpl.node.get();
     if (const auto it = templateLooks.find(key); it != templateLooks.end()) return it->second;
     std::string look = "(no template)";
-    if (const std::shared_ptr<SceneObject> built = foil::Engine::Current().GetResources().Build(tmpl)) look = Look(*built);
+    if (const std::shared_ptr<SceneObject> built = resources.Build(tmpl)) look = Look(*built);
     return templateLooks.emplace(key, std::move(look)).first->second;
 }
 

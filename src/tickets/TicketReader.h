@@ -16,6 +16,7 @@
 #include "platform/Assets.h"
 
 namespace foil {
+class Resources;
 class SceneObject;
 }
 
@@ -47,11 +48,15 @@ struct TicketReading {
 
 class TicketReader {
 public:
+    // Symbol templates are built with resources to see how they look.
+    explicit TicketReader(foil::Resources& resources) : resources(resources) {}
+
     TicketReading Read(const foil::SceneObject& ticket);
 
     // How a template looks once shown; built once per template.
     const std::string& LookOf(const foil::Template& tmpl);
 
 private:
+    foil::Resources& resources;
     std::map<const void*, std::string> templateLooks;
 };

@@ -9,7 +9,7 @@ void LuckyTicketMark::OnFirstActive() {
 }
 
 void LuckyTicketMark::OnFrame() {
-    foil::SceneObject* card = Player::ActiveCard.get();
+    foil::SceneObject* card = player ? player->ActiveCard.get() : nullptr;
     const bool shown = player && player->IsLucky() && card && !card->IsDestroyed();
     foil::SceneObject* const markObject = mark.get();
     if (!markObject) return;

@@ -1,5 +1,6 @@
 #include "ui/StatisticsPanel.h"
 
+#include "platform/Engine.h"
 #include "platform/Ui.h"
 #include "tickets/PlayerStats.h"
 
@@ -11,7 +12,7 @@ void StatisticsPanel::OnFirstActive() {
         foil::SceneObject* const value = row ? row->Find("StatValue") : nullptr;
         foil::Text* const text = value ? value->GetComponent<foil::Text>() : nullptr;
         if (!text) continue;  // a template may leave a statistic out
-        text->text = std::to_string(PlayerStats::GetStat(key));
+        text->text = std::to_string(PlayerStats::GetStat(GetEngine().Store(), key));
     }
 }
 

@@ -57,17 +57,17 @@ void PlaySession::PointerUp() { driver->Lift(); }
 
 std::vector<float> PlaySession::Progress() const {
     std::vector<float> out;
-    for (const auto& tracker : Player::ActiveEraseProgress) out.push_back(tracker ? tracker->GetProgress() : -1.0f);
+    for (const auto& tracker : player->ActiveEraseProgress) out.push_back(tracker ? tracker->GetProgress() : -1.0f);
     return out;
 }
 
 float PlaySession::ScratchTo(const int surface, const float fraction) {
-    const auto& trackers = Player::ActiveEraseProgress;
+    const auto& trackers = player->ActiveEraseProgress;
     if (surface < 0 || surface >= static_cast<int>(trackers.size()) || !trackers[surface]) return -1;
     const Ref<EraseProgress> tracker = trackers[surface];
     if (driver->FingerDown()) driver->Lift();
     // A ticket that has just been loaded slides in: strokes start once it rests.
-    while (Player::ActiveCard && Tween::Count(*Player::ActiveCard) > 0) Frames(1);
+    while (player->ActiveCard && Tween::Count(*player->ActiveCard) > 0) Frames(1);
     ScratchSurface* scratch = tracker ? tracker->Surface() : nullptr;
     if (!scratch || !scratch->surfaceImage) return -1;
     driver->Stroke(*scratch, fraction, false);
@@ -75,7 +75,7 @@ float PlaySession::ScratchTo(const int surface, const float fraction) {
 }
 
 void PlaySession::ScratchAll(const float fraction) {
-    for (int i = 0; i < static_cast<int>(Player::ActiveEraseProgress.size()); ++i) ScratchTo(i, fraction);
+    for (int i = 0; i < static_cast<int>(player->ActiveEraseProgress.size()); ++i) ScratchTo(i, fraction);
     PointerUp();
 }
 

@@ -9,6 +9,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include "platform/Engine.h"
 #include "platform/FileWrite.h"
 #include "platform/Render.h"
 #include "platform/Scene.h"
@@ -192,6 +193,7 @@ SceneRenderer::~SceneRenderer() = default;
 void SceneRenderer::Draw(Scene& scene, SDL_Renderer* renderer, const int width, const int height) {
     if (!renderer) return;
     InitialiseMediaLibraries();
+    cache->SetLog(&scene.GetEngine().GetLog());
     painter->Begin(renderer, height);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);

@@ -14,7 +14,7 @@
 #include <sys/stat.h>
 
 #include "platform/ContentLimits.h"
-#include "platform/Engine.h"
+#include "platform/Log.h"
 #include "platform/Painter.h"
 
 namespace foil {
@@ -185,7 +185,8 @@ void TextureCache::End() {
 
 void TextureCache::LogOnce(const std::string& what) {
     if (!failed.insert(what).second) return;
-    if (Engine* engine = Engine::CurrentOrNull()) engine->GetLog().Error(what);
+    if (log) log->Error(what);
+    else Log::ToStandardError({LogLevel::Error, what});
 }
 
 SDL_Texture* TextureCache::Lookup(const Key& key) {

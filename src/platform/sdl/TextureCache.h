@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/Log.h"
 #include "platform/Math.h"
 #include "platform/sdl/PictureCache.h"
 
@@ -37,6 +38,8 @@ public:
 
     // Starts a frame on a renderer; textures of another renderer are dropped.
     void Begin(SDL_Renderer* renderer);
+    // Where a picture or font that cannot be made is reported once (standard error without one).
+    void SetLog(Log* target) { log = target; }
     // Between these, without a renderer, pictures, rounded rectangles and lines of text are made
     // as far as they can be without one (pixels read, rasterised or set) and kept for the next
     // frame that has a renderer: a start makes its first screen's pixels before its window opens,
@@ -101,6 +104,7 @@ private:
     bool SvgContent(const std::string& file, uint64_t& key, std::string& text, std::string& reason);
 
     SDL_Renderer* renderer = nullptr;
+    Log* log = nullptr;
     uint64_t frame = 0;
     bool preparing = false;
     bool preparedWaiting = false;  // prepared surfaces not yet offered to a frame with a renderer

@@ -410,7 +410,8 @@ bool GlPainter::OutOfTime() {
 
 void GlPainter::LogOnce(const std::string& what) {
     if (!failed.insert(what).second) return;
-    if (Engine* engine = Engine::CurrentOrNull()) engine->GetLog().Error(what);
+    if (log) log->Error(what);
+    else Log::ToStandardError({LogLevel::Error, what});
 }
 
 // ---------------------------------------------------------------------------------------------

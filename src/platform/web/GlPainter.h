@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/Log.h"
 #include "platform/Painter.h"
 
 namespace foil {
@@ -21,6 +22,8 @@ public:
     GlPainter(const GlPainter&) = delete;
     GlPainter& operator=(const GlPainter&) = delete;
 
+    // Where a picture or font that cannot be made is reported once (standard error without one).
+    void SetLog(Log* target) { log = target; }
     // Reads the pictures' sizes (NativeSize) from "pictures.json"; a step of its own at start.
     void ReadPictureSizes();
     // Every picture that "pictures.json" names, by its path below the assets folder.
@@ -88,6 +91,7 @@ private:
     bool OutOfTime();
 
     std::string assetsDir;
+    Log* log = nullptr;
     bool mipmaps;
     unsigned program = 0, buffer = 0, indexBuffer = 0, vertexShader = 0, fragmentShader = 0;
     bool linkChecked = false;

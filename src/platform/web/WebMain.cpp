@@ -383,6 +383,7 @@ void StartPainter(void*) {
     WebGame& game = Game();
     FitCanvas(game);
     game.painter = std::make_unique<GlPainter>(AssetsDir, FontsDir, game.mipmaps);
+    game.painter->SetLog(&game.engine->GetLog());
     if (auto audio = MakeWebAudioOutput(AssetsDir)) game.engine->GetServices().Install<AudioOutput>(std::move(audio));
     else game.engine->GetLog().Info("No audio device: the game plays without sound.");
     foil_next_task(StartPictureSizes);
