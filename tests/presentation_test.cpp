@@ -263,7 +263,7 @@ TEST_F(PresentationScene, PreviewShowsTheTicketAndItsTwoPrices) {
     }
 }
 
-// Counts are grouped in one place; a label that asks for it shows its whole number grouped and
+// Counts are grouped in one place; a label that asks for it shows every count in it grouped and
 // keeps the text as written, since counters read their text back.
 TEST(Counts, ThousandsAreGroupedAndOtherTextsLeftAsWritten) {
     EXPECT_EQ(foil::GroupDigits(int64_t{-1234567}), "-1,234,567");
@@ -272,7 +272,10 @@ TEST(Counts, ThousandsAreGroupedAndOtherTextsLeftAsWritten) {
     struct Case { const char* text; const char* shown; };
     for (const Case c : {Case{"1000440", "1,000,440"}, Case{"1000", "1,000"}, Case{"-25000", "-25,000"},
                          Case{"0", "0"}, Case{"", ""}, Case{"-", "-"}, Case{"12a4", "12a4"}, Case{"0123", "0123"},
-                         Case{"Level 10000", "Level 10000"}, Case{"1,000", "1,000"}}) {
+                         Case{"1,000", "1,000"}, Case{"You won 29984 coins!", "You won 29,984 coins!"},
+                         Case{"Won $12000", "Won $12,000"}, Case{"1 in 3.2 wins 1500.75", "1 in 3.2 wins 1500.75"},
+                         Case{"#12345  at 10:30", "#12345  at 10:30"}, Case{"x2000 and 2000x", "x2000 and 2000x"},
+                         Case{"-25000 and 007 and 1000", "-25,000 and 007 and 1,000"}}) {
         foil::Text label;
         label.text = c.text;
         EXPECT_EQ(label.Shown(), c.text) << c.text;  // off by default

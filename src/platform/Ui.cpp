@@ -136,7 +136,7 @@ void Text::Describe(Fields& f) {
     f.Field("shrinkToFit", shrinkToFit);
 }
 
-std::string Text::Shown() const { return groupDigits ? GroupDigits(text) : text; }
+std::string Text::Shown() const { return groupDigits ? GroupNumbers(text) : text; }
 
 std::string GroupDigits(const int64_t value) {
     // The magnitude as unsigned, so that the most negative value has one too.
@@ -161,6 +161,29 @@ std::string GroupDigits(const std::string_view text) {
     // Leading zeros are kept as written: "007" is a code, not a count.
     if (digits.size() > 1 && digits.front() == '0') return std::string(text);
     return GroupDigits(start ? -value : value);
+}
+
+std::string GroupNumbers(const std::string_view text) {
+    const auto isDigit = [](const char c) { return c >= '0' && c <= '9'; };
+    const auto isLetter = [](const char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
+    // Around a count: anything but a letter, or what makes digits a decimal, a time or a code.
+    const auto joins = [&](const char c) { return isLetter(c) || c == '.' || c == ',' || c == ':' || c == '#' || c == '/'; };
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (!isDigit(text[i])) {
+            out += text[i++];
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && isDigit(text[end])) ++end;
+        const std::string_view run = text.substr(i, end - i);
+        const bool alone = (i == 0 || !joins(text[i - 1])) && (end == text.size() || !joins(text[end]));
+        if (alone && run.size() > 3 && run.size() <= 18 && run.front() != '0') out += GroupDigits(run);
+        else out += run;
+        i = end;
+    }
+    return out;
 }
 
 void Image::Describe(Fields& f) {

@@ -65,8 +65,9 @@ public:
     bool bold = false;
     bool wrap = true;
     bool raycastTarget = false;
-    // Drawn with its thousands grouped when the text is a whole number ("1000440" shows as
-    // "1,000,440"); the text itself stays as written, for code that reads it back.
+    // Drawn with the thousands of every count in it grouped ("1000440" shows as "1,000,440",
+    // "You won 29984 coins!" as "You won 29,984 coins!"); the text itself stays as written, for
+    // code that reads it back.
     bool groupDigits = false;
     // A text that does not wrap is drawn smaller when its line is wider than its rectangle.
     bool shrinkToFit = false;
@@ -79,6 +80,9 @@ std::string GroupDigits(int64_t value);
 // The text with its thousands grouped when it is a whole number (an optional '-' and digits
 // only), else the text unchanged.
 std::string GroupDigits(std::string_view text);
+// The text with every count in it grouped: a run of digits that stands alone as a word (not
+// part of a decimal, a time, a code such as "#1234" or "007", or a word such as "x2000").
+std::string GroupNumbers(std::string_view text);
 
 enum class FillMethod { Horizontal, Vertical, Radial };
 
