@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "rewards/EnvelopeTypes.h"
 #include "rewards/RedEnvelope.h"
 #include "support/TestSupport.h"
+#include "tickets/Odds.h"
 #include "tickets/TCBonusPanel.h"
 #include "ui/CloseButton.h"
 #include "ui/LevelUpPopup.h"
@@ -472,4 +474,47 @@ TEST(ShippedBack, ClosesTheTopMostPopupOrPanelFirst) {
     EXPECT_FALSE(PressBack(scene)) << "nothing to close on the card list";
     EXPECT_TRUE(shown("Cards"));
     EXPECT_EQ(Errors(game.GetEngine().GetLog()), std::vector<std::string>{});
+}
+
+// The preview's odds line opens the design's rules and prize table: each prize of the design with
+// its exact odds for both kinds, and Back closes the table before the preview.
+TEST(ShippedPreview, TheOddsLineOpensThePrizeTable) {
+    ShippedGame game;
+    game.Frames(90);
+    EXPECT_EQ(game.Tap("bootycove"), "bootycove");
+    game.Frames(30);
+    EXPECT_EQ(game.Tap("PreviewCardOdds"), "PreviewCardOdds");
+    game.Frames(2);
+    ASSERT_NE(game.Find("PrizeTable"), nullptr);
+    const auto lines = [&](const char* name) {
+        std::vector<std::string> out;
+        std::string text = game.Find(std::string("Canvas/PreviewCardPopup/PrizeTable/") + name)->GetComponent<Text>()->text;
+        for (size_t at; (at = text.find('\n')) != std::string::npos; text.erase(0, at + 1)) out.push_back(text.substr(0, at));
+        return out;
+    };
+    const std::vector<std::string> what = lines("PrizeTableWhat"), normal = lines("PrizeTableNormal"), lucky = lines("PrizeTableLucky");
+    ASSERT_EQ(what.size(), normal.size());
+    ASSERT_EQ(what.size(), lucky.size());
+    const std::optional<DesignOdds> odds = ComputeOdds(game.GetEngine().GetResources(), "Cards/bootycove");
+    ASSERT_TRUE(odds);
+    for (size_t i = 0; i < odds->normal.tiers.size(); ++i) {
+        const Outcome& tier = odds->normal.tiers[i];
+        const auto row = std::find(what.begin(), what.end(), GroupDigits(tier.value) + " coins");
+        ASSERT_NE(row, what.end()) << tier.value;
+        const size_t at = static_cast<size_t>(row - what.begin());
+        EXPECT_EQ(normal[at], OneIn(tier.chance)) << tier.value;
+        EXPECT_EQ(lucky[at], OneIn(odds->lucky.tiers[i].chance)) << tier.value;
+    }
+    const auto wins = std::find(what.begin(), what.end(), "Wins anything");
+    ASSERT_NE(wins, what.end());
+    EXPECT_EQ(normal[static_cast<size_t>(wins - what.begin())], OneIn(odds->normal.hitRate));
+    EXPECT_EQ(game.Find("Canvas/PreviewCardPopup/PrizeTable/PrizeTableTop")->GetComponent<Text>()->text, "Top prize 1,000 coins");
+
+    EXPECT_TRUE(PressBack(game.GetScene()));
+    game.Frames(1);
+    EXPECT_EQ(game.Find("PrizeTable"), nullptr);
+    EXPECT_NE(game.Find("PreviewCardPopup"), nullptr) << "Back closes the table first";
+    EXPECT_TRUE(PressBack(game.GetScene()));
+    game.Frames(1);
+    EXPECT_EQ(game.Find("PreviewCardPopup"), nullptr);
 }

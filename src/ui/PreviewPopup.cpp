@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/CodeUi.h"
 #include "platform/Engine.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
@@ -13,6 +14,7 @@
 #include "play/PurchasableTicket.h"
 #include "tickets/DesignResource.h"
 #include "tickets/Odds.h"
+#include "ui/PrizeTable.h"
 
 using namespace foil;
 
@@ -63,11 +65,99 @@ void PreviewPopup::OnCreate() {
         log.Info("Some components of the popup preview not found.");
 }
 
+void PreviewPopup::OnFirstActive() {
+    Text* odds = OddsText.get();
+    if (!odds) return;
+    // The odds line is a pill that opens the table.
+    SceneObject& line = odds->Object();
+    if (!line.GetComponent<Image>()) {
+        Image& pill = line.AddComponent<Image>();
+        pill.color = {1, 1, 1, 0.12f};
+        pill.cornerRadius = 22;
+    }
+    Button& button = line.GetComponent<Button>() ? *line.GetComponent<Button>() : line.AddComponent<Button>();
+    const Ref<PreviewPopup> popup = this;
+    button.AddClickAction([popup] {
+        if (PreviewPopup* p = popup.get()) p->ShowPrizeTable();
+    });
+}
+
+SceneObject& PreviewPopup::PrizeTableView() {
+    SceneObject& self = Object();
+    if (SceneObject* view = self.Find("PrizeTable")) return *view;
+    namespace ui = codeui;
+    SceneObject& view = self.CreateChild("PrizeTable");
+    ui::Stretch(view);
+    view.Rect().sizeDelta = {-24, -24};
+    ui::Fill(view, {0.09f, 0.05f, 0.2f, 1}, 30);  // takes the presses meant for the preview
+    const Color gold{1, 0.88f, 0.4f, 1}, white{1, 1, 1, 1};
+    const auto place = [](Text& text, const Vec2 at, const Vec2 size, const TextAlign align) {
+        ui::Place(text.Object(), at, size);
+        text.alignment = align;
+        text.groupDigits = true;
+    };
+    Text& title = ui::Label(view, "PrizeTableTitle", "", 44, gold);
+    title.bold = true;
+    place(title, {0, 505}, {880, 70}, TextAlign::MiddleCenter);
+    place(ui::Label(view, "PrizeTableRules", "", 28, white), {0, 405}, {880, 120}, TextAlign::MiddleCenter);
+    place(ui::Label(view, "PrizeTableWhat", "", 32, white), {-185, -20}, {520, 700}, TextAlign::UpperLeft);
+    place(ui::Label(view, "PrizeTableNormal", "", 32, white), {160, -20}, {190, 700}, TextAlign::UpperRight);
+    place(ui::Label(view, "PrizeTableLucky", "", 32, {0.5f, 1, 0.9f, 1}), {360, -20}, {190, 700}, TextAlign::UpperRight);
+    Text& top = ui::Label(view, "PrizeTableTop", "", 36, gold);
+    top.bold = true;
+    place(top, {0, -400}, {880, 60}, TextAlign::MiddleCenter);
+    Button& back = ui::RaisedButton(view, "PrizeTableBack", "BACK", {0, -495}, {320, 100}, {0.26f, 0.78f, 0.32f, 1},
+                                    {0.1f, 0.45f, 0.17f, 1}, 44);
+    back.back = true;
+    const Ref<PreviewPopup> popup = this;
+    back.AddClickAction([popup] {
+        if (PreviewPopup* p = popup.get()) p->HidePrizeTable();
+    });
+    view.SetActive(false);
+    return view;
+}
+
+void PreviewPopup::ShowPrizeTable() {
+    SceneObject& view = PrizeTableView();
+    const std::optional<DesignOdds> odds = ComputeOdds(GetEngine().GetResources(), cardResource);
+    const auto set = [&view](const char* name, const std::string& text) {
+        if (SceneObject* o = view.Find(name))
+            if (Text* t = o->GetComponent<Text>()) t->text = text;
+    };
+    set("PrizeTableTitle", cardName + " \u00b7 PRIZES AND ODDS");
+    set("PrizeTableRules", cardDescription);
+    std::string what, normal, lucky;
+    if (odds) {
+        const PrizeTable table = MakePrizeTable(*odds);
+        for (const auto& row : table.rows) {
+            what += row[0] + "\n";
+            normal += row[1] + "\n";
+            lucky += row[2] + "\n";
+        }
+        set("PrizeTableTop", table.topPrize);
+    } else {
+        what = "The odds of this ticket cannot be worked out.";
+        set("PrizeTableTop", "");
+    }
+    set("PrizeTableWhat", what);
+    set("PrizeTableNormal", normal);
+    set("PrizeTableLucky", lucky);
+    view.SetAsLastSibling();
+    view.SetActive(true);
+}
+
+void PreviewPopup::HidePrizeTable() {
+    if (SceneObject* view = Object().Find("PrizeTable")) view->SetActive(false);
+}
+
 void PreviewPopup::ShowCardPreview(PurchasableTicket* card) {
     if (!card) return;
     SceneObject& self = Object();
     self.SetActive(true);
     self.SetAsLastSibling();
+    HidePrizeTable();
+    cardName = card->Name;
+    cardDescription = card->Description;
     if (Text* t = TitleText.get()) t->text = card->Name;
     if (Text* t = DescriptionText.get()) t->text = card->Description;
     if (Text* t = NormalTicketBuyButtonPriceText.get()) t->text = std::to_string(card->Price);

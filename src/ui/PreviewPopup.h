@@ -40,10 +40,21 @@ public:
 
     // Finds the children and the Player; logs what is missing.
     void OnCreate() override;
+    // The published odds line opens the design's rules and prize table over the preview.
+    void OnFirstActive() override;
 
     void ShowCardPreview(PurchasableTicket* card) override;
     void BuyNormalCard();
     void BuyLuckyCard();
     // "Wins 1 in 3.2 · returns 88 %" for a design's resource path; empty when it cannot load.
     static std::string PublishedOdds(foil::Resources& resources, const std::string& cardResource);
+    // Shows the previewed design's rules and prize table ("PrizeTable") over the preview, and
+    // hides it again; Back hides it before it closes the preview.
+    void ShowPrizeTable();
+    void HidePrizeTable();
+
+private:
+    foil::SceneObject& PrizeTableView();
+    std::string cardName;
+    std::string cardDescription;
 };
