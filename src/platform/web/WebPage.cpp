@@ -1,7 +1,6 @@
 #ifdef __EMSCRIPTEN__
-// The browser front end: the game on a page's canvas. WebGL draws it, the first finger (or the
-// primary mouse button) plays it, the browser's animation frames pace it, and the page's local
-// storage keeps the progress.
+#include "platform/web/WebPage.h"
+
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -11,22 +10,12 @@
 #include <memory>
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/Engine.h"
-#include "platform/PlatformComponents.h"
-#include "platform/Registry.h"
 #include "platform/Render.h"
 #include "platform/Resources.h"
-#include "platform/ScratchSurface.h"
-#include "platform/Ui.h"
 #include "platform/web/GlPainter.h"
 #include "platform/web/WebAudio.h"
 #include "platform/web/WebStore.h"
-#include "play/PlayComponents.h"
-#include "rewards/RewardsComponents.h"
-#include "tickets/TicketsComponents.h"
-#include "ui/UiComponents.h"
 
 namespace foil {
 
@@ -247,20 +236,6 @@ void Frame() {
     }
 }
 
-nlohmann::json CssRect(const WebGame& game, const SceneObject& object) {
-    Scene& scene = game.engine->GetScene();
-    const Rect r = ScreenBounds(object, MainCamera(scene));
-    const Screen& screen = game.engine->GetScreen();
-    const double sx = game.cssWidth / static_cast<double>(screen.width);
-    const double sy = game.cssHeight / static_cast<double>(screen.height);
-    return {r.x * sx, (static_cast<double>(screen.height) - r.y - r.h) * sy, r.w * sx, r.h * sy};
-}
-
-std::string& Reply() {
-    static std::string text;
-    return text;
-}
-
 }  // namespace
 
 }  // namespace foil
@@ -290,60 +265,6 @@ EMSCRIPTEN_KEEPALIVE void foil_redraw(const int whole) {
     if (!game.held) return;
     if (whole > 0) game.painter->ForgetLastFrame();
     DrawFrame(game);
-}
-
-// What the page may ask of the game, for tools and the browser test: plain JSON texts. Rects are
-// in CSS pixels of the canvas, origin at its upper left.
-
-// An object by name (active ones, scene-wide) or by path from a root ("Canvas/TopBar").
-EMSCRIPTEN_KEEPALIVE const char* foil_find(const char* nameOrPath) {
-    using namespace foil;
-    WebGame& game = Game();
-    nlohmann::json reply = {{"found", false}};
-    if (game.engine && nameOrPath) {
-        Scene& scene = game.engine->GetScene();
-        const std::string key(nameOrPath);
-        SceneObject* object = key.find('/') != std::string::npos ? scene.FindPath(key) : scene.Find(key);
-        if (object) {
-            reply = {{"found", true}, {"active", object->ActiveInHierarchy()}, {"rect", CssRect(game, *object)}};
-            nlohmann::json texts = nlohmann::json::array();
-            if (object->ActiveInHierarchy())
-                for (const Text* text : object->GetComponentsInChildren<Text>()) texts.push_back(text->text);
-            reply["texts"] = texts;
-            if (const Button* button = object->GetComponent<Button>()) reply["interactable"] = button->interactable;
-        }
-    }
-    Reply() = reply.dump();
-    return Reply().c_str();
-}
-
-// The scratch-off surfaces on screen: the rect each covers and its erased fraction.
-EMSCRIPTEN_KEEPALIVE const char* foil_surfaces() {
-    using namespace foil;
-    WebGame& game = Game();
-    nlohmann::json list = nlohmann::json::array();
-    if (game.engine)
-        for (const auto& root : game.engine->GetScene().Roots()) {
-            if (!root->ActiveInHierarchy()) continue;
-            for (const ScratchSurface* surface : root->GetComponentsInChildren<ScratchSurface>()) {
-                const SceneObject* covered = surface->surfaceImage.get();
-                if (!covered || !surface->Object().ActiveInHierarchy()) continue;
-                list.push_back({{"rect", CssRect(game, *covered)}, {"progress", surface->ErasedFraction()}});
-            }
-        }
-    Reply() = list.dump();
-    return Reply().c_str();
-}
-
-// A value of the key/integer store; null when it holds none.
-EMSCRIPTEN_KEEPALIVE const char* foil_store_get(const char* key) {
-    using namespace foil;
-    WebGame& game = Game();
-    nlohmann::json reply = nullptr;
-    if (game.engine && key)
-        if (const auto value = game.engine->Store().Find(key)) reply = *value;
-    Reply() = reply.dump();
-    return Reply().c_str();
 }
 
 }  // extern "C"
@@ -490,8 +411,19 @@ void PrepareFirstFrame(void*) {
 }  // namespace
 }  // namespace foil
 
-int main() {
-    using namespace foil;
+namespace foil {
+
+Engine* PageEngine() { return Game().engine.get(); }
+
+Vec2 CssPixelsPerScreenPixel() {
+    const WebGame& game = Game();
+    if (!game.engine) return {1, 1};
+    const Screen& screen = game.engine->GetScreen();
+    return {static_cast<float>(game.cssWidth / static_cast<double>(screen.width)),
+            static_cast<float>(game.cssHeight / static_cast<double>(screen.height))};
+}
+
+bool StartOnPage() {
     WebGame& game = Game();
     game.mainAt = emscripten_get_now();
     const StepClock clock("engine");
@@ -513,16 +445,9 @@ int main() {
     }
     if (game.context <= 0) {
         foil_fail("This browser cannot draw the game: WebGL is not available.");
-        return 1;
+        return false;
     }
     emscripten_webgl_make_context_current(game.context);
-
-    Registry& registry = Registry::Get();
-    RegisterPlatformComponents(registry);
-    RegisterTicketsComponents(registry);
-    RegisterPlayComponents(registry);
-    RegisterUiComponents(registry);
-    RegisterRewardsComponents(registry);
 
     EngineConfig config;
     config.assetsDir = AssetsDir;
@@ -534,6 +459,8 @@ int main() {
     });
     game.engineAt = emscripten_get_now();
     foil_next_task(StartPainter);
-    return 0;
+    return true;
 }
+
+}  // namespace foil
 #endif
