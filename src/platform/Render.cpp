@@ -8,7 +8,6 @@
 
 #include "platform/CameraView.h"
 #include "platform/Engine.h"
-#include "platform/ScratchSurface.h"
 #include "platform/Ui.h"
 
 namespace foil {
@@ -71,8 +70,8 @@ struct DrawState {
     RenderContext& context;
     std::string assetsDir;
     float textPixelsPerUnit = 0;  // the canvas scale; 0 without a canvas
-    // Scratch covers drawn right after the subtree that holds what they cover (see DrawScene).
-    std::unordered_map<const SceneObject*, std::vector<Drawable*>> coversAfter;
+    // Drawables drawn right after another object's subtree instead of in their own place.
+    std::unordered_map<const SceneObject*, std::vector<Drawable*>> drawnAfter;
     std::unordered_set<const Drawable*> moved;
     Color tint{1, 1, 1, 1};  // of the buttons that cannot act around what is drawn
 };
@@ -233,20 +232,19 @@ void DrawTree(DrawState& state, SceneObject& object) {
     // Children after their parent, later ones in front; a drawable may change the child list.
     const auto children = object.Children();
     for (const auto& child : children) DrawTree(state, *child);
-    if (const auto it = state.coversAfter.find(&object); it != state.coversAfter.end())
-        for (Drawable* cover : it->second) cover->Draw(state.context);
+    if (const auto it = state.drawnAfter.find(&object); it != state.drawnAfter.end())
+        for (Drawable* moved : it->second) moved->Draw(state.context);
     state.tint = outer;
 }
 
-// A scratch cover lies on what it covers: it is drawn right after the subtree (among the
-// siblings of its own container) that holds the covered object, so a ticket laid in front of
-// everything keeps its covers on top of it, and what is in front of the ticket stays in front.
-void PlaceCovers(Scene& scene, DrawState& state) {
-    for (ScratchSurface* surface : scene.FindAll<ScratchSurface>()) {
-        const SceneObject* anchor = surface->CoverAnchor();
-        if (!anchor) continue;
-        state.coversAfter[anchor].push_back(surface);
-        state.moved.insert(surface);
+// A drawable that names another place in the order (a scratch cover names the ticket it lies on)
+// is drawn right after that object's subtree, and not where it stands.
+void PlaceMovedDrawables(Scene& scene, DrawState& state) {
+    for (Drawable* drawable : scene.FindAll<Drawable>()) {
+        const SceneObject* after = drawable->DrawnAfter();
+        if (!after) continue;
+        state.drawnAfter[after].push_back(drawable);
+        state.moved.insert(drawable);
     }
 }
 
@@ -259,7 +257,7 @@ void DrawScene(Scene& scene, Painter& painter, const int width, const int height
     RenderContext context(painter, MainCamera(scene), width, height);
     DrawState state{context, scene.GetEngine().GetResources().AssetsDir(), 0, {}, {}};
     if (const Canvas* canvas = MainCanvas(scene)) state.textPixelsPerUnit = context.PixelsPerCanvasUnit(canvas->Object());
-    PlaceCovers(scene, state);
+    PlaceMovedDrawables(scene, state);
     const auto roots = scene.Roots();
     for (const auto& root : roots) DrawTree(state, *root);
 }

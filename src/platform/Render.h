@@ -45,6 +45,10 @@ class Drawable {
 public:
     virtual ~Drawable() = default;
     virtual void Draw(RenderContext& context) = 0;
+    // Where it is drawn in the order: null in its own place in the tree, else right after the
+    // subtree of that object (so that what lies on another object stays on it, wherever the two
+    // stand in the tree).
+    virtual const SceneObject* DrawnAfter() const { return nullptr; }
 };
 
 // Draws every active object of a scene through a painter, parents before their children and

@@ -68,6 +68,7 @@ public:
     // siblings of the surface's container, so the cover lies on the ticket and under whatever is
     // in front of it. Null when the surface is drawn where it stands in the tree.
     const SceneObject* CoverAnchor() const;
+    const SceneObject* DrawnAfter() const override { return CoverAnchor(); }
 
     // The mask: gridWidth x gridHeight cells, row 0 at the bottom of the rectangle, 1 = erased.
     bool Initialised() const { return initialised; }
