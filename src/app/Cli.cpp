@@ -54,6 +54,17 @@ const CLI::Validator Seed(
     },
     "0..18446744073709551615");
 
+// A count of words or draws: a decimal number from 0 to 2^64 - 1.
+const CLI::Validator WordCount(
+    [](std::string& text) -> std::string {
+        uint64_t value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size())
+            return "\"" + text + "\" is not a count: a whole number from 0 to 18446744073709551615";
+        return "";
+    },
+    "N");
+
 // NaN and infinities pass every range comparison, so they are refused by name.
 const CLI::Validator Finite(
     [](std::string& text) -> std::string {
@@ -74,7 +85,7 @@ void AddGameOptions(CLI::App& command, GameOptions& options, uint64_t& seed) {
     command.add_option("--store", options.storePath, "the save file (\":memory:\" keeps nothing)")
         ->default_str(DefaultStorePath())
         ->check(SavePath);
-    command.add_option("--seed", seed, "seed of the random generator (default: from the time)")->check(Seed);
+    command.add_option("--seed", seed, "seed of the random generator (default: from the system's entropy)")->check(Seed);
     command.add_option("--safe-area", options.safeArea, "lower edge of the screen's safe area, in pixels")
         ->check(Finite)
         ->check(CLI::Range(0.0f, 100000.0f));
@@ -172,6 +183,20 @@ int RunCommandLine(const int argc, const char* const* argv) {
     replayCommand->add_option("--assets", replay.assetsDir, "assets folder to take the designs from (default: the game's)");
     replayCommand->footer(ReplayHelp);
 
+    RngOptions rng;
+    uint64_t rngSeed = 0, rngRaw = 0;
+    CLI::App* const rngCommand = app.add_subcommand("rng", "the random generator's output, raw or as the game scales it");
+    CLI::Option* const rawOption =
+        rngCommand->add_option("--raw", rngRaw, "writes N 32-bit words, little-endian, on standard output")->check(WordCount);
+    CLI::Option* const scaledOption =
+        rngCommand->add_option("--scaled", "writes draws as the game scales them, one a line: range:SPAN, "
+                                           "range:LOW:HIGH, value, float:LOW:HIGH or shuffle:K")
+            ->check(CLI::Validator([&rng](std::string& text) { return ParseRngForm(text, rng.form); }, "FORM"))
+            ->excludes(rawOption);
+    rngCommand->add_option("--count", rng.count, "draws to write with --scaled (default 1)")->check(WordCount)->needs(scaledOption);
+    rngCommand->add_option("--seed", rngSeed, "seed, as the game's --seed (default: the system's entropy, as play)")->check(Seed);
+    rngCommand->footer(RngHelp);
+
     // "foil" alone or "foil --store x" plays: the subcommand is put in front of the options.
     std::vector<std::string> args;
     for (int i = argc - 1; i >= 1; --i) args.emplace_back(argv[i]);
@@ -192,6 +217,15 @@ int RunCommandLine(const int argc, const char* const* argv) {
     if (replayOption->count()) sim.replay = replaySeed;
     if (!verify.empty()) sim.verify = verify == "all" ? -1 : *ParseCount(verify);
 
+    if (*rngCommand) {
+        if (!rawOption->count() && !scaledOption->count()) {
+            std::cerr << "foil rng: say what to write: --raw N or --scaled FORM (foil rng --help)\n";
+            return 2;
+        }
+        if (rngCommand->count("--seed")) rng.seed = rngSeed;
+        if (rawOption->count()) rng.raw = rngRaw;
+        return RunRng(rng);
+    }
     if (*driveCommand) return FindGameAssets(drive.assetsDir) ? RunDrive(drive) : 2;
     if (*simCommand) return FindGameAssets(sim.assetsDir) ? RunSim(sim) : 2;
     if (*oddsCommand) return FindGameAssets(odds.assetsDir) ? RunOdds(odds) : 2;

@@ -47,11 +47,29 @@ struct ReplayOptions {
     std::string assetsDir;          // empty for the game's own assets
 };
 
+// A form of draw as the game scales it, for foil rng --scaled.
+struct RngForm {
+    enum class Kind { Range, Value, Float, Shuffle } kind = Kind::Value;
+    int low = 0, high = 0;  // Range's bounds; Shuffle's count of items in high
+    float lowFloat = 0, highFloat = 1;
+};
+// Reads "range:SPAN", "range:LOW:HIGH", "value", "float:LOW:HIGH" or "shuffle:K"; empty error on
+// success, else what is wrong with it.
+std::string ParseRngForm(const std::string& text, RngForm& form);
+
+struct RngOptions {
+    std::optional<uint64_t> seed;  // the play seeding (the system's entropy) when absent
+    std::optional<uint64_t> raw;   // words to write raw; else scaled draws of form
+    RngForm form;
+    uint64_t count = 1;
+};
+
 // What --help says below the options of the designer tools: how each works out its figures.
 extern const char* const SimHelp;
 extern const char* const OddsHelp;
 extern const char* const CheckHelp;
 extern const char* const ReplayHelp;
+extern const char* const RngHelp;
 
 int RunPlay(const GameOptions& options);
 int RunDrive(const GameOptions& options);
@@ -59,5 +77,6 @@ int RunSim(const SimOptions& options);
 int RunOdds(const OddsOptions& options);
 int RunCheck(const CheckOptions& options);
 int RunReplay(const ReplayOptions& options);
+int RunRng(const RngOptions& options);
 
 }  // namespace foil

@@ -1,7 +1,5 @@
 #include "platform/Engine.h"
 
-#include <chrono>
-
 #include "platform/Ui.h"
 
 namespace foil {
@@ -28,8 +26,7 @@ EngineConfig QuietEngineConfig(std::string assetsDir, const uint64_t seed) {
 
 Engine::Engine(EngineConfig engineConfig) : config(std::move(engineConfig)) {
     if (!config.logToStandardError) log.SetSink(nullptr);
-    random.Seed(config.seed ? *config.seed
-                            : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    random.Seed(PlaySeed(config.seed));
     screen.width = config.width;
     screen.height = config.height;
     screen.safeAreaBottom = config.safeArea;

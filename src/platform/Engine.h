@@ -28,7 +28,7 @@ class UiEvents;
 struct EngineConfig {
     std::string assetsDir = FOIL_ASSETS_DIR;
     std::string storePath = ":memory:";
-    std::optional<uint64_t> seed;  // random seed; from the time when absent
+    std::optional<uint64_t> seed;  // random seed; from the system's entropy when absent
     float safeArea = 0;
     int width = 1080;
     int height = 1920;

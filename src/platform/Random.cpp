@@ -1,6 +1,20 @@
 #include "platform/Random.h"
 
+#include <sys/random.h>
+#include <unistd.h>
+
+#include <random>
+
 namespace foil {
+
+uint64_t EntropySeed() {
+    uint64_t seed = 0;
+    if (getentropy(&seed, sizeof seed) == 0) return seed;
+    // Only where the system offers no entropy call: the standard library's device, which reads
+    // the same source on every system this game is built for.
+    std::random_device device;
+    return static_cast<uint64_t>(device()) << 32 | device();
+}
 
 Random::Random(const uint64_t seed) { Seed(seed); }
 
@@ -22,9 +36,8 @@ int Random::Range(const int low, const int high) {
     return static_cast<int>(static_cast<int64_t>(low) + static_cast<int64_t>(m >> 32));
 }
 
-float Random::Value() {
-    // 24 random bits over 2^24 - 1 steps, so that both 0 and 1 occur.
-    return static_cast<float>(static_cast<double>(Next() >> 8) / 16777215.0);
+float Random::UnitValue(const uint32_t word) {
+    return static_cast<float>(static_cast<double>(word >> 8) / 16777215.0);
 }
 
 float Random::Range(const float low, const float high) { return low + (high - low) * Value(); }

@@ -5,6 +5,7 @@
 // word, so seeding is a few multiplications and a ticket's generator can be stored and
 // restored as a single integer (State / SetState).
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,13 @@ inline uint64_t MixSeed(uint64_t seed) {
     return seed ^ (seed >> 31);
 }
 
+// 64 bits from the operating system's entropy source (getentropy: the kernel's getrandom, in the
+// browser crypto.getRandomValues), so that play without a seed of its own can neither be guessed
+// nor run in step with another game started at the same moment.
+uint64_t EntropySeed();
+// The seed play starts from: the one given (--seed), else the system's entropy.
+inline uint64_t PlaySeed(const std::optional<uint64_t>& seed) { return seed ? *seed : EntropySeed(); }
+
 class Random {
 public:
     explicit Random(uint64_t seed = 0x5eed);
@@ -34,7 +42,10 @@ public:
     // [low, high], both bounds included.
     float Range(float low, float high);
     // [0, 1], both included.
-    float Value();
+    float Value() { return UnitValue(Next()); }
+    // Value()'s scaling of one 32-bit word: its top 24 bits over 2^24 - 1 steps, so that each of
+    // the 2^24 values, 0 and 1 among them, comes equally often.
+    static float UnitValue(uint32_t word);
 
     // Shuffles in place: for each i, swap entry i with the entry at Range(i, count).
     template <class T>
