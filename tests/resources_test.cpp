@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ContentLimits.h"
 #include "platform/Engine.h"
 #include "platform/Fields.h"
 #include "platform/PlatformComponents.h"
@@ -519,6 +521,91 @@ TEST(ResourceErrors, TheLoaderKeepsWhatItCouldRead) {
     EXPECT_FALSE(engine.GetResources().Load("Missing").Valid());
     EXPECT_FALSE(engine.GetResources().Load("Missing").Valid());
     EXPECT_EQ(ErrorLines(engine.GetLog()).size(), 2u);
+}
+
+// The limits a picture or a JSON file is held to, at their edges: what the shipped content looks
+// like passes, one step past each limit is refused with the reason, and brackets inside strings
+// do not count as nesting.
+TEST(ContentLimits, EachLimitHoldsAtItsEdge) {
+    const auto svg = [](const std::string& body) {
+        return "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>" + body + "</svg>";
+    };
+    const auto path = [](const size_t coordinates) {
+        std::string d = "<path d='M0 0";
+        for (size_t i = 2; i < coordinates; i += 2) d += " L1 1";
+        return d + "'/>";
+    };
+    std::string shapes;
+    for (int i = 0; i < 3; ++i) shapes += path(3500);  // 3 x 3500^2 = 36.75 million
+    std::string elements;
+    for (int i = 0; i < 50001; ++i) elements += "<g/>";
+    const auto png = [](const uint32_t w, const uint32_t h) {
+        std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+        for (const uint32_t v : {w, h})
+            for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((v >> shift) & 0xff);
+        return bytes + std::string(13, '\0');
+    };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool svg;
+        const char* reason;  // empty: within the limits
+    };
+    const std::vector<Case> cases = {
+        {"a plain picture", svg("<rect width='10' height='10' fill='#123'/>" + path(868)), true, ""},
+        {"a shape at its limit", svg(path(4000)), true, ""},
+        {"a shape past its limit", svg(path(4002)), true, "a shape of 4002 coordinates, more than the 4000"},
+        {"polygon points count as a shape", svg("<polygon points='" + [] {
+             std::string points;
+             for (int i = 0; i < 2001; ++i) points += "1,2 ";
+             return points;
+         }() + "'/>"),
+         true, "a shape of 4002 coordinates"},
+        {"shapes too complex together", svg(shapes), true, "shapes too complex to draw in time"},
+        {"too many elements", svg(elements), true, "50002 elements, more than the 50000"},
+        {"a bitmap of 4096 x 4096", png(4096, 4096), false, ""},
+        {"a bitmap too wide", png(9000, 10), false, "declared as 9000 x 10 pixels"},
+        {"a bitmap of too many pixels", png(5000, 5000), false, "declared as 5000 x 5000 pixels"},
+    };
+    for (const Case& c : cases) {
+        std::string reason;
+        const bool within = c.svg ? SvgWithinLimits(c.bytes, reason) : BitmapWithinLimits(c.bytes, reason);
+        EXPECT_EQ(within, std::string(c.reason).empty()) << c.what << ": " << reason;
+        EXPECT_NE(reason.find(c.reason), std::string::npos) << c.what << ": " << reason;
+    }
+
+    std::string reason;
+    EXPECT_TRUE(JsonNestingWithin(R"({"text": "[[[[[[[[[[[[ \" {{{{{{{{"})", 2, reason)) << reason;
+    EXPECT_FALSE(JsonNestingWithin("{\"a\": [\n[[1]]]}", 3, reason));
+    EXPECT_EQ(reason, "line 2: nested more than 3 levels deep");
+}
+
+// A file that is no regular file is refused at once, without a read that would wait or run on.
+TEST(ContentLimits, OnlyRegularFilesWithinTheirSizeAreRead) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("foil-limits-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string fifo = (dir / "fifo.json").string(), zero = (dir / "zero.json").string(),
+                      big = (dir / "big.json").string(), small = (dir / "small.json").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", zero);
+    std::ofstream(small) << "{}";
+    std::filesystem::copy_file(small, big);
+    std::filesystem::resize_file(big, 101);
+    struct Case {
+        std::string file;
+        const char* reason;  // empty: read
+    };
+    for (const Case& c : std::vector<Case>{{fifo, "not a regular file (a FIFO)"},
+                                           {zero, "not a regular file (a device)"},
+                                           {big, "101 bytes, more than the 100"},
+                                           {(dir / "none.json").string(), "no such file"},
+                                           {small, ""}}) {
+        std::string bytes, reason;
+        EXPECT_EQ(ReadContentFile(c.file, 100, bytes, reason), std::string(c.reason).empty()) << c.file;
+        EXPECT_TRUE(reason.starts_with(c.reason)) << c.file << ": " << reason;
+        EXPECT_EQ(bytes, std::string(c.reason).empty() ? "{}" : "") << c.file;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
