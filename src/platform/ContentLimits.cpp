@@ -68,6 +68,25 @@ void EachShape(const std::string_view text, F&& shape) {
     }
 }
 
+// A transform whose list of numbers never closes ("rotate(10"): the picture library reads past
+// the end of such a value, so a picture with one is refused rather than drawn. Seen in attributes
+// and in style text alike: the parenthesis must close before the value ends.
+bool UnclosedTransform(const std::string_view text, std::string& which) {
+    for (const std::string_view name : {"matrix", "translate", "scale", "rotate", "skewX", "skewY"}) {
+        for (size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
+            size_t open = at + name.size();
+            while (open < text.size() && std::isspace(static_cast<unsigned char>(text[open]))) ++open;
+            if (open >= text.size() || text[open] != '(') continue;
+            const size_t end = text.find_first_of(")\"'<>;", open + 1);
+            if (end == std::string_view::npos || text[end] != ')') {
+                which = std::string(name);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 uint32_t BigEndian32(const std::string_view bytes, const size_t at) {
     return static_cast<uint32_t>(static_cast<unsigned char>(bytes[at])) << 24 |
            static_cast<uint32_t>(static_cast<unsigned char>(bytes[at + 1])) << 16 |
@@ -166,6 +185,10 @@ bool SvgWithinLimits(const std::string_view text, std::string& reason) {
     }
     if (const size_t numbers = CountNumbers(text); numbers > ContentLimits::SvgNumbers) {
         reason = TooMany(numbers, "numbers", ContentLimits::SvgNumbers);
+        return false;
+    }
+    if (std::string which; UnclosedTransform(text, which)) {
+        reason = "a " + which + "( transform that does not close, which the picture library reads past";
         return false;
     }
     size_t largest = 0;

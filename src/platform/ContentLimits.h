@@ -48,7 +48,8 @@ bool ReadContentFile(const std::string& path, size_t maxBytes, std::string& byte
 // line where it goes deeper. Strings are skipped; the text need not be valid JSON.
 bool JsonNestingWithin(std::string_view text, int maxDepth, std::string& reason);
 
-// Whether an SVG's text is within the SVG limits above; else the reason.
+// Whether an SVG's text is within the SVG limits above, and free of what the picture library is
+// known to misread (a transform whose parenthesis does not close); else the reason.
 bool SvgWithinLimits(std::string_view text, std::string& reason);
 
 // Whether a bitmap file's bytes are within the picture limits: for a PNG, its declared sides.
