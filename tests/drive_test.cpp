@@ -72,6 +72,13 @@ TEST(DriveTest, BuyScratchAndCheckATicket) {
     const json scratched = game.Send({{"op", "scratch"}, {"fraction", 0.8}});
     ASSERT_TRUE(scratched["ok"]) << scratched.dump();
     for (const auto& p : scratched["progress"]) EXPECT_GE(p.get<double>(), 0.8);
+    // The finger felt the cover go, and a second look finds nothing new.
+    const json felt = game.Send({{"op", "haptics"}});
+    ASSERT_TRUE(felt["ok"]) << felt.dump();
+    ASSERT_FALSE(felt["pulses"].empty());
+    EXPECT_EQ(felt["pulses"][0]["kind"], "scratch");
+    EXPECT_GT(felt["pulses"][0]["ms"].get<int>(), 0);
+    EXPECT_TRUE(game.Send({{"op", "haptics"}})["pulses"].empty());
     game.Send({{"op", "frames"}, {"n", 30}});
     const json checked = game.Send({{"op", "state"}});
     EXPECT_TRUE(checked["checked"]);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Audio.h"
+#include "platform/Haptics.h"
 #include "platform/Particles.h"
 #include "platform/Scene.h"
 #include "platform/ScratchSurface.h"
@@ -360,6 +361,81 @@ TEST(AdCadence, AVideoFollowsEveryTwentiethCheckOnceOverAHundredPurchases) {
         const std::vector<int> expected = purchases > 100 ? std::vector<int>{21, 41} : std::vector<int>{};
         EXPECT_EQ(adsAt, expected) << purchases;
         EXPECT_EQ(session.GetPlayer().cardsSinceAd, purchases > 100 ? 1 : 41) << purchases;
+    }
+}
+
+
+// The pulses the game played since the last look.
+std::vector<foil::HapticPulse> Pulses(PlaySession& session) {
+    return session.GetEngine().GetServices().Get<foil::Haptics>().Take();
+}
+
+// The finger drawn across the first surface from left to right, a step each frame, every step
+// onto cover it has not erased yet.
+void SweepFirstSurface(PlaySession& session, const int frames) {
+    const foil::SceneObject& covered = *session.GetPlayer().ActiveEraseProgress[0]->Surface()->surfaceImage;
+    const foil::Rect r = foil::ScreenBounds(covered, foil::MainCamera(session.GetEngine().GetScene()));
+    const float y = r.y + r.h / 2, step = r.w * 0.8f / static_cast<float>(frames);
+    session.PointerDown({r.x + r.w * 0.1f, y});
+    for (int i = 1; i < frames; ++i) session.PointerMove({r.x + r.w * 0.1f + step * static_cast<float>(i), y});
+}
+
+TEST(Vibration, PulsesWhileTheFingerErasesAtMostOneIn50Ms) {
+    PlaySession session;
+    Load(session, "trio");
+    Pulses(session);
+
+    // 30 frames of fresh cover, a frame every 1/60 s: a pulse every third frame, each short.
+    SweepFirstSurface(session, 30);
+    const std::vector<foil::HapticPulse> erasing = Pulses(session);
+    EXPECT_EQ(erasing.size(), 10u);
+    for (const foil::HapticPulse& pulse : erasing) {
+        EXPECT_EQ(pulse.kind, "scratch");
+        EXPECT_GT(pulse.ms, 0);
+        EXPECT_LE(pulse.ms, 20);
+    }
+
+    // Held still, and rubbed back over what is already gone: nothing is erased, nothing is felt.
+    session.Frames(30);
+    const foil::Rect r = foil::ScreenBounds(*session.GetPlayer().ActiveEraseProgress[0]->Surface()->surfaceImage,
+                                            foil::MainCamera(session.GetEngine().GetScene()));
+    for (int i = 0; i < 20; ++i) session.PointerMove({r.x + r.w * (0.85f - 0.03f * static_cast<float>(i)), r.y + r.h / 2});
+    session.PointerUp();
+    session.Frames(10);
+    EXPECT_TRUE(Pulses(session).empty());
+
+    // Off in the settings: fresh cover erased in silence.
+    session.GetPlayer().SetSettingVibration(0);
+    Load(session, "trio");
+    SweepFirstSurface(session, 30);
+    session.PointerUp();
+    EXPECT_TRUE(Pulses(session).empty());
+    EXPECT_GT(session.Progress()[0], 0.0f);
+}
+
+TEST(Vibration, AWinBuzzesAndAFanfareWinBuzzesHarder) {
+    const struct {
+        const char* design;
+        int32_t setting;
+        const char* kind;  // nullptr: no pattern
+    } cases[] = {
+        {"win99", 1, "win"}, {"win100", 1, "fanfare"}, {"blank", 1, nullptr}, {"win100", 0, nullptr}, {"win99", 2, nullptr},
+    };
+    for (const auto& c : cases) {
+        PlaySession session(WithStore({{"SettingVibration", c.setting}}));
+        Load(session, c.design);
+        Pulses(session);
+        session.Tap("CheckCardButton");
+        ASSERT_TRUE(Checked(session)) << c.design;
+        const std::vector<foil::HapticPulse> pulses = Pulses(session);
+        if (!c.kind) {
+            EXPECT_TRUE(pulses.empty()) << c.design << " " << c.setting;
+            continue;
+        }
+        ASSERT_EQ(pulses.size(), 1u) << c.design;
+        EXPECT_EQ(pulses[0].kind, c.kind) << c.design;
+        // The fanfare's pattern is the longer one.
+        EXPECT_GE(pulses[0].ms, std::string(c.kind) == "fanfare" ? 200 : 50) << c.design;
     }
 }
 

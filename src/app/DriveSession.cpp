@@ -9,6 +9,7 @@
 #include "app/DriveFields.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"
+#include "platform/Haptics.h"
 #include "platform/Render.h"
 #include "platform/sdl/SdlPainter.h"
 #include "platform/ScratchSurface.h"
@@ -96,6 +97,7 @@ const std::map<std::string, DriveSession::Op, std::less<>>& DriveSession::Ops() 
         {"log", &DriveSession::LogOp},           {"screenshot", &DriveSession::Screenshot},
         {"quit", &DriveSession::Quit},           {"state", &DriveSession::StateOp},
         {"purchase", &DriveSession::Purchase},   {"ads", &DriveSession::AdsOp},
+        {"haptics", &DriveSession::HapticsOp},
     };
     return Table;
 }
@@ -224,6 +226,13 @@ json DriveSession::SoundsOp(const json&) {
                         {"clip", s->clip ? json(s->clip->name) : json(nullptr)},
                         {"playing", s->IsPlaying()}});
     return {{"sounds", list}};
+}
+
+json DriveSession::HapticsOp(const json&) {
+    json pulses = json::array();
+    for (const HapticPulse& pulse : engine.GetServices().Get<Haptics>().Take())
+        pulses.push_back({{"ms", pulse.ms}, {"kind", pulse.kind}});
+    return {{"pulses", pulses}};
 }
 
 json DriveSession::LogOp(const json&) {

@@ -45,6 +45,7 @@ private:
     nlohmann::json ClockOp(const nlohmann::json& command);
     nlohmann::json SeedOp(const nlohmann::json& command);
     nlohmann::json SoundsOp(const nlohmann::json& command);
+    nlohmann::json HapticsOp(const nlohmann::json& command);
     nlohmann::json LogOp(const nlohmann::json& command);
     nlohmann::json Screenshot(const nlohmann::json& command);
     nlohmann::json Quit(const nlohmann::json& command);

@@ -43,6 +43,8 @@ public:
     virtual void SetSettingScratchingSounds(int32_t setting) = 0;
     virtual void SetSettingMusic(int32_t setting) = 0;
     virtual void SetSettingScratchNearlyCompleteCards(int32_t setting) = 0;
+    virtual int32_t GetSettingVibration() = 0;
+    virtual void SetSettingVibration(int32_t setting) = 0;
     virtual foil::SceneObject* GetPopupMask() const = 0;
     virtual foil::SceneObject* GetCanvas() const = 0;
 

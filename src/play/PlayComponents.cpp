@@ -33,6 +33,7 @@ void RegisterPlayComponents(Registry& registry) {
         m.Method("SetSettingScratchingSounds", &Player::SetSettingScratchingSounds);
         m.Method("SetSettingMusic", &Player::SetSettingMusic);
         m.Method("SetSettingScratchNearlyCompleteCards", &Player::SetSettingScratchNearlyCompleteCards);
+        m.Method("SetSettingVibration", &Player::SetSettingVibration);
         m.Method("Commentary", static_cast<void (Player::*)(const std::string&)>(&Player::Commentary));
     });
     registry.Add<PurchasableTicket>("PurchasableTicket");

@@ -189,10 +189,21 @@ void Player::SetSettingScratchNearlyCompleteCards(const int32_t setting) {
     SettingScratchNearlyCompleteCards = setting;
 }
 
+int32_t Player::GetSettingVibration() {
+    SettingVibration = GetEngine().Store().Get("SettingVibration", 1);
+    return SettingVibration;
+}
+
+void Player::SetSettingVibration(const int32_t setting) {
+    GetEngine().Store().Set("SettingVibration", setting);
+    SettingVibration = setting;
+}
+
 void Player::GetPlayerSettings() {
     GetSettingScratchingSounds();
     GetSettingMusic();
     GetSettingScratchNearlyCompleteCards();
+    GetSettingVibration();
 }
 
 // Levels and experience.

@@ -86,6 +86,7 @@ public:
     int32_t SettingScratchingSounds = 0;
     int32_t SettingMusic = 0;
     int32_t SettingScratchNearlyCompleteCards = 0;
+    int32_t SettingVibration = 0;
 
     void Describe(foil::Fields& f) override;
     void OnCreate() override;
@@ -112,6 +113,8 @@ public:
     void SetSettingScratchingSounds(int32_t setting) override;
     void SetSettingMusic(int32_t setting) override;
     void SetSettingScratchNearlyCompleteCards(int32_t setting) override;
+    int32_t GetSettingVibration() override;
+    void SetSettingVibration(int32_t setting) override;
     void GetPlayerSettings();
 
     bool IsLucky() const { return isLucky; }
@@ -167,6 +170,12 @@ private:
     // Writes the history row of a ticket just dealt.
     void RecordDeal(const std::string& cardResource, const TCScratchCardDesign& design, uint64_t generatorState);
     foil::RoutineHandle stopFanfareRoutine;
+    // Vibration while the finger erases: the cells erased as of the last frame, and when the last
+    // pulse was played (game seconds).
+    long long erasedSeen = 0;
+    double lastPulseAt = -1;
+    void PulseWhileErasing();
+    void VibrateForWin(float proportion);
     // What the purchase under way pays for the ticket it loads, in its currency.
     std::optional<int32_t> dealPrice;
 };

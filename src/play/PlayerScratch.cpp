@@ -1,8 +1,10 @@
 // Following the finger over the ticket, checking it, and what a check shows.
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "platform/Engine.h"
+#include "platform/Haptics.h"
 #include "platform/Particles.h"
 #include "platform/Scene.h"
 #include "platform/ScratchSurface.h"
@@ -28,6 +30,15 @@ constexpr int32_t LuckyExperienceFactor = 10;
 constexpr int32_t AdGate = 100;
 constexpr int32_t AdInterval = 20;
 constexpr float LuckyMarkerDepth = 10;
+// While the finger erases cover: a short, light pulse, at most one in this many seconds.
+constexpr double ScratchPulseInterval = 0.05;
+const std::vector<int> ScratchPulse{12};
+constexpr float ScratchPulseStrength = 0.35f;
+// A win taps twice; a win that earns the fanfare rolls three times, harder and longer.
+const std::vector<int> WinPattern{35, 70, 35};
+constexpr float WinStrength = 0.6f;
+const std::vector<int> FanfarePattern{60, 60, 60, 60, 160};
+constexpr float FanfareStrength = 1.0f;
 
 float WinProportion(const int32_t prize, const int32_t top) {
     if (top != 0) return static_cast<float>(prize) / static_cast<float>(top);
@@ -41,6 +52,7 @@ float WinProportion(const int32_t prize, const int32_t top) {
 
 void Player::OnFrame() {
     const foil::Input& input = GetEngine().GetInput();
+    PulseWhileErasing();
     if (!input.Pressed()) {
         if (isScratching) {
             isScratching = false;
@@ -82,6 +94,29 @@ void Player::OnFrame() {
     }
 }
 
+// A pulse whenever the cover's erased cells grew since the last frame, no closer together than
+// the pulse interval; a finger rubbing over what is already gone feels nothing.
+void Player::PulseWhileErasing() {
+    long long erased = 0;
+    for (const foil::Ref<foil::EraseProgress>& tracker : ActiveEraseProgress)
+        if (tracker)
+            if (const foil::ScratchSurface* surface = tracker->Surface()) erased += surface->ErasedCells();
+    const bool grew = erased > erasedSeen;
+    erasedSeen = erased;  // a new ticket starts again from nothing
+    if (!grew || GetSettingVibration() != 1) return;
+    const double now = GetEngine().GetScene().Time();
+    if (lastPulseAt >= 0 && now - lastPulseAt < ScratchPulseInterval - 1e-9) return;
+    lastPulseAt = now;
+    GetEngine().GetServices().Get<foil::Haptics>().Play("scratch", ScratchPulse, ScratchPulseStrength);
+}
+
+void Player::VibrateForWin(const float proportion) {
+    if (GetSettingVibration() != 1) return;
+    foil::Haptics& haptics = GetEngine().GetServices().Get<foil::Haptics>();
+    if (proportion >= FanfareThreshold) haptics.Play("fanfare", FanfarePattern, FanfareStrength);
+    else haptics.Play("win", WinPattern, WinStrength);
+}
+
 void Player::CheckCard() {
     TCScratchCardDesign* design = ActiveCard ? ActiveCard->GetComponent<TCScratchCardDesign>() : nullptr;
     if (!design) {
@@ -103,6 +138,7 @@ void Player::CheckCard() {
         // The jingle follows the music setting, not the scratching-sounds one.
         if (SettingMusic == 1 && sounds) sounds->PlayWinSound(proportion);
         if (proportion >= FanfareThreshold) Fanfare();
+        VibrateForWin(proportion);
     }
 
     const int32_t riggedCoins = design->GetRiggedCoins();

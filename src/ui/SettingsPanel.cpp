@@ -9,6 +9,7 @@ void SettingsPanel::Describe(foil::Fields& f) {
     f.Field("ScratchingSoundsToggle", ScratchingSoundsToggle);
     f.Field("MusicToggle", MusicToggle);
     f.Field("ScratchNearlyCompleteCardsToggle", ScratchNearlyCompleteCardsToggle);
+    f.Field("VibrationToggle", VibrationToggle);
 }
 
 void SettingsPanel::OnFirstActive() {
@@ -34,6 +35,7 @@ void SettingsPanel::LoadPlayerSettings() {
     bind(MusicToggle, hub->GetSettingMusic(), &SettingsPanel::MusicToggleValueChanged);
     bind(ScratchNearlyCompleteCardsToggle, hub->GetSettingScratchNearlyCompleteCards(),
          &SettingsPanel::ScratchNearlyCompleteCardsToggleValueChanged);
+    bind(VibrationToggle, hub->GetSettingVibration(), &SettingsPanel::VibrationToggleValueChanged);
 }
 
 void SettingsPanel::ScratchingSoundsToggleValueChanged(foil::Toggle* toggle) {
@@ -46,5 +48,9 @@ void SettingsPanel::MusicToggleValueChanged(foil::Toggle* toggle) {
 
 void SettingsPanel::ScratchNearlyCompleteCardsToggleValueChanged(foil::Toggle* toggle) {
     if (player && toggle) player->SetSettingScratchNearlyCompleteCards(toggle->isOn ? 1 : 0);
+}
+
+void SettingsPanel::VibrationToggleValueChanged(foil::Toggle* toggle) {
+    if (player && toggle) player->SetSettingVibration(toggle->isOn ? 1 : 0);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Three toggles bound to the player's settings. They are set from the store first and only then
+// Four toggles bound to the player's settings. They are set from the store first and only then
 // listened to, so opening the panel writes nothing back.
 #include "platform/Component.h"
 #include "platform/Ref.h"
@@ -16,6 +16,7 @@ public:
     foil::Ref<foil::Toggle> ScratchingSoundsToggle;
     foil::Ref<foil::Toggle> MusicToggle;
     foil::Ref<foil::Toggle> ScratchNearlyCompleteCardsToggle;
+    foil::Ref<foil::Toggle> VibrationToggle;
 
     void Describe(foil::Fields& f) override;
     void OnFirstActive() override;
@@ -24,4 +25,5 @@ public:
     void ScratchingSoundsToggleValueChanged(foil::Toggle* toggle);
     void MusicToggleValueChanged(foil::Toggle* toggle);
     void ScratchNearlyCompleteCardsToggleValueChanged(foil::Toggle* toggle);
+    void VibrationToggleValueChanged(foil::Toggle* toggle);
 };

@@ -12,6 +12,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Engine.h"
+#include "platform/Haptics.h"
 #include "platform/Render.h"
 #include "platform/Ui.h"
 #include "platform/sdl/SdlPainter.h"
@@ -75,8 +76,25 @@ private:
     std::vector<std::vector<Uint8>> silence;
 };
 
-// SDL with a window, its renderer and (when there is a device) audio: opened together, closed
-// together.
+// The device's first haptic device (a phone's vibrator, a game pad's rumble), as a rumble of the
+// pattern's strength for each of its on times; SDL plays one rumble at a time, so a pattern's
+// pulses are played as one rumble of their whole length.
+class RumbleOutput : public HapticsOutput {
+public:
+    explicit RumbleOutput(SDL_Haptic* device) : device(device) {}
+    ~RumbleOutput() override { SDL_HapticClose(device); }
+    void Vibrate(const std::vector<int>& pattern, const float strength) override {
+        int length = 0;
+        for (const int ms : pattern) length += ms;
+        SDL_HapticRumblePlay(device, std::clamp(strength, 0.0f, 1.0f), static_cast<Uint32>(std::max(0, length)));
+    }
+
+private:
+    SDL_Haptic* device;
+};
+
+// SDL with a window, its renderer and (when there is a device) audio and vibration: opened
+// together, closed together.
 class SdlSession {
 public:
     SdlSession(const SdlSession&) = delete;
@@ -91,6 +109,7 @@ public:
         return nullptr;
     }
     ~SdlSession() {
+        if (haptics) engine.GetServices().Get<Haptics>().SetOutput(nullptr);
         if (audio) {
             engine.GetServices().Install<AudioOutput>(nullptr);
             Mix_CloseAudio();
@@ -129,7 +148,20 @@ private:
         audio = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
         if (audio) engine.GetServices().Install<AudioOutput>(std::make_unique<MixerOutput>(engine.Config().assetsDir));
         else engine.GetLog().Info("No audio device: the game plays without sound.");
+        OpenHaptics();
         return true;
+    }
+    // Vibration where the device has it; none, quietly, where it has not.
+    void OpenHaptics() {
+        if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0 || SDL_NumHaptics() < 1) return;
+        SDL_Haptic* device = SDL_HapticOpen(0);
+        if (!device) return;
+        if (SDL_HapticRumbleInit(device) != 0) {
+            SDL_HapticClose(device);
+            return;
+        }
+        engine.GetServices().Get<Haptics>().SetOutput(std::make_unique<RumbleOutput>(device));
+        haptics = true;
     }
     // Black until the first frame, instead of whatever the window held. Drawing each kind of
     // thing a frame draws once, and presenting, also sets up what the renderer makes on first use
@@ -167,6 +199,7 @@ private:
     Engine& engine;
     bool sdl = false;
     bool audio = false;
+    bool haptics = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
 };
