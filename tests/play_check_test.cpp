@@ -23,6 +23,7 @@
 #include "tickets/TCPanel.h"
 #include "tickets/TCScratchCardDesign.h"
 #include "ui/Sounds.h"
+#include "ui/WinCelebration.h"
 
 namespace {
 
@@ -437,6 +438,78 @@ TEST(Vibration, AWinBuzzesAndAFanfareWinBuzzesHarder) {
         // The fanfare's pattern is the longer one.
         EXPECT_GE(pulses[0].ms, std::string(c.kind) == "fanfare" ? 200 : 50) << c.design;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A win lands: the shipped scene's celebration, laid into the test scene.
+WinCelebration& AddCelebration(PlaySession& session) {
+    foil::SceneObject& object = session.Find("Canvas")->CreateChild("WinCelebration");
+    auto& celebration = object.AddComponent<WinCelebration>();
+    session.GetPlayer().winCelebration = &celebration;
+    return celebration;
+}
+
+TEST(WinCelebration, CoinsFlyToTheCounterWhichCountsAsTheyLandAndBigWinsBurst) {
+    const struct {
+        const char* design;
+        int32_t reduceMotion;
+        bool fly;
+        const char* burst;  // nullptr: none
+    } cases[] = {
+        {"win99", 0, true, nullptr},   // a win below the fanfare's share
+        {"win100", 0, true, "BIG WIN"},
+        {"win500", 0, true, "BIG WIN"},
+        {"blank", 0, false, nullptr},  // a losing ticket shows nothing
+        {"win100", 1, false, "BIG WIN"},
+    };
+    for (const auto& c : cases) {
+        const std::string label = std::string(c.design) + (c.reduceMotion ? ", reduced motion" : "");
+        PlaySession session(WithStore({{"SettingReduceMotion", c.reduceMotion}}));
+        WinCelebration& celebration = AddCelebration(session);
+        Load(session, c.design);
+        const std::string before = session.TextOf("CoinCountText");
+        session.Tap("CheckCardButton");
+        ASSERT_TRUE(Checked(session)) << label;
+        const bool flying = celebration.PiecesInFlight() > 0;
+        EXPECT_EQ(flying, c.fly) << label;
+        const foil::Text* burst = celebration.Burst();
+        EXPECT_EQ(burst != nullptr, c.burst != nullptr) << label;
+        if (burst && c.burst) {
+            EXPECT_EQ(burst->text, c.burst) << label;
+        }
+        // Until the first coin lands the counter holds; by the time they all have, it shows the
+        // balance; the banner says what it always said.
+        if (c.fly) {
+            EXPECT_EQ(session.TextOf("CoinCountText"), before) << label;
+        }
+        session.Seconds(1.0f);
+        EXPECT_EQ(session.TextOf("CoinCountText"), std::to_string(session.GetPlayer().GetPlayerCoins())) << label;
+        EXPECT_EQ(celebration.PiecesInFlight(), 0) << label;
+        session.Seconds(2.0f);
+        EXPECT_EQ(celebration.Burst(), nullptr) << label;
+    }
+}
+
+// The top prize: "JACKPOT" instead of "BIG WIN".
+TEST(WinCelebration, TheTopPrizeIsAJackpot) {
+    PlaySession session;
+    WinCelebration& celebration = AddCelebration(session);
+    Load(session, "win500");
+    auto* design = session.GetPlayer().ActiveCard->GetComponent<TCScratchCardDesign>();
+    ASSERT_NE(design, nullptr);
+    ASSERT_LT(design->GetPrize(), design->GetTopPrize());
+    session.GetPlayer().CheckCard();
+    ASSERT_NE(celebration.Burst(), nullptr);
+    EXPECT_EQ(celebration.Burst()->text, "BIG WIN");
+
+    WinShow top;
+    top.coins = top.bigWin = top.jackpot = true;
+    EXPECT_GT(celebration.CelebrateWin(top), 0.0f);
+    ASSERT_NE(celebration.Burst(), nullptr);
+    EXPECT_EQ(celebration.Burst()->text, "JACKPOT");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Component.h"
+#include "platform/Math.h"
 
 class PurchasableTicket;
 
@@ -75,3 +76,19 @@ public:
 
 // A ticket still held in the envelope (RedEnvelopeItem): the envelope stays while one is left.
 class EnvelopeTicketView : public foil::Component {};
+
+// What a win shows as it lands (WinCelebration): coins from the winning panel's prize to the coin
+// counter, charms to the charm counter, and a burst over a big win.
+struct WinShow {
+    foil::Vec3 from;                    // world: the winning prize
+    foil::Vec3 coinsTo, charmsTo;       // world: the counters
+    bool coins = false, charms = false;  // what flies
+    bool bigWin = false;                // a win that plays the fanfare
+    bool jackpot = false;               // the top prize
+};
+class WinView : public foil::Component {
+public:
+    // Starts the show; the seconds until the first coin or charm lands on its counter, when the
+    // counter should start counting up (0 when nothing flies).
+    virtual float CelebrateWin(const WinShow& win) = 0;
+};

@@ -66,6 +66,7 @@ void Player::Describe(foil::Fields& f) {
     f.Field("LevelText", LevelText);
     f.Field("ProgressBarImage", ProgressBarImage);
     f.Field("coinsNotification", coinsNotification);
+    f.Field("winCelebration", winCelebration);
 }
 
 void Player::OnCreate() {

@@ -82,6 +82,7 @@ public:
     foil::Ref<foil::Text> LevelText;
     foil::Ref<foil::Image> ProgressBarImage;
     foil::Ref<BonusBadgeView> coinsNotification;
+    foil::Ref<WinView> winCelebration;
 
     int32_t SettingScratchingSounds = 0;
     int32_t SettingMusic = 0;
@@ -175,6 +176,9 @@ private:
     long long erasedSeen = 0;
     double lastPulseAt = -1;
     void PulseWhileErasing();
+    // Shows the win landing; the seconds until the counters should start counting up.
+    float CelebrateWin(const foil::SceneObject& card, int32_t prize, float proportion, int32_t riggedCharms);
+    foil::Routine CountUpWhenTheyLand(float seconds, bool charms);
     void VibrateForWin(float proportion);
     // What the purchase under way pays for the ticket it loads, in its currency.
     std::optional<int32_t> dealPrice;

@@ -117,6 +117,40 @@ void Player::VibrateForWin(const float proportion) {
     else haptics.Play("win", WinPattern, WinStrength);
 }
 
+float Player::CelebrateWin(const foil::SceneObject& card, const int32_t prize, const float proportion,
+                           const int32_t riggedCharms) {
+    WinView* view = winCelebration.get();
+    if (!view || (prize < 1 && riggedCharms <= 0)) return 0;
+    WinShow show;
+    // The prize is where the winning symbols are; without any, the middle of the ticket.
+    int winners = 0;
+    for (const GeneratedSymbol* symbol : card.GetComponentsInChildren<GeneratedSymbol>()) {
+        if (!symbol->IsWinner) continue;
+        const foil::Vec3 at = symbol->Object().Position();
+        show.from = {show.from.x + at.x, show.from.y + at.y, show.from.z + at.z};
+        ++winners;
+    }
+    if (winners > 0) {
+        const float n = static_cast<float>(winners);
+        show.from = {show.from.x / n, show.from.y / n, show.from.z / n};
+    } else if (ActiveCardRect) {
+        show.from = ActiveCardRect->Position();
+    }
+    if (CoinCountText) show.coinsTo = CoinCountText->Object().Position();
+    if (CharmCountText) show.charmsTo = CharmCountText->Object().Position();
+    show.coins = prize >= 1;
+    show.charms = riggedCharms > 0;
+    show.bigWin = prize >= 1 && proportion >= FanfareThreshold;
+    show.jackpot = prize >= 1 && proportion >= 1;
+    return view->CelebrateWin(show);
+}
+
+foil::Routine Player::CountUpWhenTheyLand(const float seconds, const bool charms) {
+    co_await foil::WaitSeconds{seconds};
+    UpdateCoinCount();
+    if (charms) UpdateCharmCount();
+}
+
 void Player::CheckCard() {
     TCScratchCardDesign* design = ActiveCard ? ActiveCard->GetComponent<TCScratchCardDesign>() : nullptr;
     if (!design) {
@@ -143,6 +177,8 @@ void Player::CheckCard() {
 
     const int32_t riggedCoins = design->GetRiggedCoins();
     const int32_t riggedCharms = design->GetRiggedCharms();
+    // The counters start counting as the first coin lands on them.
+    const float landing = CelebrateWin(card, prize, proportion, riggedCharms);
     if (riggedCharms > 0 || riggedCoins > 0) {
         // A red-envelope ticket announces what came with it, not its own prize.
         std::string text = "You won ";
@@ -150,7 +186,7 @@ void Player::CheckCard() {
         if (riggedCoins > 0 && riggedCharms > 0) text += " and ";
         if (riggedCharms > 0) {
             text += std::to_string(riggedCharms) + " charms";
-            UpdateCharmCount();
+            if (landing <= 0) UpdateCharmCount();
         }
         text += "!";
         Commentary(text);
@@ -158,7 +194,8 @@ void Player::CheckCard() {
         Commentary(prize);
     }
 
-    UpdateCoinCount();
+    if (landing > 0) StartRoutine(CountUpWhenTheyLand(landing, riggedCharms > 0));
+    else UpdateCoinCount();
     isChecked = true;
     if (CheckCardButton) CheckCardButton->SetActive(false);
 

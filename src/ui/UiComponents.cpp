@@ -16,6 +16,7 @@
 #include "ui/Sounds.h"
 #include "ui/StatisticsPanel.h"
 #include "ui/TopMenu.h"
+#include "ui/WinCelebration.h"
 
 namespace foil {
 
@@ -30,6 +31,7 @@ void RegisterUiComponents(Registry& registry) {
         m.Method("ShowList", &HistoryPanel::ShowList);
     });
     registry.Add<LevelUpPopup>("LevelUpPopup");
+    registry.Add<WinCelebration>("WinCelebration");
     registry.Add<LuckyTicketMark>("LuckyTicketMark");
     registry.Add<Oscillate>("Oscillate");
     registry.Add<Popup>("Popup", [](auto& m) {
