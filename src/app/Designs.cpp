@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/Resources.h"
 #include "tickets/DesignResource.h"
 
 namespace foil {
@@ -47,5 +48,13 @@ std::vector<std::string> DesignNames(const std::string& assetsDir) {
 }
 
 std::string DesignFile(const std::string& machineName) { return "assets/resources/" + ResourceOfDesign(machineName) + ".json"; }
+
+std::string DesignDoesNotLoad(Resources& resources, const std::string& machineName) {
+    const std::string file = DesignFile(machineName);
+    std::string error;
+    resources.TryLoad(ResourceOfDesign(machineName), error);
+    if (error.starts_with(file + ": ")) error = error.substr(file.size() + 2);
+    return file + " does not load as a ticket design" + (error.empty() ? "" : ": " + error);
+}
 
 }  // namespace foil

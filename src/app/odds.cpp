@@ -108,7 +108,7 @@ int RunOdds(const OddsOptions& options) {
     for (const std::string& name : designs) {
         std::optional<DesignOdds> odds = ComputeOdds(engine.GetResources(), ResourceOfDesign(name));
         if (!odds) {
-            std::cerr << "foil odds: " << DesignFile(name) << " does not load as a ticket design\n";
+            std::cerr << "foil odds: " << DesignDoesNotLoad(engine.GetResources(), name) << "\n";
             return 1;
         }
         odds->design = name;  // the machine name, whatever the root object is called

@@ -161,7 +161,7 @@ std::optional<std::map<std::string, DesignOdds>> ExactOdds(const std::vector<std
     for (const std::string& name : designs) {
         std::optional<DesignOdds> odds = ComputeOdds(engine.GetResources(), ResourceOfDesign(name));
         if (!odds) {
-            std::cerr << "foil sim: " << DesignFile(name) << " does not load as a ticket design\n";
+            std::cerr << "foil sim: " << DesignDoesNotLoad(engine.GetResources(), name) << "\n";
             return std::nullopt;
         }
         exact.emplace(name, std::move(*odds));
