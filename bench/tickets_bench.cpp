@@ -1,5 +1,5 @@
-// Tickets per second, one core: a ticket generated (instantiated), generated and filled, and a
-// filled ticket read back, for each fixture design.
+// Tickets per second, one core: a ticket generated (built, attached, generated), generated and
+// filled, and a filled ticket read back, for each fixture design.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -7,10 +7,9 @@
 #include "platform/Engine.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
-#include "play/Player.h"
 #include "tickets/DesignResource.h"
 #include "tickets/TCScratchCardDesign.h"
-#include "tickets/TicketFill.h"
+#include "tickets/TicketDeal.h"
 #include "tickets/TicketReader.h"
 
 namespace {
@@ -18,14 +17,15 @@ namespace {
 const char* const Designs[] = {"match3", "symbolprize", "multiplier", "winningnumbers", "higher", "highersum"};
 
 struct World {
-    World() : engine(Config()) {
-        engine.GetScene().CreateObject("EventSystem").AddComponent<Player>();
-    }
+    World() : engine(Config()) {}
     static foil::EngineConfig Config() {
         return foil::QuietEngineConfig(std::string(FOIL_FIXTURES_DIR) + "/tickets");
     }
     TCScratchCardDesign& Generate(const foil::Template& tmpl) {
-        return *engine.GetResources().Instantiate(tmpl)->GetComponent<TCScratchCardDesign>();
+        DealOptions deal;
+        deal.statistics = &engine.Store();
+        deal.fill = false;
+        return *DealTicket(engine.GetResources(), tmpl, deal, engine.Rand()).design;
     }
     // Destroys the ticket; the objects go in batches, at the end of a frame step.
     void Done(TCScratchCardDesign& ticket, const int64_t iteration) {
@@ -45,7 +45,7 @@ void Tickets(benchmark::State& state, const Work work) {
     int64_t prize = 0, i = 0;
     for (auto _ : state) {
         TCScratchCardDesign& ticket = world.Generate(tmpl);
-        if (work != Work::Generate) FillTicket(ticket);
+        if (work != Work::Generate) FillTicket(ticket, world.engine.Rand());
         if (work == Work::GenerateFillAndRead) benchmark::DoNotOptimize(reader.Read(ticket.Object()).total);
         prize += ticket.GetPrize();
         world.Done(ticket, i++);

@@ -19,11 +19,12 @@
 #include "play/PurchasableTicket.h"
 #include "play/TCLevels.h"
 #include "support/TestSupport.h"
+#include "tickets/DesignResource.h"
 #include "tickets/Odds.h"
 #include "tickets/TCBonusPanel.h"
 #include "tickets/TCPanel.h"
 #include "tickets/TCScratchCardDesign.h"
-#include "tickets/TicketFill.h"
+#include "tickets/TicketDeal.h"
 #include "tickets/TicketReader.h"
 #include "ui/PreviewPopup.h"
 
@@ -41,10 +42,14 @@ public:
 
     TCScratchCardDesign* Generate(const std::string& machine, const bool lucky) {
         foil::Resources& resources = engine.GetResources();
-        foil::SceneObject* root = InstantiateDesign(resources, resources.Load("Cards/" + machine), lucky);
-        if (!root) return nullptr;
-        tickets.push_back(root);
-        return root->GetComponent<TCScratchCardDesign>();
+        DealOptions deal;
+        deal.lucky = lucky;
+        deal.statistics = &engine.Store();
+        deal.fill = false;
+        const DealtTicket dealt = DealTicket(resources, resources.Load(ResourceOfDesign(machine)), deal, engine.Rand());
+        if (!dealt.root) return nullptr;
+        tickets.push_back(dealt.root);
+        return dealt.design;
     }
     void Clear() {
         for (foil::SceneObject* t : tickets) engine.GetScene().Destroy(t);
@@ -99,7 +104,7 @@ TEST(ShippedDesigns, EveryTicketShowsExactlyWhatItPaysNormalAndLucky) {
         for (int i = 0; i < PerDesign; ++i) {
             TCScratchCardDesign* design = world.Generate(machine, i % 4 == 3);
             ASSERT_NE(design, nullptr) << machine;
-            FillTicket(*design);
+            FillTicket(*design, world.engine.Rand());
             const TicketReading reading = reader.Read(design->Object());
             ASSERT_TRUE(reading.Clean()) << machine << " ticket " << i << ":\n" << reading.Faults();
             ASSERT_EQ(reading.total, design->GetPrize()) << machine << " ticket " << i;
@@ -127,7 +132,7 @@ TEST(ShippedDesigns, EnvelopeGiftsShowOnTheFirstBonusPanel) {
         design->SetSingleUse(true);
         design->SetRiggedCoins(c.coins);
         design->SetRiggedCharms(c.charms);
-        FillTicket(*design);
+        FillTicket(*design, world.engine.Rand());
         TicketReader reader(world.engine.GetResources());
         const TicketReading reading = reader.Read(design->Object());
         ASSERT_FALSE(reading.bonusPanels.empty()) << c.machine;

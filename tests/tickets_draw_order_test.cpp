@@ -147,7 +147,7 @@ struct Before {
 };
 
 Before Snapshot(const TCPanel& p) {
-    return {p.PossibleSymbols, p.WinningSymbols, p.card->PrizeDenominations, p.NumberOfSymbols, p.NumberOfWinningNumbers,
+    return {p.PossibleSymbols, p.WinningSymbols, DesignOf(p).PrizeDenominations, p.NumberOfSymbols, p.NumberOfWinningNumbers,
             p.MinNumberOfSymbolsNeeded, static_cast<bool>(p.prizeContainer), p.subPanels.size()};
 }
 
@@ -299,7 +299,7 @@ TEST(DrawOrder, EveryMainPanelTypeDrawsAsItsRulesSay) {
             TCPanel& panel = PanelNamed(world.Generate(c.design), c.panel);
             const Before before = Snapshot(panel);
             foil::Random replay = world.Rand();
-            panel.Fill(c.share);
+            panel.Fill(DesignOf(panel).Facts(), c.share, world.Rand());
             const Laid expected = c.replay(before, c.share, Draws{replay});
             ASSERT_EQ(LaidOut(panel), expected) << c.what << ", seed " << seed;
             ASSERT_EQ(world.Rand().State(), replay.State()) << c.what << ", seed " << seed << ": other draws";
@@ -379,7 +379,7 @@ TEST(DrawOrder, EveryBonusPanelTypeDrawsAsItsRulesSay) {
             TicketWorld world(seed);
             TCBonusPanel& panel = *BonusPanels(world.Generate(c.design)).front();
             foil::Random replay = world.Rand();
-            panel.Fill();
+            panel.Fill(world.Rand());
             const Names expected = c.replay(panel, Draws{replay});
             ASSERT_EQ(ShownNames(panel), expected) << c.design << ", seed " << seed;
             ASSERT_EQ(world.Rand().State(), replay.State()) << c.design << ", seed " << seed << ": other draws";

@@ -55,7 +55,6 @@ TEST(PanelCreation, ContainersMoveBesideThePanelBehindIt) {
         EXPECT_EQ(panel->winningSymbolContainer->Parent(), &root);
         EXPECT_LT(panel->winningSymbolContainer->SiblingIndex(), panel->symbolContainer->SiblingIndex());
         EXPECT_LT(panel->symbolContainer->SiblingIndex(), panel->Object().SiblingIndex());
-        EXPECT_EQ(panel->card.get(), &design);
     }
     const TCBonusPanel* treasure = BonusPanels(design).front();
     EXPECT_EQ(treasure->symbolContainer->Parent(), &root);
@@ -76,7 +75,7 @@ TEST(Match3Fill, AShareShowsItsSymbolExactlyThreeTimesAndNoOtherTriple) {
             TCScratchCardDesign& design = world.Generate("match3");
             TCPanel& panel = *Panels(design).front();
             panel.NumberOfSymbols = symbols;
-            panel.Fill(5);
+            panel.Fill(DesignOf(panel).Facts(), 5, world.Rand());
             const std::vector<foil::SceneObject*> shown = Shown(panel.symbolContainer);
             ASSERT_EQ(shown.size(), static_cast<size_t>(symbols));
             const std::map<std::string, int> counts = CountByName(shown);
@@ -102,7 +101,7 @@ TEST(Match3Fill, WithoutAShareEverySymbolShowsAtMostTwice) {
         TCPanel& panel = *Panels(design).front();
         panel.PossibleSymbols.resize(3);
         panel.NumberOfSymbols = 6;
-        panel.Fill(0);
+        panel.Fill(DesignOf(panel).Facts(), 0, world.Rand());
         const std::vector<foil::SceneObject*> shown = Shown(panel.symbolContainer);
         ASSERT_EQ(shown.size(), 6u);
         for (const auto& [name, count] : CountByName(shown)) ASSERT_EQ(count, 2) << name;
@@ -117,7 +116,7 @@ TEST(Match3Fill, TheSymbolIsTheAmountOnASymbolPrizePanel) {
     for (int i = 0; i < 40; ++i) {
         TCScratchCardDesign& design = world.Generate("symbolprize");
         TCPanel& panel = *Panels(design).front();
-        panel.Fill(500);
+        panel.Fill(DesignOf(panel).Facts(), 500, world.Rand());
         const std::vector<foil::SceneObject*> shown = Shown(panel.symbolContainer);
         ASSERT_EQ(shown.size(), 6u);
         int fiveHundreds = 0;
@@ -143,7 +142,7 @@ TEST(WinningNumbersFill, LosingSpotsShowAnAmountAndNoWinningNumber) {
     for (int i = 0; i < 30; ++i) {
         TCScratchCardDesign& design = world.Generate("winningnumbers");
         TCPanel& panel = *Panels(design).front();
-        panel.Fill(0);
+        panel.Fill(DesignOf(panel).Facts(), 0, world.Rand());
         const std::vector<foil::SceneObject*> numbers = Shown(panel.winningSymbolContainer);
         ASSERT_EQ(numbers.size(), 3u);
         std::set<std::string> winning;
@@ -169,7 +168,7 @@ TEST(WinningNumbersFill, TheWinningSpotsAmountsAddUpToTheShare) {
         design.PrizeDenominations.erase(design.PrizeDenominations.begin() + 2);  // 10, 20, 30
         TCPanel& panel = *Panels(design).front();
         panel.IndexPrizeDenominationTCSymbolsByValue();
-        panel.Fill(30);
+        panel.Fill(DesignOf(panel).Facts(), 30, world.Rand());
         std::set<std::string> winning;
         for (const auto* n : Shown(panel.winningSymbolContainer)) winning.insert(n->Name());
         std::vector<int> won;
@@ -194,7 +193,7 @@ TEST(WinningNumbersFill, AShareThatIsNoDenominationLogsAndShowsARandomAmount) {
         TCScratchCardDesign& design = world.Generate("winningnumbers");
         TCPanel& panel = *Panels(design).front();
         world.GetLog().Take();
-        panel.Fill(30);
+        panel.Fill(DesignOf(panel).Facts(), 30, world.Rand());
         std::set<std::string> winning;
         for (const auto* n : Shown(panel.winningSymbolContainer)) winning.insert(n->Name());
         int winningSpots = 0;
@@ -221,7 +220,7 @@ TEST(HigherNumberFill, TheFirstIsHigherExactlyWhenThePanelWins) {
         TCScratchCardDesign& design = world.Generate("higher");
         TCPanel& panel = *Panels(design).front();
         const bool share = i % 2 == 0;
-        panel.Fill(share ? 2 : 0);
+        panel.Fill(DesignOf(panel).Facts(), share ? 2 : 0, world.Rand());
         const std::vector<foil::SceneObject*> shown = Shown(panel.symbolContainer);
         ASSERT_EQ(shown.size(), 2u);
         if (share) {
@@ -245,7 +244,7 @@ TEST(MinNumberFill, AWinShowsTheMinimumToOneLessThanAllAndALossFewer) {
         TCScratchCardDesign& design = world.Generate("higher");
         TCPanel& panel = *Panels(design)[1];
         const bool share = i % 2 == 0;
-        panel.Fill(share ? 5 : 0);
+        panel.Fill(DesignOf(panel).Facts(), share ? 5 : 0, world.Rand());
         const std::vector<foil::SceneObject*> shown = Shown(panel.symbolContainer);
         ASSERT_EQ(shown.size(), 6u);
         int stars = 0;
@@ -266,7 +265,7 @@ TEST(PanelFill, ATypeOutsideTheSixKeepsItsShareAndShowsNothing) {
     TCScratchCardDesign& design = world.Generate("match3");
     TCPanel& panel = *Panels(design).front();
     panel.PanelPanelType = static_cast<PanelType>(7);
-    panel.Fill(5);
+    panel.Fill(DesignOf(panel).Facts(), 5, world.Rand());
     EXPECT_EQ(panel.GetPrize(), 5);
     EXPECT_TRUE(Shown(panel.symbolContainer).empty());
     EXPECT_TRUE(Shown(panel.prizeContainer).empty());
@@ -280,7 +279,7 @@ TEST(HigherSumFill, RowsBeatOrFallShortOfTheTargetAndNeverTie) {
         TCScratchCardDesign& design = world.Generate("highersum");
         TCPanel& panel = *Panels(design).front();
         const int share = (i % 4) * 10;
-        panel.Fill(share);
+        panel.Fill(DesignOf(panel).Facts(), share, world.Rand());
         const std::vector<int> target = ValuesShown(Shown(panel.symbolContainer));
         ASSERT_EQ(target.size(), 3u);
         const int targetSum = Sum(target);
@@ -318,8 +317,8 @@ TEST(YesOrNoBonus, PaysItsSingleTierAndHighlightsOnlyAWin) {
         TCBonusPanel& bonus = *BonusPanels(design).front();
         bonus.winner = false;
         bonus.score = score;
-        EXPECT_EQ(bonus.CalculatePrize(), pays);
-        bonus.Fill();
+        EXPECT_EQ(bonus.CalculatePrize(DesignOf(bonus).Facts()), pays);
+        bonus.Fill(world.Rand());
         const std::vector<foil::SceneObject*> shown = Shown(bonus.symbolContainer);
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0]->Name() == "star", pays > 0);
@@ -343,9 +342,9 @@ TEST(MultiplierBonus, TheOrderOfTheTableDecidesTheMultiplier) {
         // The fixture's table runs 5, 3, 2.
         if (!c.reversed) std::reverse(bonus.Prizes.begin(), bonus.Prizes.end());
         bonus.score = 1.0f;
-        EXPECT_EQ(bonus.CalculatePrize(), c.pays);
+        EXPECT_EQ(bonus.CalculatePrize(DesignOf(bonus).Facts()), c.pays);
         EXPECT_EQ(bonus.multiplier, c.multiplier);
-        bonus.Fill();
+        bonus.Fill(world.Rand());
         const std::vector<foil::SceneObject*> shown = Shown(bonus.symbolContainer);
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(ValueOf(shown[0]), c.multiplier);
@@ -358,16 +357,16 @@ TEST(MultiplierBonus, WithoutAMultiplierItShowsTheOneSymbolOrALosingOne) {
     TCScratchCardDesign& design = world.Generate("multiplier");
     TCBonusPanel& bonus = *BonusPanels(design).front();
     bonus.score = 0.1f;
-    EXPECT_EQ(bonus.CalculatePrize(), 0);
-    bonus.Fill();
+    EXPECT_EQ(bonus.CalculatePrize(DesignOf(bonus).Facts()), 0);
+    bonus.Fill(world.Rand());
     ASSERT_EQ(Shown(bonus.symbolContainer).size(), 1u);
     EXPECT_EQ(Shown(bonus.symbolContainer).front()->Name(), "x1");
 
     TCScratchCardDesign& other = world.Generate("symbolprize");
     TCBonusPanel& noOne = *BonusPanels(other).front();
     noOne.score = 0.1f;
-    noOne.CalculatePrize();
-    noOne.Fill();
+    noOne.CalculatePrize(DesignOf(noOne).Facts());
+    noOne.Fill(world.Rand());
     EXPECT_EQ(Shown(noOne.symbolContainer).front()->Name(), "blank");
 }
 
@@ -380,7 +379,7 @@ TEST(TreasureHuntBonus, AWinShowsItsCountAndALossAtLeastTwoFewerThanAny) {
         const bool win = i % 2 == 0;
         bonus.winner = win;
         bonus.prize = win ? 100 : 0;
-        bonus.Fill();
+        bonus.Fill(world.Rand());
         const std::vector<foil::SceneObject*> shown = Shown(bonus.symbolContainer);
         ASSERT_EQ(shown.size(), 9u);
         int chests = 0;
@@ -404,7 +403,7 @@ TEST(TreasureHuntBonus, WithoutCountsALossShowsNoTreasure) {
     TCBonusPanel& bonus = *BonusPanels(design).front();
     bonus.MinNumSymbolsForPrizeValue.clear();
     bonus.winner = false;
-    bonus.Fill();
+    bonus.Fill(world.Rand());
     const std::vector<foil::SceneObject*> shown = Shown(bonus.symbolContainer);
     ASSERT_EQ(shown.size(), 9u);
     for (const auto* o : shown) EXPECT_NE(o->Name(), "chest");
@@ -418,7 +417,7 @@ TEST(ExactSumBonus, AWinAddsUpToTheTargetAndALossToAnyOtherSum) {
         TCBonusPanel& bonus = *BonusPanels(design).front();
         const bool win = i % 10 == 0;
         bonus.winner = win;
-        bonus.Fill();
+        bonus.Fill(world.Rand());
         const std::vector<foil::SceneObject*> shown = Shown(bonus.symbolContainer);
         ASSERT_EQ(shown.size(), 3u);
         const int sum = Sum(ValuesShown(shown));
@@ -444,7 +443,7 @@ TEST(NumberBonus, TheFirstBonusPanelShowsTheCoinsGivenWithTheTicket) {
         design.SetRiggedCoins(coins);
         design.SetRiggedCharms(charms);
         const int prize = design.GetPrize();
-        FillTicket(design);
+        FillTicket(design, world.Rand());
         const std::vector<TCBonusPanel*> bonus = BonusPanels(design);
         EXPECT_EQ(bonus[0]->symbolContainer->GetComponentInChildren<foil::Text>()->text, shownCoins);
         // Only the first bonus panel is given the rigged values.

@@ -182,7 +182,7 @@ TEST(PrizeSplit, TheDesignStoresItsCandidatesByNumberOfPanels) {
     for (int i = 0; i < 20; ++i) {
         TCScratchCardDesign& single = world.Generate("symbolprize");
         ASSERT_EQ(single.prizeSplitAmongPanels, (SplitList{{single.GetBasePrize()}}));
-        EXPECT_EQ(single.GetBasePrizeSplitAmongPanels(), std::vector<int>{single.GetBasePrize()});
+        EXPECT_EQ(single.GetBasePrizeSplitAmongPanels(world.Rand()), std::vector<int>{single.GetBasePrize()});
     }
 }
 
@@ -291,4 +291,40 @@ TEST(TicketStatistics, ABonusPrizeAloneIsAWin) {
         return;
     }
     FAIL() << "no ticket won its bonus prize alone";
+}
+
+// A ticket is decided by its deal alone: putting a design in the scene draws nothing and counts
+// nothing, and the same generator state deals the same ticket whatever generator it sits in.
+TEST(TicketDeal, OnlyTheDealDecidesATicket) {
+    TicketWorld world(12);
+    const uint64_t before = world.Rand().State();
+    foil::SceneObject* plain = world.engine.GetResources().Instantiate(world.engine.GetResources().Load("Cards/highersum"));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(world.Rand().State(), before);
+    EXPECT_EQ(world.engine.Store().Find("PlayerCurrentWinningStreak"), std::nullopt);
+
+    const foil::Template tmpl = world.engine.GetResources().Load("Cards/highersum");
+    for (uint64_t seed = 1; seed <= 30; ++seed) {
+        foil::Random first(seed), second(seed);
+        DealOptions deal;
+        deal.lucky = seed % 2 == 0;
+        const DealtTicket a = DealTicket(world.engine.GetResources(), tmpl, deal, first);
+        const DealtTicket b = DealTicket(world.engine.GetResources(), tmpl, deal, second);
+        ASSERT_TRUE(a.design && b.design);
+        EXPECT_EQ(a.design->GetPrize(), b.design->GetPrize()) << seed;
+        EXPECT_EQ(a.split, b.split) << seed;
+        EXPECT_EQ(first.State(), second.State()) << seed;
+        const std::vector<TCPanel*> pa = Panels(*a.design), pb = Panels(*b.design);
+        ASSERT_EQ(pa.size(), pb.size());
+        const auto names = [](const TCPanel& panel) {
+            std::vector<std::string> out;
+            for (const foil::SceneObject* o : Shown(panel.symbolContainer)) out.push_back(o->Name());
+            return out;
+        };
+        for (size_t i = 0; i < pa.size(); ++i) EXPECT_EQ(names(*pa[i]), names(*pb[i])) << seed;
+        world.engine.GetScene().Destroy(a.root);
+        world.engine.GetScene().Destroy(b.root);
+    }
+    // The engine's own generator was not drawn from by any of these deals.
+    EXPECT_EQ(world.Rand().State(), before);
 }

@@ -106,7 +106,7 @@ TEST(TicketReader, ReadsTheCoinsGivenWithATicketApartFromItsPrize) {
     design.SetSingleUse(true);
     design.SetRiggedCoins(18000);
     design.SetRiggedCharms(90);
-    FillTicket(design);
+    FillTicket(design, world.Rand());
     const TicketReading reading = reader.Read(design.Object());
     EXPECT_TRUE(reading.Clean()) << reading.Faults();
     EXPECT_EQ(reading.total, design.GetPrize());

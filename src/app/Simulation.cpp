@@ -7,10 +7,9 @@
 
 #include "platform/Random.h"
 #include "platform/Ui.h"
-#include "play/Player.h"
 #include "tickets/DesignResource.h"
 #include "tickets/TCScratchCardDesign.h"
-#include "tickets/TicketFill.h"
+#include "tickets/TicketDeal.h"
 
 namespace foil {
 
@@ -107,28 +106,29 @@ TicketTable::TicketTable(const std::string& assetsDir) : engine(TableConfig(asse
     Scene& scene = engine.GetScene();
     scene.CreateObject("Main Camera").AddComponent<Camera>();
     scene.CreateObject("Canvas").AddComponent<Canvas>();
-    player = &scene.CreateObject("EventSystem").AddComponent<Player>();
 }
 
 PlayedTicket TicketTable::Play(const std::string_view design, const bool lucky, const uint64_t ticketSeed) {
     PlayedTicket ticket;
     Log& log = engine.GetLog();
     log.Take();
-    engine.Rand().Seed(ticketSeed);
+    Random random(ticketSeed);
 
     std::string error;
     const Template tmpl = engine.GetResources().TryLoad(ResourceOfDesign(design), error);
-    SceneObject* const root = tmpl.Valid() ? InstantiateDesign(engine.GetResources(), tmpl, lucky) : nullptr;
-    TCScratchCardDesign* const card = root ? root->GetComponent<TCScratchCardDesign>() : nullptr;
-    if (card) {
+    DealOptions deal;
+    deal.lucky = lucky;
+    const DealtTicket dealt = tmpl.Valid() ? DealTicket(engine.GetResources(), tmpl, deal, random) : DealtTicket{};
+    SceneObject* const root = dealt.root;
+    if (const TCScratchCardDesign* const card = dealt.design) {
         ticket.loaded = true;
-        ticket.generated = engine.Rand().State();
+        ticket.generated = dealt.generated;
         ticket.price = card->Price;
         ticket.score = card->GetScore();
         ticket.basePrize = card->basePrize;
         ticket.bonusPrize = card->bonusPrize;
         ticket.pays = card->GetPrize();
-        ticket.split = FillTicket(*card);
+        ticket.split = dealt.split;
         ticket.reading = reader.Read(*root);
     } else if (!error.empty()) {
         ticket.errors.push_back(error);

@@ -5,9 +5,9 @@
 // anything is laid out, so the simulator draws each ticket's score and bonus prizes through the
 // game's own generation functions on rules read once from the design (tickets/TicketPrize.h).
 //
-// The full path proves that what the game shows is what it pays: the ticket is instantiated
-// under a scene with a Player, its split picked and its panels filled as the loading step does
-// (nothing drawn), read back with the ticket reader, held against what it pays, and destroyed.
+// The full path proves that what the game shows is what it pays: the ticket is dealt as the game
+// deals it (DealTicket: generated and filled; no scratch-off surfaces, nothing drawn), read back
+// with the ticket reader, held against what it pays, and destroyed.
 // It runs on a sample of the same tickets (the same seeds): its prize must be the draws-only
 // twin's, and its generation must have consumed exactly the twin's draws.
 //
@@ -29,7 +29,6 @@
 #include "tickets/TicketPrize.h"
 #include "tickets/TicketReader.h"
 
-class Player;
 
 namespace foil {
 
@@ -79,7 +78,6 @@ public:
 
 private:
     Engine engine;
-    Player* player = nullptr;
     TicketReader reader;
 };
 

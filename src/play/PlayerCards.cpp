@@ -19,7 +19,7 @@
 #include "tickets/TCBonusPanel.h"
 #include "tickets/TCPanel.h"
 #include "tickets/TCScratchCardDesign.h"
-#include "tickets/TicketFill.h"
+#include "tickets/TicketDeal.h"
 
 namespace {
 
@@ -230,10 +230,18 @@ void Player::LoadCard(const std::string& cardResource, const bool singleUse, con
     ActivePanels.clear();
     ClearCommentary();
 
-    // Creating the ticket generates its outcome; its first draw is made from this state.
+    // The deal decides the ticket with the shared generator, from this state: the history keeps it
+    // to deal the same ticket again. Each panel is filled before its surface exists.
     const uint64_t generatorState = engine.Rand().State();
-    foil::SceneObject* card =
-        InstantiateDesign(engine.GetResources(), engine.GetResources().Load(cardResource), isLucky, canvas.get());
+    DealOptions deal;
+    deal.lucky = isLucky;
+    deal.singleUse = singleUse;
+    deal.riggedCoins = riggedCoins;
+    deal.riggedCharms = riggedCharms;
+    deal.statistics = &engine.Store();
+    const DealtTicket dealt =
+        DealTicket(engine.GetResources(), engine.GetResources().Load(cardResource), deal, engine.Rand(), canvas.get());
+    foil::SceneObject* const card = dealt.root;
     if (!card) {
         engine.GetLog().Error("The ticket \"" + cardResource + "\" cannot be loaded.");
         ActiveEraseProgress.clear();
@@ -254,15 +262,12 @@ void Player::LoadCard(const std::string& cardResource, const bool singleUse, con
     card->SetPosition({0, 0, 0});
     ActiveCardRect = FindBelow(*card, "ScratchBackground");
 
-    TCScratchCardDesign* design = card->GetComponent<TCScratchCardDesign>();
+    TCScratchCardDesign* const design = dealt.design;
     if (!design) {
         engine.GetLog().Error("The ticket \"" + cardResource + "\" has no design.");
         ActiveEraseProgress.clear();
         return;
     }
-    design->SetSingleUse(singleUse);
-    design->SetRiggedCoins(riggedCoins);
-    design->SetRiggedCharms(riggedCharms);
 
     // The buy-again buttons buy this resource at the price of the ticket that was loaded.
     const foil::Ref<Player> self(this);
@@ -278,9 +283,6 @@ void Player::LoadCard(const std::string& cardResource, const bool singleUse, con
     isChecked = false;
     ActiveEraseProgress.clear();
 
-    // The fill is the one a rebuilt ticket of the history goes through, so that the same
-    // generator state lays out the same ticket. Each panel is filled before its surface exists.
-    FillTicket(*design);
     for (TCPanel* panel : card->GetComponentsInChildren<TCPanel>())
         AddScratchSurface(panel->Object(), panel->ScratchableImage);
     for (TCBonusPanel* bonus : card->GetComponentsInChildren<TCBonusPanel>())

@@ -14,7 +14,7 @@
 #include "tickets/TCBonusPanel.h"
 #include "tickets/TCPanel.h"
 #include "tickets/TCScratchCardDesign.h"
-#include "tickets/TicketFill.h"
+#include "tickets/TicketDeal.h"
 
 namespace {
 
@@ -104,33 +104,28 @@ RebuiltTicket RebuildTicket(foil::Engine& engine, const foil::HistoryRow& row, f
     }
     ticket.designChanged = DesignContentHash(resources, resource) != row.designHash;
     if (parent && !parent->ActiveInHierarchy()) {
-        // Generation runs when the instance is first active; it must run now, from the row's state.
+        // The panels are created when the ticket is first shown, and the fill needs them.
         ticket.error = "the place for the ticket is not shown";
         return ticket;
     }
 
-    const std::shared_ptr<foil::SceneObject> root = resources.Build(tmpl);
-    TCScratchCardDesign* const design = root ? root->GetComponent<TCScratchCardDesign>() : nullptr;
-    if (!design) {
+    // Dealt as the game dealt it, from the recorded state, on a generator of its own: the game's
+    // sequence is not touched, and the ticket counts in no statistic.
+    foil::Random random;
+    random.SetState(row.generatorState);
+    DealOptions deal;
+    deal.lucky = row.lucky;
+    deal.singleUse = row.singleUse;
+    deal.riggedCoins = row.riggedCoins;
+    deal.riggedCharms = row.riggedCharms;
+    const DealtTicket dealt = DealTicket(resources, tmpl, deal, random, parent);
+    if (!dealt.design) {
+        if (dealt.root) engine.GetScene().Destroy(dealt.root);
         ticket.error = "the design " + row.design + " has no ticket design on its root";
         return ticket;
     }
-    design->rebuild = TCScratchCardDesign::Rebuild{row.lucky};
-
-    // Creating the instance generates the ticket; the fill draws the rest. Both draw from the
-    // recorded state, and the game's own sequence goes on afterwards as if nothing was drawn.
-    foil::Random& random = engine.Rand();
-    const uint64_t gameState = random.State();
-    random.SetState(row.generatorState);
-    engine.GetScene().Attach(root, parent);
-    design->SetSingleUse(row.singleUse);
-    design->SetRiggedCoins(row.riggedCoins);
-    design->SetRiggedCharms(row.riggedCharms);
-    FillTicket(*design);
-    random.SetState(gameState);
-
-    ticket.root = root.get();
-    ticket.design = design;
+    ticket.root = dealt.root;
+    ticket.design = dealt.design;
     return ticket;
 }
 

@@ -3,9 +3,9 @@
 // ticket it deals (bought, lucky or from a red envelope), in the same frame as the coins the
 // ticket moves; a row holds what rebuilds that ticket exactly: the generator's state before its
 // first draw, its lucky and single-use flags, its rigged coins and charms, and a hash of the
-// design's content. Rebuilding a row runs the same instantiation and fill as the loading step,
-// so the ticket comes back symbol for symbol, and changes nothing else: no statistic, no coin,
-// and the shared generator is left where it was.
+// design's content. Rebuilding a row deals the ticket as the loading step did (DealTicket, from
+// the recorded state on a generator of its own), so it comes back symbol for symbol, and changes
+// nothing else: no statistic, no coin, and the shared generator is not touched.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -3,11 +3,10 @@
 #include <map>
 #include <string>
 
-#include "platform/Engine.h"
+#include "platform/Random.h"
 #include "platform/Fields.h"
 #include "platform/Ui.h"
 #include "tickets/GeneratedSymbol.h"
-#include "tickets/TCScratchCardDesign.h"
 #include "tickets/TicketDraws.h"
 #include "tickets/TicketLayout.h"
 #include "tickets/TicketPrize.h"
@@ -51,16 +50,14 @@ void TCBonusPanel::OnCreate() {
         symbolContainer = icons;
         MoveBesidePanel(*icons, self);
     }
-    card = self.GetComponentInParent<TCScratchCardDesign>();
 }
 
-void TCBonusPanel::CalculateScore() { score = DrawScore(GetEngine().Rand()); }
+void TCBonusPanel::CalculateScore(foil::Random& random) { score = DrawScore(random); }
 
-int TCBonusPanel::CalculatePrize() {
+int TCBonusPanel::CalculatePrize(const DesignFacts& facts) {
     DropEmptyEntries();
-    card = Object().GetComponentInParent<TCScratchCardDesign>();
-    const BonusPrize reached = BonusPanelPrize(panelType, Prizes, score, card ? card->GetBasePrize() : 0,
-                                               card ? card->GetTopPrize() : 0);
+    if (&facts != &design) design = facts;
+    const BonusPrize reached = BonusPanelPrize(panelType, Prizes, score, design.basePrize, design.topPrize);
     // A panel that once reached a tier stays a winner.
     if (reached.winner) winner = true;
     if (panelType == BonusPanelType::Multiplier) multiplier = reached.multiplier;
@@ -69,37 +66,42 @@ int TCBonusPanel::CalculatePrize() {
     return result;
 }
 
-void TCBonusPanel::Fill() {
+void TCBonusPanel::Fill(foil::Random& random) {
     switch (panelType) {
-        case BonusPanelType::YesOrNo: FillYesOrNoPanel(); break;
-        case BonusPanelType::Multiplier: FillMultiplierPanel(); break;
-        case BonusPanelType::TreasureHunt: FillTreasureHuntPanel(); break;
-        case BonusPanelType::NumberOfCharms: FillNumberOfCharmsPanel(); break;
-        case BonusPanelType::NumberOfCoins: FillNumberOfCoinsPanel(); break;
-        case BonusPanelType::ExactSum: FillExactSumPanel(); break;
+        case BonusPanelType::YesOrNo: FillYesOrNoPanel(random); break;
+        case BonusPanelType::Multiplier: FillMultiplierPanel(random); break;
+        case BonusPanelType::TreasureHunt: FillTreasureHuntPanel(random); break;
+        case BonusPanelType::NumberOfCharms: FillNumberOfCharmsPanel(random); break;
+        case BonusPanelType::NumberOfCoins: FillNumberOfCoinsPanel(random); break;
+        case BonusPanelType::ExactSum: FillExactSumPanel(random); break;
     }
 }
 
-void TCBonusPanel::FillYesOrNoPanel() { Guarded(&TCBonusPanel::LayOutYesOrNo); }
-void TCBonusPanel::FillMultiplierPanel() { Guarded(&TCBonusPanel::LayOutMultiplier); }
-void TCBonusPanel::FillTreasureHuntPanel() { Guarded(&TCBonusPanel::LayOutTreasureHunt); }
-void TCBonusPanel::FillNumberOfCharmsPanel() { Guarded(&TCBonusPanel::LayOutNumberOfCharms); }
-void TCBonusPanel::FillNumberOfCoinsPanel() { Guarded(&TCBonusPanel::LayOutNumberOfCoins); }
-void TCBonusPanel::FillExactSumPanel() { Guarded(&TCBonusPanel::LayOutExactSum); }
+void TCBonusPanel::FillYesOrNoPanel(foil::Random& random) { Guarded(&TCBonusPanel::LayOutYesOrNo, random); }
+void TCBonusPanel::FillMultiplierPanel(foil::Random& random) { Guarded(&TCBonusPanel::LayOutMultiplier, random); }
+void TCBonusPanel::FillTreasureHuntPanel(foil::Random& random) {
+    Guarded(&TCBonusPanel::LayOutTreasureHunt, random);
+}
+void TCBonusPanel::FillNumberOfCharmsPanel(foil::Random& random) {
+    Guarded(&TCBonusPanel::LayOutNumberOfCharms, random);
+}
+void TCBonusPanel::FillNumberOfCoinsPanel(foil::Random& random) {
+    Guarded(&TCBonusPanel::LayOutNumberOfCoins, random);
+}
+void TCBonusPanel::FillExactSumPanel(foil::Random& random) { Guarded(&TCBonusPanel::LayOutExactSum, random); }
 
-void TCBonusPanel::Guarded(const Layout layout) {
+void TCBonusPanel::Guarded(const Layout layout, foil::Random& random) {
     DropEmptyEntries();
     ShownObjects shown;
     try {
-        (this->*layout)(shown);
+        (this->*layout)(shown, random);
     } catch (const LayoutFault& fault) {
         shown.TakeBack();
-        ReportLayoutFault(fault, *this, card.get());
+        ReportLayoutFault(fault, *this, design.name);
     }
 }
 
-void TCBonusPanel::LayOutYesOrNo(ShownObjects& shown) {
-    foil::Random& random = GetEngine().Rand();
+void TCBonusPanel::LayOutYesOrNo(ShownObjects& shown, foil::Random& random) {
     std::shared_ptr<TCSymbol> symbol;
     if (winner) {
         symbol = RandomEntry(WinningSymbols, random, "WinningSymbols");
@@ -111,17 +113,16 @@ void TCBonusPanel::LayOutYesOrNo(ShownObjects& shown) {
     if (winner) SetWinner(object);
 }
 
-void TCBonusPanel::LayOutMultiplier(ShownObjects& shown) {
+void TCBonusPanel::LayOutMultiplier(ShownObjects& shown, foil::Random& random) {
     std::shared_ptr<TCSymbol> symbol = std::make_shared<TCSymbol>();
     for (const auto& s : WinningSymbols)
         if (s->Value == multiplier) symbol = s;
-    if (symbol->Value == 0) symbol = RandomEntry(LosingSymbols, GetEngine().Rand(), "LosingSymbols");
+    if (symbol->Value == 0) symbol = RandomEntry(LosingSymbols, random, "LosingSymbols");
     foil::SceneObject& object = shown.Show(*symbol, symbolContainer.get(), "ScratchIcons");
     if (multiplier > 1 && prize > 0) SetWinner(object);
 }
 
-void TCBonusPanel::LayOutTreasureHunt(ShownObjects& shown) {
-    foil::Random& random = GetEngine().Rand();
+void TCBonusPanel::LayOutTreasureHunt(ShownObjects& shown, foil::Random& random) {
     int count = 0;
     int least = 999;
     for (const auto& e : MinNumSymbolsForPrizeValue) {
@@ -155,9 +156,9 @@ void TCBonusPanel::ShowNumber(const int number) {
     label->text = std::to_string(number);
 }
 
-void TCBonusPanel::LayOutNumberOfCharms(ShownObjects&) { ShowNumber(prizeCharms); }
+void TCBonusPanel::LayOutNumberOfCharms(ShownObjects&, foil::Random&) { ShowNumber(prizeCharms); }
 
-void TCBonusPanel::LayOutNumberOfCoins(ShownObjects&) { ShowNumber(prize); }
+void TCBonusPanel::LayOutNumberOfCoins(ShownObjects&, foil::Random&) { ShowNumber(prize); }
 
 void TCBonusPanel::CalculateHighestAndLowestPossibleSum() {
     ScanSymbolValues(WinningSymbols, lowestPossibleSymbol, highestPossibleSymbol);
@@ -165,8 +166,7 @@ void TCBonusPanel::CalculateHighestAndLowestPossibleSum() {
     highestPossibleSum = foil::WrapMul(highestPossibleSymbol, NumberOfSymbols);
 }
 
-void TCBonusPanel::LayOutExactSum(ShownObjects& shown) {
-    foil::Random& random = GetEngine().Rand();
+void TCBonusPanel::LayOutExactSum(ShownObjects& shown, foil::Random& random) {
     CalculateHighestAndLowestPossibleSum();
     int total = TargetSum;
     if (!winner) {

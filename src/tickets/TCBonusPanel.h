@@ -6,9 +6,12 @@
 #include "platform/Assets.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
+#include "tickets/DesignFacts.h"
 #include "tickets/TCRecords.h"
 
-class TCScratchCardDesign;
+namespace foil {
+class Random;
+}
 class ShownObjects;
 
 enum class BonusPanelType {
@@ -43,39 +46,39 @@ public:
     int highestPossibleSymbol = 0;
     int lowestPossibleSymbol = 0;
     foil::Ref<foil::SceneObject> symbolContainer;  // "ScratchIcons"
-    foil::Ref<TCScratchCardDesign> card;
+    DesignFacts design;  // what the design told it when it was generated
 
     void Describe(foil::Fields& f) override;
     void OnCreate() override;
 
-    // Run by the design while it generates the ticket, possibly before this panel's creation.
-    void CalculateScore();
-    int CalculatePrize();
+    // Run by the design while it generates the ticket, with the design's generator and facts.
+    void CalculateScore(foil::Random& random);
+    int CalculatePrize(const DesignFacts& facts);
     void SetPrize(const int value) { prize = value; }
     void SetPrizeCharms(const int charms) { prizeCharms = charms; }
     void SetNumberOfCharms(const int charms) { prizeCharms = charms; }
-    int GetPrize() { return CalculatePrize(); }
+    int GetPrize() { return CalculatePrize(design); }
 
-    // Shows the panel's result. Called once per ticket.
-    void Fill();
-    void FillYesOrNoPanel();
-    void FillMultiplierPanel();
-    void FillTreasureHuntPanel();
-    void FillNumberOfCharmsPanel();
-    void FillNumberOfCoinsPanel();
-    void FillExactSumPanel();
+    // Shows the panel's result, drawing from random. Called once per ticket.
+    void Fill(foil::Random& random);
+    void FillYesOrNoPanel(foil::Random& random);
+    void FillMultiplierPanel(foil::Random& random);
+    void FillTreasureHuntPanel(foil::Random& random);
+    void FillNumberOfCharmsPanel(foil::Random& random);
+    void FillNumberOfCoinsPanel(foil::Random& random);
+    void FillExactSumPanel(foil::Random& random);
     void CalculateHighestAndLowestPossibleSum();
 
 private:
-    using Layout = void (TCBonusPanel::*)(ShownObjects&);
+    using Layout = void (TCBonusPanel::*)(ShownObjects&, foil::Random&);
     // Runs one layout; a layout that cannot be completed is taken back and reported.
-    void Guarded(Layout layout);
-    void LayOutYesOrNo(ShownObjects& shown);
-    void LayOutMultiplier(ShownObjects& shown);
-    void LayOutTreasureHunt(ShownObjects& shown);
-    void LayOutNumberOfCharms(ShownObjects& shown);
-    void LayOutNumberOfCoins(ShownObjects& shown);
-    void LayOutExactSum(ShownObjects& shown);
+    void Guarded(Layout layout, foil::Random& random);
+    void LayOutYesOrNo(ShownObjects& shown, foil::Random& random);
+    void LayOutMultiplier(ShownObjects& shown, foil::Random& random);
+    void LayOutTreasureHunt(ShownObjects& shown, foil::Random& random);
+    void LayOutNumberOfCharms(ShownObjects& shown, foil::Random& random);
+    void LayOutNumberOfCoins(ShownObjects& shown, foil::Random& random);
+    void LayOutExactSum(ShownObjects& shown, foil::Random& random);
     void ShowNumber(int number);
     void DropEmptyEntries();
 };

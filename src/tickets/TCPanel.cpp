@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/Engine.h"
+#include "platform/Random.h"
 #include "platform/Fields.h"
 #include "tickets/GeneratedSymbol.h"
-#include "tickets/TCScratchCardDesign.h"
 #include "tickets/TCSubPanel.h"
 #include "tickets/TicketLayout.h"
 
@@ -54,7 +54,6 @@ void TCPanel::OnCreate() {
     DropEmptyRecords(PossibleSymbols);
     DropEmptyRecords(WinningSymbols);
     DropEmptyRecords(MinNumSymbolsForPrizeValue);
-    card = Object().GetComponentInParent<TCScratchCardDesign>();
 
     // The containers leave the panel for its parent, so that the panel's own image (which the
     // scratch-off surface covers) is drawn in front of the symbols until the check hides it.
@@ -69,7 +68,6 @@ void TCPanel::OnCreate() {
 
     subPanels.clear();
     for (TCSubPanel* row : self.GetComponentsInChildren<TCSubPanel>()) subPanels.emplace_back(row);
-    IndexPrizeDenominationTCSymbolsByValue();
     generatedSymbols.clear();
     generatedPrizeSymbols.clear();
     generatedWinningSymbols.clear();
@@ -80,8 +78,7 @@ void TCPanel::OnCreate() {
 void TCPanel::IndexPrizeDenominationTCSymbolsByValue() {
     // A map keeps the first record of a value and refuses any later one.
     indexedPrizeDenominationTCSymbols.clear();
-    if (!card) return;
-    for (const auto& d : card->PrizeDenominations)
+    for (const auto& d : design.PrizeDenominations())
         if (d) indexedPrizeDenominationTCSymbols.emplace(d->Value, d);
 }
 
@@ -90,29 +87,31 @@ void TCPanel::IndexTCSymbolsByValue() {
     for (const auto& s : PossibleSymbols) indexedValueTCSymbols.emplace(s->Value, s);
 }
 
-void TCPanel::Fill(const int prizeValue) {
+void TCPanel::Fill(const DesignFacts& facts, const int prizeValue, foil::Random& random) {
+    design = facts;
+    IndexPrizeDenominationTCSymbolsByValue();
     prize = prizeValue;
     DropEmptyRecords(PossibleSymbols);
     DropEmptyRecords(WinningSymbols);
     ShownObjects shown;
     try {
-        if (!LayOut(prizeValue)) return;
+        if (!LayOut(prizeValue, random)) return;
         AddGeneratedSymbols(PanelPanelType == PanelType::WinningNumbers, shown);
     } catch (const LayoutFault& fault) {
         shown.TakeBack();
         ClearLayout();
-        ReportLayoutFault(fault, *this, card.get());
+        ReportLayoutFault(fault, *this, design.name);
     }
 }
 
-bool TCPanel::LayOut(const int prizeValue) {
+bool TCPanel::LayOut(const int prizeValue, foil::Random& random) {
     switch (PanelPanelType) {
         case PanelType::Match3:
-        case PanelType::Match3SymbolPrize: FillMatch3(prizeValue); return true;
-        case PanelType::WinningNumbers: FillWinningNumbers(prizeValue); return true;
-        case PanelType::HigherNumber: FillHigherNumber(prizeValue); return true;
-        case PanelType::MinNumberOfSymbols: FillMinNumberOfSymbols(prizeValue); return true;
-        case PanelType::HigherSum: FillHigherSum(prizeValue); return true;
+        case PanelType::Match3SymbolPrize: FillMatch3(prizeValue, random); return true;
+        case PanelType::WinningNumbers: FillWinningNumbers(prizeValue, random); return true;
+        case PanelType::HigherNumber: FillHigherNumber(prizeValue, random); return true;
+        case PanelType::MinNumberOfSymbols: FillMinNumberOfSymbols(prizeValue, random); return true;
+        case PanelType::HigherSum: FillHigherSum(prizeValue, random); return true;
     }
     return false;
 }
@@ -128,13 +127,12 @@ void TCPanel::ClearLayout() {
         }
 }
 
-void TCPanel::FillMatch3(const int prizeValue) {
-    foil::Random& random = GetEngine().Rand();
+void TCPanel::FillMatch3(const int prizeValue, foil::Random& random) {
     if (prizeValue == 0) {
         AppendTwice(generatedSymbols, PossibleSymbols);
         random.Shuffle(generatedSymbols);
         KeepFirst(generatedSymbols, NumberOfSymbols);
-        if (prizeContainer) generatedPrizeSymbols.push_back(GetRandomPrizeDenominationSymbol());
+        if (prizeContainer) generatedPrizeSymbols.push_back(GetRandomPrizeDenominationSymbol(random));
         return;
     }
 
@@ -147,7 +145,7 @@ void TCPanel::FillMatch3(const int prizeValue) {
         if (!winner) throw LayoutFault{"There is no matching symbol for that prize value.", true};
     } else {
         winner = RandomEntry(PossibleSymbols, random, "PossibleSymbols");
-        if (prizeContainer) generatedPrizeSymbols.push_back(GetPrizeDenominationSymbol(prizeValue));
+        if (prizeContainer) generatedPrizeSymbols.push_back(GetPrizeDenominationSymbol(prizeValue, random));
     }
     winner->IsWinningSymbol = true;
     RemoveFirst(PossibleSymbols, winner);
@@ -161,8 +159,7 @@ void TCPanel::FillMatch3(const int prizeValue) {
     random.Shuffle(generatedSymbols);
 }
 
-void TCPanel::FillWinningNumbers(const int prizeValue) {
-    foil::Random& random = GetEngine().Rand();
+void TCPanel::FillWinningNumbers(const int prizeValue, foil::Random& random) {
     generatedWinningSymbols.clear();
     for (int i = 0; i < NumberOfWinningNumbers; ++i) {
         const std::shared_ptr<TCSymbol> number = RandomEntry(PossibleSymbols, random, "PossibleSymbols");
@@ -173,15 +170,15 @@ void TCPanel::FillWinningNumbers(const int prizeValue) {
     if (prizeValue == 0) {
         for (int i = 0; i < NumberOfSymbols; ++i)
             generatedSymbols.push_back(RandomEntry(PossibleSymbols, random, "PossibleSymbols"));
-        generatedPrizeSymbols = GetRandomPrizeDenominationSymbols(NumberOfSymbols);
+        generatedPrizeSymbols = GetRandomPrizeDenominationSymbols(NumberOfSymbols, random);
         return;
     }
 
     CalculatePrizeSplitAmongSymbols(prizeValue);
-    for (const int amount : GetPrizeSplitAmongSymbols()) {
+    for (const int amount : GetPrizeSplitAmongSymbols(random)) {
         if (amount < 1) {
             generatedSymbols.push_back(RandomEntry(PossibleSymbols, random, "PossibleSymbols"));
-            generatedPrizeSymbols.push_back(GetRandomPrizeDenominationSymbol());
+            generatedPrizeSymbols.push_back(GetRandomPrizeDenominationSymbol(random));
             continue;
         }
         const std::shared_ptr<TCSymbol> number =
@@ -193,13 +190,12 @@ void TCPanel::FillWinningNumbers(const int prizeValue) {
             generatedPrizeSymbols.push_back(it->second);
         } else {
             GetEngine().GetLog().Info("Error: invalid prize value of " + std::to_string(amount) + ".");
-            generatedPrizeSymbols.push_back(GetRandomPrizeDenominationSymbol());
+            generatedPrizeSymbols.push_back(GetRandomPrizeDenominationSymbol(random));
         }
     }
 }
 
-void TCPanel::FillHigherNumber(const int prizeValue) {
-    foil::Random& random = GetEngine().Rand();
+void TCPanel::FillHigherNumber(const int prizeValue, foil::Random& random) {
     for (int i = 0; i < 2; ++i) {
         if (PossibleSymbols.empty()) throw LayoutFault{"PossibleSymbols holds fewer than two symbols"};
         const int index = random.Range(0, static_cast<int>(PossibleSymbols.size()));
@@ -211,19 +207,18 @@ void TCPanel::FillHigherNumber(const int prizeValue) {
                   [](const auto& a, const auto& b) { return SortBySymbolValueDesc(*a, *b) < 0; });
         for (const auto& s : generatedSymbols) s->IsWinningSymbol = true;
         if (prizeContainer) {
-            const std::shared_ptr<TCSymbol> amount = GetPrizeDenominationSymbol(prizeValue);
+            const std::shared_ptr<TCSymbol> amount = GetPrizeDenominationSymbol(prizeValue, random);
             amount->IsWinningSymbol = true;
             generatedPrizeSymbols.push_back(amount);
         }
     } else {
         std::sort(generatedSymbols.begin(), generatedSymbols.end(),
                   [](const auto& a, const auto& b) { return SortBySymbolValueAsc(*a, *b) < 0; });
-        if (prizeContainer) generatedPrizeSymbols.push_back(GetRandomPrizeDenominationSymbol());
+        if (prizeContainer) generatedPrizeSymbols.push_back(GetRandomPrizeDenominationSymbol(random));
     }
 }
 
-void TCPanel::FillMinNumberOfSymbols(const int prizeValue) {
-    foil::Random& random = GetEngine().Rand();
+void TCPanel::FillMinNumberOfSymbols(const int prizeValue, foil::Random& random) {
     const int copies = prizeValue != 0 ? random.Range(MinNumberOfSymbolsNeeded, NumberOfSymbols)
                                        : random.Range(0, MinNumberOfSymbolsNeeded);
     const std::shared_ptr<TCSymbol> winner = RandomEntry(WinningSymbols, random, "WinningSymbols");
@@ -233,7 +228,7 @@ void TCPanel::FillMinNumberOfSymbols(const int prizeValue) {
         generatedSymbols.push_back(RandomEntry(PossibleSymbols, random, "PossibleSymbols"));
     random.Shuffle(generatedSymbols);
     if (prizeContainer) {
-        const std::shared_ptr<TCSymbol> amount = GetPrizeDenominationSymbol(prizeValue);
+        const std::shared_ptr<TCSymbol> amount = GetPrizeDenominationSymbol(prizeValue, random);
         amount->IsWinningSymbol = true;
         generatedPrizeSymbols.push_back(amount);
     }
@@ -245,7 +240,7 @@ void TCPanel::AddGeneratedSymbolsToTicket(const bool prizePerSymbol) {
         AddGeneratedSymbols(prizePerSymbol, shown);
     } catch (const LayoutFault& fault) {
         shown.TakeBack();
-        ReportLayoutFault(fault, *this, card.get());
+        ReportLayoutFault(fault, *this, design.name);
     }
 }
 
@@ -284,11 +279,11 @@ void TCPanel::AddGeneratedSymbols(const bool prizePerSymbol, ShownObjects& shown
 // ---- Splitting the share ----
 
 void TCPanel::CalculatePrizeSplitAmongSymbols(const int totalPrize) {
-    Change({}, card ? card->GetPrizeDenominationValues() : std::vector<int>{}, 0, 0, totalPrize);
+    Change({}, design.denominationValues, 0, 0, totalPrize);
 }
 
 void TCPanel::CalculatePrizeSplitAmongSubPanels(const int totalPrize) {
-    ChangeSubPanels({}, card ? card->GetPrizeDenominationValues() : std::vector<int>{}, 0, 0, totalPrize);
+    ChangeSubPanels({}, design.denominationValues, 0, 0, totalPrize);
 }
 
 void TCPanel::Change(std::vector<int> coins, const std::vector<int>& amounts, const int highest, const int sum,
@@ -302,28 +297,29 @@ void TCPanel::ChangeSubPanels(std::vector<int> coins, const std::vector<int>& am
                     prizeSplitAmongSubPanels);
 }
 
-std::vector<int> TCPanel::GetPrizeSplitAmongSymbols() {
-    return PickSplit(prizeSplitAmongSymbols, prize, NumberOfSymbols, GetEngine().Rand());
+std::vector<int> TCPanel::GetPrizeSplitAmongSymbols(foil::Random& random) {
+    return PickSplit(prizeSplitAmongSymbols, prize, NumberOfSymbols, random);
 }
 
-std::vector<int> TCPanel::GetPrizeSplitAmongSubPanels() {
-    return PickSplit(prizeSplitAmongSubPanels, prize, static_cast<int>(subPanels.size()), GetEngine().Rand());
+std::vector<int> TCPanel::GetPrizeSplitAmongSubPanels(foil::Random& random) {
+    return PickSplit(prizeSplitAmongSubPanels, prize, static_cast<int>(subPanels.size()), random);
 }
 
-const std::shared_ptr<TCSymbol>& TCPanel::GetRandomPrizeDenominationSymbol() {
-    if (!card) throw LayoutFault{"it belongs to no ticket design, so it has no PrizeDenominations"};
-    return RandomEntry(card->PrizeDenominations, GetEngine().Rand(), "the design's PrizeDenominations");
+const std::shared_ptr<TCSymbol>& TCPanel::GetRandomPrizeDenominationSymbol(foil::Random& random) {
+    if (!design.prizeDenominations)
+        throw LayoutFault{"it belongs to no ticket design, so it has no PrizeDenominations"};
+    return RandomEntry(*design.prizeDenominations, random, "the design's PrizeDenominations");
 }
 
-TCSymbolList TCPanel::GetRandomPrizeDenominationSymbols(const int count) {
+TCSymbolList TCPanel::GetRandomPrizeDenominationSymbols(const int count, foil::Random& random) {
     TCSymbolList list;
-    for (int i = 0; i < count; ++i) list.push_back(GetRandomPrizeDenominationSymbol());
+    for (int i = 0; i < count; ++i) list.push_back(GetRandomPrizeDenominationSymbol(random));
     return list;
 }
 
-std::shared_ptr<TCSymbol> TCPanel::GetPrizeDenominationSymbol(const int value) {
-    std::shared_ptr<TCSymbol> symbol = GetRandomPrizeDenominationSymbol();
-    for (const auto& d : card->PrizeDenominations)
+std::shared_ptr<TCSymbol> TCPanel::GetPrizeDenominationSymbol(const int value, foil::Random& random) {
+    std::shared_ptr<TCSymbol> symbol = GetRandomPrizeDenominationSymbol(random);
+    for (const auto& d : design.PrizeDenominations())
         if (d->Value == value) symbol = d;
     return symbol;
 }

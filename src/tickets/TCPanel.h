@@ -8,10 +8,13 @@
 #include "platform/Assets.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
+#include "tickets/DesignFacts.h"
 #include "tickets/TCRecords.h"
 #include "tickets/TicketDraws.h"
 
-class TCScratchCardDesign;
+namespace foil {
+class Random;
+}
 class TCSubPanel;
 class ShownObjects;
 
@@ -55,15 +58,16 @@ public:
     SplitList prizeSplitAmongSubPanels;
     std::map<int, std::shared_ptr<TCSymbol>> indexedPrizeDenominationTCSymbols;
     std::map<int, std::shared_ptr<TCSymbol>> indexedValueTCSymbols;
-    foil::Ref<TCScratchCardDesign> card;
+    DesignFacts design;  // what the design told it when it was filled
 
     void Describe(foil::Fields& f) override;
     void OnCreate() override;
 
     void IndexPrizeDenominationTCSymbolsByValue();
     void IndexTCSymbolsByValue();
-    // Lays out the panel for its share. Called once per ticket.
-    void Fill(int prizeValue);
+    // Lays out the panel for its share of design's base prize, drawing from random. Called once
+    // per ticket.
+    void Fill(const DesignFacts& facts, int prizeValue, foil::Random& random);
     void AddGeneratedSymbolsToTicket(bool prizePerSymbol);
     int GetPrize() const { return prize; }
 
@@ -72,25 +76,25 @@ public:
     void CalculatePrizeSplitAmongSubPanels(int totalPrize);
     void Change(std::vector<int> coins, const std::vector<int>& amounts, int highest, int sum, int goal);
     void ChangeSubPanels(std::vector<int> coins, const std::vector<int>& amounts, int highest, int sum, int goal);
-    std::vector<int> GetPrizeSplitAmongSymbols();
-    std::vector<int> GetPrizeSplitAmongSubPanels();
-    const std::shared_ptr<TCSymbol>& GetRandomPrizeDenominationSymbol();
-    TCSymbolList GetRandomPrizeDenominationSymbols(int count);
-    std::shared_ptr<TCSymbol> GetPrizeDenominationSymbol(int value);
+    std::vector<int> GetPrizeSplitAmongSymbols(foil::Random& random);
+    std::vector<int> GetPrizeSplitAmongSubPanels(foil::Random& random);
+    const std::shared_ptr<TCSymbol>& GetRandomPrizeDenominationSymbol(foil::Random& random);
+    TCSymbolList GetRandomPrizeDenominationSymbols(int count, foil::Random& random);
+    std::shared_ptr<TCSymbol> GetPrizeDenominationSymbol(int value, foil::Random& random);
     static int SortBySymbolValueAsc(const TCSymbol& s1, const TCSymbol& s2);
     static int SortBySymbolValueDesc(const TCSymbol& s1, const TCSymbol& s2);
 
     void CalculateHighestAndLowestPossibleSum();
 
 private:
-    bool LayOut(int prizeValue);  // false for a type outside the six
-    void FillMatch3(int prizeValue);
-    void FillWinningNumbers(int prizeValue);
-    void FillHigherNumber(int prizeValue);
-    void FillMinNumberOfSymbols(int prizeValue);
-    void FillHigherSum(int prizeValue);
+    bool LayOut(int prizeValue, foil::Random& random);  // false for a type outside the six
+    void FillMatch3(int prizeValue, foil::Random& random);
+    void FillWinningNumbers(int prizeValue, foil::Random& random);
+    void FillHigherNumber(int prizeValue, foil::Random& random);
+    void FillMinNumberOfSymbols(int prizeValue, foil::Random& random);
+    void FillHigherSum(int prizeValue, foil::Random& random);
     void AddGeneratedSymbols(bool prizePerSymbol, ShownObjects& shown);
     void ClearLayout();
     const std::shared_ptr<TCSymbol>& SymbolOfValue(int value) const;
-    std::vector<int> Row(int total);
+    std::vector<int> Row(int total, foil::Random& random);
 };

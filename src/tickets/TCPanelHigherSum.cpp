@@ -2,9 +2,9 @@
 // more than the target. No row ever ties with the target.
 #include <string>
 
-#include "platform/Engine.h"
+#include "platform/Math.h"
+#include "platform/Random.h"
 #include "tickets/TCPanel.h"
-#include "tickets/TCScratchCardDesign.h"
 #include "tickets/TCSubPanel.h"
 #include "tickets/TicketLayout.h"
 
@@ -21,8 +21,8 @@ const std::shared_ptr<TCSymbol>& TCPanel::SymbolOfValue(const int value) const {
     return it->second;
 }
 
-std::vector<int> TCPanel::Row(const int total) {
-    auto row = BuildRow(NumberOfSymbols, lowestPossibleSymbol, highestPossibleSymbol, total, GetEngine().Rand());
+std::vector<int> TCPanel::Row(const int total, foil::Random& random) {
+    auto row = BuildRow(NumberOfSymbols, lowestPossibleSymbol, highestPossibleSymbol, total, random);
     if (!row)
         throw LayoutFault{"no row of " + std::to_string(NumberOfSymbols) + " symbols from " +
                           std::to_string(lowestPossibleSymbol) + " to " + std::to_string(highestPossibleSymbol) +
@@ -30,16 +30,15 @@ std::vector<int> TCPanel::Row(const int total) {
     return std::move(*row);
 }
 
-void TCPanel::FillHigherSum(const int prizeValue) {
-    foil::Random& random = GetEngine().Rand();
+void TCPanel::FillHigherSum(const int prizeValue, foil::Random& random) {
     IndexTCSymbolsByValue();
     CalculateHighestAndLowestPossibleSum();
     targetScore = random.Range(foil::WrapAdd(lowestPossibleSum, 1), foil::WrapSub(highestPossibleSum, 1));
-    for (const int value : Row(targetScore)) generatedSymbols.push_back(SymbolOfValue(value));
+    for (const int value : Row(targetScore, random)) generatedSymbols.push_back(SymbolOfValue(value));
     if (!HasSubPanels) return;
 
     CalculatePrizeSplitAmongSubPanels(prizeValue);
-    const std::vector<int> split = GetPrizeSplitAmongSubPanels();
+    const std::vector<int> split = GetPrizeSplitAmongSubPanels(random);
     for (size_t i = 0; i < subPanels.size(); ++i) {
         TCSubPanel* const row = subPanels[i].get();
         if (!row) continue;
@@ -48,12 +47,12 @@ void TCPanel::FillHigherSum(const int prizeValue) {
         std::shared_ptr<TCSymbol> amount;
         if (split[i] != 0) {
             total = random.Range(foil::WrapAdd(targetScore, 1), highestPossibleSum);
-            amount = GetPrizeDenominationSymbol(split[i]);
+            amount = GetPrizeDenominationSymbol(split[i], random);
         } else {
             total = random.Range(lowestPossibleSum, targetScore);
-            amount = GetRandomPrizeDenominationSymbol();
+            amount = GetRandomPrizeDenominationSymbol(random);
         }
         row->AddGeneratedPrizeSymbol(amount);
-        for (const int value : Row(total)) row->AddGeneratedSymbol(SymbolOfValue(value));
+        for (const int value : Row(total, random)) row->AddGeneratedSymbol(SymbolOfValue(value));
     }
 }

@@ -26,13 +26,6 @@ void TCScratchCardDesign::Describe(foil::Fields& f) {
     f.Field("GameNumberText", GameNumberText);
 }
 
-void TCScratchCardDesign::OnCreate() {
-    DropEmptyRecords(Prizes);
-    DropEmptyRecords(PrizeDenominations);
-    prizeSplitAmongPanels.clear();
-    numberOfPanels = static_cast<int>(Object().GetComponentsInChildren<TCPanel>().size());
-    GenerateTicket();
-}
 
 void TCScratchCardDesign::OnFirstActive() {
     // The ticket slides in from the left while it straightens up.
@@ -41,17 +34,22 @@ void TCScratchCardDesign::OnFirstActive() {
     foil::Tween::RotateFrom(Object(), {.z = 5.0f}, options);
 }
 
-void TCScratchCardDesign::GenerateTicket() {
-    CalculateScore();
+void TCScratchCardDesign::GenerateTicket(foil::Random& random, foil::KeyValueStore* statistics) {
+    DropEmptyRecords(Prizes);
+    DropEmptyRecords(PrizeDenominations);
+    prizeSplitAmongPanels.clear();
+    numberOfPanels = static_cast<int>(Object().GetComponentsInChildren<TCPanel>().size());
+
+    CalculateScore(random);
     CalculateBasePrize();
     CalculateBasePrizeSplitAmongPanels();
-    CalculateBonusPrize();
-    GenerateGameNumber();
+    CalculateBonusPrize(random);
+    GenerateGameNumber(random);
     ShowPrice();
 
     // The statistics count the ticket when it is generated, not when it is scratched.
-    if (rebuild) return;
-    foil::KeyValueStore& store = GetEngine().Store();
+    if (!statistics) return;
+    foil::KeyValueStore& store = *statistics;
     const int won = foil::WrapAdd(basePrize, bonusPrize);
     if (basePrize > 0 || bonusPrize > 0) {
         PlayerStats::IncrementStat(store, "PlayerCurrentWinningStreak");
@@ -63,9 +61,7 @@ void TCScratchCardDesign::GenerateTicket() {
     }
 }
 
-void TCScratchCardDesign::CalculateScore() {
-    score = DrawTicketScore(GetEngine().Rand(), rebuild ? rebuild->lucky : lucky);
-}
+void TCScratchCardDesign::CalculateScore(foil::Random& random) { score = DrawTicketScore(random, lucky); }
 
 void TCScratchCardDesign::CalculateBasePrize() { basePrize = PrizeForScore(Prizes, score); }
 
@@ -80,19 +76,20 @@ void TCScratchCardDesign::Change(std::vector<int> coins, const std::vector<int>&
     EnumerateSplits(std::move(coins), amounts, highest, sum, goal, numberOfPanels, prizeSplitAmongPanels);
 }
 
-int TCScratchCardDesign::CalculateBonusPrize() {
+int TCScratchCardDesign::CalculateBonusPrize(foil::Random& random) {
+    const DesignFacts facts = Facts();
     int sum = 0;
     for (TCBonusPanel* bonus : Object().GetComponentsInChildren<TCBonusPanel>()) {
-        bonus->CalculateScore();
-        sum = foil::WrapAdd(sum, bonus->CalculatePrize());
+        bonus->CalculateScore(random);
+        sum = foil::WrapAdd(sum, bonus->CalculatePrize(facts));
     }
     bonusPrize = sum;
     return bonusPrize;
 }
 
-void TCScratchCardDesign::GenerateGameNumber() {
+void TCScratchCardDesign::GenerateGameNumber(foil::Random& random) {
     if (!GameNumberText) return;
-    const std::array<int, 3> groups = DrawGameNumber(GetEngine().Rand());
+    const std::array<int, 3> groups = DrawGameNumber(random);
     char number[32];
     std::snprintf(number, sizeof number, "%04d-%04d-%04d", groups[0], groups[1], groups[2]);
     GameNumberText->text = number;
@@ -121,22 +118,23 @@ std::vector<int> TCScratchCardDesign::GetPrizeDenominationValues() const {
     return values;
 }
 
-std::vector<int> TCScratchCardDesign::GetBasePrizeSplitAmongPanels() {
-    return PickSplit(prizeSplitAmongPanels, basePrize, numberOfPanels, GetEngine().Rand());
+DesignFacts TCScratchCardDesign::Facts() const {
+    DesignFacts facts;
+    facts.prizeDenominations = &PrizeDenominations;
+    facts.denominationValues = GetPrizeDenominationValues();
+    facts.basePrize = basePrize;
+    facts.topPrize = GetTopPrize();
+    facts.name = LogName();
+    return facts;
+}
+
+std::vector<int> TCScratchCardDesign::GetBasePrizeSplitAmongPanels(foil::Random& random) {
+    return PickSplit(prizeSplitAmongPanels, basePrize, numberOfPanels, random);
 }
 
 int TCScratchCardDesign::GetPrize() const { return foil::WrapAdd(basePrize, bonusPrize); }
 
-bool TCScratchCardDesign::randomBool() { return GetEngine().Rand().Value() >= 0.5f; }
+bool TCScratchCardDesign::randomBool(foil::Random& random) { return random.Value() >= 0.5f; }
 
 std::string TCScratchCardDesign::LogName() const { return Object().Name(); }
 
-foil::SceneObject* InstantiateDesign(foil::Resources& resources, const foil::Template& tmpl, const bool lucky,
-                                     foil::SceneObject* parent) {
-    const std::shared_ptr<foil::SceneObject> tree = resources.Build(tmpl);
-    if (!tree) return nullptr;
-    if (auto* design = tree->GetComponent<TCScratchCardDesign>()) design->SetLucky(lucky);
-    foil::Scene& scene = parent ? parent->GetScene() : tree->GetScene();
-    scene.Attach(tree, parent);
-    return tree.get();
-}

@@ -5,7 +5,6 @@
 #include "platform/Component.h"
 #include "platform/Engine.h"
 #include "platform/Scene.h"
-#include "tickets/TCScratchCardDesign.h"
 
 void RemoveFirst(TCSymbolList& list, const std::shared_ptr<TCSymbol>& record) {
     const auto it = std::find(list.begin(), list.end(), record);
@@ -33,13 +32,13 @@ void ShownObjects::TakeBack() {
     objects.clear();
 }
 
-void ReportLayoutFault(const LayoutFault& fault, const foil::Component& panel, const TCScratchCardDesign* card) {
+void ReportLayoutFault(const LayoutFault& fault, const foil::Component& panel, const std::string& designName) {
     foil::Log& log = panel.GetEngine().GetLog();
     if (fault.fixedText) {
         log.Error(fault.reason);
         return;
     }
-    const std::string design = card ? card->LogName() : std::string("(none)");
+    const std::string design = designName.empty() ? std::string("(none)") : designName;
     log.Error("Ticket design \"" + design + "\", panel \"" + panel.Object().Name() + "\": " + fault.reason +
               "; the panel is left empty.");
 }

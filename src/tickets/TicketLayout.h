@@ -18,7 +18,6 @@
 namespace foil {
 class Component;
 }
-class TCScratchCardDesign;
 
 struct LayoutFault {
     std::string reason;
@@ -48,8 +47,8 @@ private:
     std::vector<foil::Ref<foil::SceneObject>> objects;
 };
 
-// Logs the line for a fill that gave up.
-void ReportLayoutFault(const LayoutFault& fault, const foil::Component& panel, const TCScratchCardDesign* card);
+// Logs the line for a fill that gave up; design is the design's name ("(none)" when empty).
+void ReportLayoutFault(const LayoutFault& fault, const foil::Component& panel, const std::string& design);
 
 // Moves a container out from under its panel to the panel's parent, keeping its place on screen,
 // and gives it sibling index 1. A panel without a parent keeps its containers where they are.

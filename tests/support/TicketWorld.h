@@ -12,7 +12,7 @@
 #include "tickets/TCBonusPanel.h"
 #include "tickets/TCPanel.h"
 #include "tickets/TCScratchCardDesign.h"
-#include "tickets/TicketFill.h"
+#include "tickets/TicketDeal.h"
 
 namespace tickets_test {
 
@@ -29,18 +29,22 @@ public:
     foil::Random& Rand() { return engine.Rand(); }
     foil::Log& GetLog() { return engine.GetLog(); }
 
-    // Instantiates "Cards/" + name: the design generates its ticket.
+    // Deals "Cards/" + name with the engine's generator, counted in its store, but does not fill it.
     TCScratchCardDesign& Generate(const std::string& name, const bool lucky = false) {
-        foil::SceneObject* root =
-            InstantiateDesign(engine.GetResources(), engine.GetResources().Load("Cards/" + name), lucky);
-        if (!root) throw std::runtime_error("no fixture design " + name);
-        tickets.push_back(root);
-        return *root->GetComponent<TCScratchCardDesign>();
+        DealOptions deal;
+        deal.lucky = lucky;
+        deal.statistics = &engine.Store();
+        deal.fill = false;
+        const DealtTicket dealt =
+            DealTicket(engine.GetResources(), engine.GetResources().Load("Cards/" + name), deal, engine.Rand());
+        if (!dealt.design) throw std::runtime_error("no fixture design " + name);
+        tickets.push_back(dealt.root);
+        return *dealt.design;
     }
     // Generates and fills a ticket as the loading step does.
     TCScratchCardDesign& Ticket(const std::string& name, const bool lucky = false) {
         TCScratchCardDesign& design = Generate(name, lucky);
-        FillTicket(design);
+        FillTicket(design, engine.Rand());
         return design;
     }
     // Destroys every ticket made so far, at the end of a frame step.
@@ -53,6 +57,11 @@ public:
     foil::Engine engine;
     std::vector<foil::SceneObject*> tickets;
 };
+
+// The design a panel belongs to, whose facts the deal tells the panel when it fills it.
+inline TCScratchCardDesign& DesignOf(const foil::Component& panel) {
+    return *panel.Object().GetComponentInParent<TCScratchCardDesign>();
+}
 
 inline std::vector<TCPanel*> Panels(const TCScratchCardDesign& design) {
     return design.Object().GetComponentsInChildren<TCPanel>();
