@@ -27,7 +27,7 @@ if (process.getuid && process.getuid() === 0) flags.push("--no-sandbox");
 async function serve() {
   const server = spawn("python3", [path.join(here, "..", "web", "serve.py"), site, "0"], { stdio: ["ignore", "pipe", "ignore"] });
   const line = await new Promise((resolve) => readline.createInterface({ input: server.stdout }).once("line", resolve));
-  return { server, url: `http://127.0.0.1:${line.trim()}/` };
+  return { server, url: line.trim() };
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];

@@ -30,7 +30,7 @@ const quantile = (values, q) => {
 async function serve(site) {
   const server = spawn("python3", [path.join(here, "..", "web", "serve.py"), site, "0"], { stdio: ["ignore", "pipe", "ignore"] });
   const line = await new Promise((resolve) => readline.createInterface({ input: server.stdout }).once("line", resolve));
-  return { server, url: `http://127.0.0.1:${line.trim()}/` };
+  return { server, url: line.trim() };
 }
 
 // A wrapper that starts Chromium on three cores only: a phone has no spare cores for the software

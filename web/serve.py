@@ -4,7 +4,9 @@
 proper type and a validator: a browser asks again each time (a new build is seen at once) and an
 unchanged file costs no download.
 
-    serve.py DIRECTORY [PORT]     (port 0: any free one, printed on the first line)
+    serve.py DIRECTORY [PORT] [HOST]   (port 0: any free one; the address served is printed on
+                                        the first line, http://HOST:PORT/; HOST 0.0.0.0 serves
+                                        the local network, 127.0.0.1 by default)
 """
 import http.server
 import os
@@ -74,9 +76,10 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 def main():
     directory = sys.argv[1] if len(sys.argv) > 1 else "."
     port = int(sys.argv[2]) if len(sys.argv) > 2 else 8080
+    host = sys.argv[3] if len(sys.argv) > 3 else "127.0.0.1"
     handler = lambda *a, **k: Handler(*a, directory=directory, **k)  # noqa: E731
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
-    print(server.server_address[1], flush=True)
+    server = http.server.ThreadingHTTPServer((host, port), handler)
+    print(f"http://{host}:{server.server_address[1]}/", flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

@@ -1,6 +1,8 @@
 #include "platform/Log.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 namespace foil {
 
@@ -36,6 +38,12 @@ bool Log::Contains(const std::string& text) const {
 }
 
 void Log::ToStandardError(const LogLine& line) {
+    // Debug lines are for whoever asks for them (FOIL_DEBUG=1); the log keeps them either way.
+    static const bool debug = [] {
+        const char* value = std::getenv("FOIL_DEBUG");
+        return value && *value && std::string(value) != "0";
+    }();
+    if (line.level == LogLevel::Debug && !debug) return;
     const char* const label = line.level == LogLevel::Error ? "error:" : line.level == LogLevel::Debug ? "debug:" : "info:";
     std::fprintf(stderr, "%s %s\n", label, line.text.c_str());
 }

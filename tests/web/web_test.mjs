@@ -184,7 +184,7 @@ async function serve(port = 0) {
   server = spawn("python3", [path.join(here, "..", "..", "web", "serve.py"), site, String(port)],
     { stdio: ["ignore", "pipe", "ignore"] });
   const line = await new Promise((resolve) => readline.createInterface({ input: server.stdout }).once("line", resolve));
-  return Number(line.trim());
+  return Number(new URL(line.trim()).port);
 }
 function stopServing() {
   if (server) server.kill();

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <map>
 #include <memory>
 #include <vector>
@@ -93,6 +97,44 @@ private:
     SDL_Haptic* device;
 };
 
+// Whether the kernel knows a sound card; a machine without one has no /proc/asound or says so there.
+bool HasSoundCard() {
+    std::ifstream cards("/proc/asound/cards");
+    if (!cards) return false;
+    const std::string text((std::istreambuf_iterator<char>(cards)), std::istreambuf_iterator<char>());
+    return !text.empty() && text.find("no soundcards") == std::string::npos;
+}
+
+// The drivers SDL tries, less those that cannot work here and would print their failure to the
+// terminal on their own: Wayland without a Wayland session ("XDG_RUNTIME_DIR is invalid"), ALSA
+// or sndio without a sound card ("ALSA lib ... Cannot get card index"). A driver named in the
+// environment stays.
+void KeepDriversQuiet() {
+    const auto list = [](int count, const char* (*name)(int), const auto& skip) {
+        std::string out;
+        for (int i = 0; i < count; ++i) {
+            const std::string driver = name(i) ? name(i) : "";
+            // Drivers SDL uses only when asked (no output, a file of samples) stay out.
+            if (driver.empty() || skip(driver) || driver == "dummy" || driver == "offscreen" || driver == "disk" ||
+                driver == "evdev")
+                continue;
+            out += (out.empty() ? "" : ",") + driver;
+        }
+        return out;
+    };
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("XDG_RUNTIME_DIR")) {
+        const std::string drivers = list(SDL_GetNumVideoDrivers(), SDL_GetVideoDriver,
+                                         [](const std::string& d) { return d == "wayland"; });
+        if (!drivers.empty()) SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    }
+    if (!std::getenv("SDL_AUDIODRIVER") && !HasSoundCard()) {
+        const std::string drivers = list(SDL_GetNumAudioDrivers(), SDL_GetAudioDriver, [](const std::string& d) {
+            return d == "alsa" || d == "dsp" || d == "sndio";
+        });
+        if (!drivers.empty()) SDL_SetHint(SDL_HINT_AUDIODRIVER, drivers.c_str());
+    }
+}
+
 // SDL with a window, its renderer and (when there is a device) audio and vibration: opened
 // together, closed together.
 class SdlSession {
@@ -124,7 +166,12 @@ public:
 private:
     explicit SdlSession(Engine& owner) : engine(owner) {}
     bool Start(const WindowOptions& options, std::string& reason) {
+        KeepDriversQuiet();
         sdl = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+        if (!sdl && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+            reason = "no display to open a window on";
+            return false;
+        }
         if (!sdl) return Fail(reason, "cannot open a window: ");
         // Without a display SDL falls back to drivers that draw nowhere: that is no window at all.
         const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
