@@ -425,6 +425,30 @@ TEST(ShippedLayout, ATicketHidesTheBonusPanelAndTheButtonsClearTheBanner) {
     }
 }
 
+// A ticket bought with charms carries the lucky mark, lying on it, while it is on screen; one
+// bought with coins carries none.
+TEST(ShippedLayout, OnlyALuckyTicketCarriesTheLuckyMark) {
+    for (const char* kind : {"NormalTicket", "LuckyTicket"}) {
+        SCOPED_TRACE(kind);
+        const bool lucky = std::string(kind) == "LuckyTicket";
+        ShippedGame game;
+        game.GetEngine().Store().Set("PlayerCoins", 1000);
+        game.Tap("Canvas/Cards/Entries/bootycove");
+        game.Tap(std::string("Canvas/PreviewCardPopup/PreviewRight/PreviewCardBuyButtons/") + kind + "/Button");
+        game.Frames(120);  // the ticket slides in
+        const SceneObject* ticket = FindPlayer(game.GetScene())->ActiveCard.get();
+        const SceneObject* holder = game.Find("LuckyTicketMark");
+        ASSERT_NE(ticket, nullptr);
+        ASSERT_NE(holder, nullptr);
+        const SceneObject* mark = holder->Find("Mark");
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(mark->ActiveSelf(), lucky);
+        if (lucky) {
+            EXPECT_EQ(holder->Position(), ticket->Position());
+        }
+    }
+}
+
 // Back closes whatever is on top, one thing a press: a replay before its history, the history
 // before the card list; on the card list it closes nothing and leaves Back to the platform.
 TEST(ShippedBack, ClosesTheTopMostPopupOrPanelFirst) {

@@ -5,15 +5,13 @@
 #include "platform/Engine.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
-#include "play/Player.h"
 #include "play/PurchasableTicket.h"
 
 void Cards::OnFirstActive() {
     purchasableTickets.clear();
     for (PurchasableTicket* ticket : Object().GetComponentsInChildren<PurchasableTicket>())
         purchasableTickets.emplace_back(ticket);
-    player = FindPlayer(Object().GetScene());
-    CheckLevels();
+    ApplyLocks();
     ShowProgressNotice(!GetEngine().Store().IsKeepingProgress());
 }
 
@@ -53,9 +51,14 @@ void Cards::ShowProgressNotice(const bool shown) {
     notice->SetActive(true);
 }
 
-void Cards::CheckLevels() {
-    if (!player) return;
-    const int32_t level = player->GetPlayerLevel();
+void Cards::CheckLevels(const int32_t level) {
+    shownLevel = level;
+    ApplyLocks();
+}
+
+void Cards::ApplyLocks() {
+    if (!shownLevel) return;
+    const int32_t level = *shownLevel;
     for (const foil::Ref<PurchasableTicket>& ticket : purchasableTickets) {
         if (!ticket) continue;
         foil::SceneObject& entry = ticket->Object();

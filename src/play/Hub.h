@@ -52,6 +52,17 @@ protected:
     ~MenuHub() = default;
 };
 
+// What the lucky ticket's mark asks: the ticket on screen and whether it was bought lucky.
+class TicketHub {
+public:
+    // Null when no ticket is on screen.
+    virtual foil::SceneObject* ShownTicket() const = 0;
+    virtual bool IsLucky() const = 0;
+
+protected:
+    ~TicketHub() = default;
+};
+
 // Shows a video advertisement, for the hub's advertising cadence: the advertising component
 // installs it on its engine when it is created; without one the cadence only counts.
 struct VideoAdvert : foil::Service {

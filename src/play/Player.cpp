@@ -1,4 +1,5 @@
-// The hub's data model, start-up, profile and settings, levels and the counters' count-ups.
+// The hub's data model, profile and settings, levels, the commentary banner and the counters'
+// count-ups. The other Player files build on these; nothing here calls into them.
 #include "play/Player.h"
 #include "play/SceneHelpers.h"
 
@@ -79,30 +80,22 @@ void Player::OnCreate() {
     canvas = scene.Find("Canvas");
 }
 
-void Player::OnFirstActive() {
-    Deactivate(ShortMessage);
-    Deactivate(Popup);
-    Deactivate(PreviewCardPopup);
-    if (levelUpPopup) levelUpPopup->Object().SetActive(false);
-    Deactivate(PopupMask);
-    Deactivate(Confetti);
-    Deactivate(Lucky);
+// The commentary banner.
 
-    // The top bar keeps clear of a screen inset; the card list leaves the same strip for it.
-    const float inset = GetEngine().GetScreen().safeAreaBottom;
-    if (TopBar) {
-        TopBar->Rect().SetOffsetMin({0, -80 - inset});
-        TopBar->Rect().SetOffsetMax({0, inset});
+void Player::Commentary(const std::string& comment) {
+    if (ShortMessage) {
+        ShortMessage->SetActive(true);
+        ShortMessage->SetAsLastSibling();
     }
+    if (ShortMessageText) ShortMessageText->text = comment;
+}
 
-    ActiveEraseProgress.clear();
-    if (GetEngine().Store().Get("FirstTime", 1) == 1) ResetPlayer();
-    isChecked = true;
-    ShowCardList();
-    GetPlayerSettings();
-    UpdateCoinCount();
-    UpdateCharmCount();
-    InitializeExpBar();
+void Player::Commentary(const int32_t prize) {
+    Commentary(prize <= 0 ? std::string("Not this time.") : "You won $" + std::to_string(prize));
+}
+
+void Player::ClearCommentary() {
+    if (ShortMessage) ShortMessage->SetActive(false);
 }
 
 // Profile.

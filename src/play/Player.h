@@ -26,7 +26,7 @@ class Text;
 class PurchasableTicket;
 class TCScratchCardDesign;
 
-class Player : public foil::Component, public RewardsHub, public MenuHub {
+class Player : public foil::Component, public RewardsHub, public MenuHub, public TicketHub {
 public:
     // The ticket on screen, its scratch-off surfaces and their erase-progress trackers; the
     // canvas and the camera, found when the hub is created.
@@ -118,7 +118,8 @@ public:
     void SetSettingVibration(int32_t setting) override;
     void GetPlayerSettings();
 
-    bool IsLucky() const { return isLucky; }
+    bool IsLucky() const override { return isLucky; }
+    foil::SceneObject* ShownTicket() const override { return ActiveCard.get(); }
     void SetLucky(const bool lucky) override { isLucky = lucky; }
     foil::SceneObject* GetPopupMask() const override { return PopupMask.get(); }
     foil::SceneObject* GetCanvas() const override { return canvas.get(); }

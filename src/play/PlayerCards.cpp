@@ -1,4 +1,4 @@
-// The card list, purchases and the loading of a ticket onto the screen.
+// The start-up, the card list, purchases and the loading of a ticket onto the screen.
 #include <string>
 #include <vector>
 
@@ -43,6 +43,33 @@ void WireBuyButton(const foil::Ref<foil::SceneObject>& buttonObject, const int32
 
 }  // namespace
 
+// The start-up ends on the card list.
+void Player::OnFirstActive() {
+    Deactivate(ShortMessage);
+    Deactivate(Popup);
+    Deactivate(PreviewCardPopup);
+    if (levelUpPopup) levelUpPopup->Object().SetActive(false);
+    Deactivate(PopupMask);
+    Deactivate(Confetti);
+    Deactivate(Lucky);
+
+    // The top bar keeps clear of a screen inset; the card list leaves the same strip for it.
+    const float inset = GetEngine().GetScreen().safeAreaBottom;
+    if (TopBar) {
+        TopBar->Rect().SetOffsetMin({0, -80 - inset});
+        TopBar->Rect().SetOffsetMax({0, inset});
+    }
+
+    ActiveEraseProgress.clear();
+    if (GetEngine().Store().Get("FirstTime", 1) == 1) ResetPlayer();
+    isChecked = true;
+    ShowCardList();
+    GetPlayerSettings();
+    UpdateCoinCount();
+    UpdateCharmCount();
+    InitializeExpBar();
+}
+
 void Player::ShowCardList() {
     foil::Engine& engine = GetEngine();
     foil::Scene& scene = engine.GetScene();
@@ -51,7 +78,7 @@ void Player::ShowCardList() {
         Deactivate(PopupMask);
         // The list stayed under single-use tickets, whose checks may have raised the level:
         // its locks must be those of the level now, not of the level it was created at.
-        if (Cards* list = shown->GetComponent<Cards>()) list->CheckLevels();
+        if (Cards* list = shown->GetComponent<Cards>()) list->CheckLevels(GetPlayerLevel());
     } else {
         foil::SceneObject* list = engine.GetResources().Instantiate(engine.GetResources().Load("Cards"), canvas.get());
         if (ActiveCard) scene.Destroy(ActiveCard.get());
@@ -67,6 +94,7 @@ void Player::ShowCardList() {
             const float inset = engine.GetScreen().safeAreaBottom;
             list->Rect().SetOffsetMin({0, 0});
             list->Rect().SetOffsetMax({0, -80 - inset});
+            if (Cards* cards = list->GetComponent<Cards>()) cards->CheckLevels(GetPlayerLevel());
         }
     }
     HidePopupsIfExist();

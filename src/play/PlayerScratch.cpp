@@ -238,22 +238,6 @@ foil::Routine Player::FlickCardAway() {
     }
 }
 
-void Player::Commentary(const std::string& comment) {
-    if (ShortMessage) {
-        ShortMessage->SetActive(true);
-        ShortMessage->SetAsLastSibling();
-    }
-    if (ShortMessageText) ShortMessageText->text = comment;
-}
-
-void Player::Commentary(const int32_t prize) {
-    Commentary(prize <= 0 ? std::string("Not this time.") : "You won $" + std::to_string(prize));
-}
-
-void Player::ClearCommentary() {
-    if (ShortMessage) ShortMessage->SetActive(false);
-}
-
 void Player::Fanfare() {
     // A new fanfare gets its full time.
     if (stopFanfareRoutine.State()) stopFanfareRoutine.State()->End();

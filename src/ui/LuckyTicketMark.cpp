@@ -1,16 +1,16 @@
 #include "ui/LuckyTicketMark.h"
 
 #include "platform/Scene.h"
-#include "play/Player.h"
 
 void LuckyTicketMark::OnFirstActive() {
-    player = FindPlayer(Object().GetScene());
+    player = FindHub<TicketHub>(Object().GetScene());
     mark = Object().Find("Mark");
 }
 
 void LuckyTicketMark::OnFrame() {
-    foil::SceneObject* card = player ? player->ActiveCard.get() : nullptr;
-    const bool shown = player && player->IsLucky() && card && !card->IsDestroyed();
+    const TicketHub* hub = player.get();
+    foil::SceneObject* card = hub ? hub->ShownTicket() : nullptr;
+    const bool shown = hub && hub->IsLucky() && card && !card->IsDestroyed();
     foil::SceneObject* const markObject = mark.get();
     if (!markObject) return;
     if (markObject->ActiveSelf() != shown) markObject->SetActive(shown);

@@ -3,8 +3,7 @@
 // and follows it, so a ticket bought with charms never looks like one bought with coins.
 #include "platform/Component.h"
 #include "platform/Ref.h"
-
-class Player;
+#include "play/Hub.h"
 
 class LuckyTicketMark : public foil::Component {
 public:
@@ -12,6 +11,6 @@ public:
     void OnFrame() override;
 
 private:
-    foil::Ref<Player> player;
+    HubRef<TicketHub> player;
     foil::Ref<foil::SceneObject> mark;
 };
