@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/DriveFields.h"
+#include "app/DriveReplies.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"
 #include "platform/Haptics.h"
@@ -19,36 +20,7 @@ namespace foil {
 
 using nlohmann::json;
 
-namespace {
-
 using namespace drive;
-
-// The object a command names: "name" scene-wide (active objects), or "path" from a root.
-SceneObject* Target(Scene& scene, const json& c, std::string& described) {
-    if (c.contains("name")) {
-        described = "no active object named \"" + RequiredString(c, "name") + "\"";
-        return scene.Find(RequiredString(c, "name"));
-    }
-    if (c.contains("path")) {
-        described = "no object at path \"" + RequiredString(c, "path") + "\"";
-        return scene.FindPath(RequiredString(c, "path"));
-    }
-    throw BadCommand{"needs a \"name\" or a \"path\""};
-}
-
-// Screen rectangle [x, y, w, h] in pixels, origin at the top left as in screenshots.
-json PixelRect(const SceneObject& o, const Camera* camera, const Screen& screen) {
-    const Rect r = ScreenBounds(o, camera);
-    return json::array({std::lround(r.x), std::lround(screen.height - (r.y + r.h)), std::lround(r.w), std::lround(r.h)});
-}
-
-void CollectTexts(const SceneObject& o, json& out) {
-    if (auto* t = o.GetComponent<Text>()) out.push_back(t->text);
-    for (const auto& child : o.Children())
-        if (child->ActiveInHierarchy()) CollectTexts(*child, out);
-}
-
-}  // namespace
 
 DriveSession::DriveSession(Engine& e) : engine(e), driver(e) {}
 
@@ -115,29 +87,7 @@ json DriveSession::Wait(const json& c) {
     return {{"time", engine.GetScene().Time()}};
 }
 
-json DriveSession::FindOp(const json& c) {
-    Scene& scene = engine.GetScene();
-    std::string missing;
-    SceneObject* o = Target(scene, c, missing);
-    if (!o) return {{"ok", false}, {"found", false}, {"error", "find: " + missing}};
-    json reply = {{"found", true}, {"active", o->ActiveInHierarchy()}, {"name", o->Name()}};
-    if (auto* t = o->GetComponentInChildren<Text>()) reply["text"] = t->text;
-    json texts = json::array();
-    if (o->ActiveInHierarchy()) CollectTexts(*o, texts);
-    reply["texts"] = texts;
-    if (auto* b = o->GetComponent<Button>()) reply["interactable"] = b->interactable;
-    if (auto* t = o->GetComponent<Toggle>()) {
-        reply["interactable"] = t->interactable;
-        reply["on"] = t->isOn;
-    }
-    if (auto* i = o->GetComponent<Image>()) reply["image_enabled"] = i->enabled;
-    reply["rect"] = PixelRect(*o, MainCamera(scene), engine.GetScreen());
-    json children = json::array();
-    for (const auto& child : o->Children())
-        if (!child->IsDestroyed()) children.push_back(child->Name());
-    reply["children"] = children;
-    return reply;
-}
+json DriveSession::FindOp(const json& c) { return FindReply(engine.GetScene(), engine.GetScreen(), c); }
 
 json DriveSession::Tap(const json& c) {
     std::string missing;
@@ -164,7 +114,7 @@ json DriveSession::Pointer(const json& c) {
 
 json DriveSession::Scratch(const json& c) {
     Scene& scene = engine.GetScene();
-    std::vector<ScratchSurface*> surfaces = scene.FindAll<ScratchSurface>();
+    std::vector<ScratchSurface*> surfaces = Surfaces(scene);
     const double fraction = OptionalNumber(c, "fraction", 1.0);
     if (!(fraction >= 0 && fraction <= 1)) throw BadCommand{"\"fraction\" must be between 0 and 1"};
     const bool lift = OptionalBool(c, "lift", true);
@@ -184,16 +134,9 @@ json DriveSession::Scratch(const json& c) {
     return Progress(c);
 }
 
-json DriveSession::Progress(const json&) {
-    json progress = json::array();
-    for (ScratchSurface* s : engine.GetScene().FindAll<ScratchSurface>()) progress.push_back(s->ErasedFraction());
-    return {{"progress", progress}};
-}
+json DriveSession::Progress(const json&) { return ProgressReply(engine.GetScene()); }
 
-json DriveSession::StoreGet(const json& c) {
-    const auto value = engine.Store().Find(RequiredString(c, "key"));
-    return {{"value", value ? json(*value) : json(nullptr)}};
-}
+json DriveSession::StoreGet(const json& c) { return StoreGetReply(engine.Store(), RequiredString(c, "key")); }
 
 json DriveSession::StoreSet(const json& c) {
     const std::string key = RequiredString(c, "key");

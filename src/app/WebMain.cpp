@@ -1,89 +1,79 @@
 #ifdef __EMSCRIPTEN__
 // The game in the browser: its components on the page's front end, and what the page may ask of
-// the game, for tools and the browser test (plain JSON texts; rects are in CSS pixels of the
-// canvas, origin at its upper left).
+// the game.
 #include <emscripten.h>
 
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "app/DriveReplies.h"
 #include "app/GameComponents.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
-#include "platform/Render.h"
-#include "platform/ScratchSurface.h"
-#include "platform/Ui.h"
 #include "platform/web/WebPage.h"
 
 namespace foil {
 namespace {
 
-nlohmann::json CssRect(Engine& engine, const SceneObject& object) {
-    const Rect r = ScreenBounds(object, MainCamera(engine.GetScene()));
-    const Screen& screen = engine.GetScreen();
+// A reply's rect in screen pixels, as the drive replies give it, in CSS pixels of the canvas.
+void ToCss(nlohmann::json& rect) {
+    if (!rect.is_array() || rect.size() != 4) return;
     const Vec2 css = CssPixelsPerScreenPixel();
-    return {r.x * css.x, (static_cast<double>(screen.height) - r.y - r.h) * css.y, r.w * css.x, r.h * css.y};
+    for (size_t i = 0; i < 4; ++i) rect[i] = rect[i].get<double>() * (i % 2 == 0 ? css.x : css.y);
 }
 
 // The text a reply was last made into, which the page reads before it asks again.
 const char* Keep(const nlohmann::json& reply) {
     static std::string text;
-    text = reply.dump();
+    text = reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return text.c_str();
 }
 
 }  // namespace
 }  // namespace foil
 
+// What the page may ask of the game, for tools and the browser test: the replies of `foil drive`
+// as JSON texts, with rects in CSS pixels of the canvas (origin at its upper left).
 extern "C" {
 
-// An object by name (active ones, scene-wide) or by path from a root ("Canvas/TopBar").
+// find: an object by name (active ones, scene-wide) or by path from a root ("Canvas/TopBar").
 EMSCRIPTEN_KEEPALIVE const char* foil_find(const char* nameOrPath) {
     using namespace foil;
     Engine* engine = PageEngine();
-    nlohmann::json reply = {{"found", false}};
-    if (engine && nameOrPath) {
-        Scene& scene = engine->GetScene();
-        const std::string key(nameOrPath);
-        SceneObject* object = key.find('/') != std::string::npos ? scene.FindPath(key) : scene.Find(key);
-        if (object) {
-            reply = {{"found", true}, {"active", object->ActiveInHierarchy()}, {"rect", CssRect(*engine, *object)}};
-            nlohmann::json texts = nlohmann::json::array();
-            if (object->ActiveInHierarchy())
-                for (const Text* text : object->GetComponentsInChildren<Text>()) texts.push_back(text->text);
-            reply["texts"] = texts;
-            if (const Button* button = object->GetComponent<Button>()) reply["interactable"] = button->interactable;
-        }
-    }
+    if (!engine || !nameOrPath) return Keep({{"ok", false}, {"found", false}, {"error", "find: the game has not started"}});
+    const std::string key(nameOrPath);
+    const nlohmann::json command = {{key.find('/') != std::string::npos ? "path" : "name", key}};
+    nlohmann::json reply = drive::FindReply(engine->GetScene(), engine->GetScreen(), command);
+    if (reply.contains("rect")) ToCss(reply["rect"]);
     return Keep(reply);
 }
 
-// The scratch-off surfaces on screen: the rect each covers and its erased fraction.
+// The surfaces that "progress" counts, those that cover a picture: the rect of the picture each
+// covers, and its erased fraction.
 EMSCRIPTEN_KEEPALIVE const char* foil_surfaces() {
     using namespace foil;
     Engine* engine = PageEngine();
     nlohmann::json list = nlohmann::json::array();
-    if (engine)
-        for (const auto& root : engine->GetScene().Roots()) {
-            if (!root->ActiveInHierarchy()) continue;
-            for (const ScratchSurface* surface : root->GetComponentsInChildren<ScratchSurface>()) {
-                const SceneObject* covered = surface->surfaceImage.get();
-                if (!covered || !surface->Object().ActiveInHierarchy()) continue;
-                list.push_back({{"rect", CssRect(*engine, *covered)}, {"progress", surface->ErasedFraction()}});
-            }
+    if (engine) {
+        Scene& scene = engine->GetScene();
+        for (const ScratchSurface* surface : drive::Surfaces(scene)) {
+            const SceneObject* covered = surface->surfaceImage.get();
+            if (!covered) continue;
+            nlohmann::json rect = drive::PixelRect(*covered, scene, engine->GetScreen());
+            ToCss(rect);
+            list.push_back({{"rect", rect}, {"progress", surface->ErasedFraction()}});
         }
+    }
     return Keep(list);
 }
 
-// A value of the key/integer store; null when it holds none.
+// store_get's value: a value of the key/integer store; null when it holds none.
 EMSCRIPTEN_KEEPALIVE const char* foil_store_get(const char* key) {
     using namespace foil;
     Engine* engine = PageEngine();
-    nlohmann::json reply = nullptr;
-    if (engine && key)
-        if (const auto value = engine->Store().Find(key)) reply = *value;
-    return Keep(reply);
+    if (!engine || !key) return Keep(nullptr);
+    return Keep(drive::StoreGetReply(engine->Store(), key)["value"]);
 }
 
 }  // extern "C"
