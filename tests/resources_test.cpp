@@ -613,5 +613,25 @@ TEST(ContentLimits, OnlyRegularFilesWithinTheirSizeAreRead) {
     std::filesystem::remove_all(dir);
 }
 
+// A sound is decoded whole when first played: one past its limit, or no regular file, is refused
+// when it is loaded, with the reason.
+TEST(ContentLimits, SoundsPastTheirLimitAreRefused) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("foil-sounds-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir / "sounds");
+    const std::string big = (dir / "sounds/big.wav").string(), fifo = (dir / "sounds/fifo.wav").string();
+    std::ofstream(big) << "RIFF";
+    std::filesystem::resize_file(big, ContentLimits::SoundBytes + 1);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Engine engine(test::QuietConfig(dir.string()));
+    for (const auto& [path, reason] : std::vector<std::pair<std::string, std::string>>{
+             {"sounds/big.wav", "\"sounds/big.wav\" has 33554433 bytes, more than the 33554432 a sound may have"},
+             {"sounds/fifo.wav", "no sound file \"sounds/fifo.wav\""}}) {
+        std::string error;
+        EXPECT_EQ(engine.GetResources().LoadClip(path, error), nullptr) << path;
+        EXPECT_EQ(error, reason);
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace foil

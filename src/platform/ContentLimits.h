@@ -34,6 +34,8 @@ struct ContentLimits {
     static constexpr size_t SvgElements = 50000;
     // Any other picture file, PNG (none shipped).
     static constexpr size_t PictureBytes = 16u << 20;
+    // A sound file, decoded whole when first played (largest shipped: 546,882 B).
+    static constexpr size_t SoundBytes = 32u << 20;
     // A bitmap's declared sides, each and multiplied, before anything is decoded.
     static constexpr uint32_t PictureSide = 8192;
     static constexpr uint64_t PicturePixels = 4096ull * 4096ull;

@@ -541,6 +541,12 @@ std::shared_ptr<AudioClip> Resources::LoadClip(const std::string_view path, std:
         error = "no sound file \"" + std::string(path) + "\"";
         return nullptr;
     }
+    // Played sounds are decoded whole: one past the limit is refused here, not when it plays.
+    if (const uintmax_t bytes = std::filesystem::file_size(file, ec); !ec && bytes > ContentLimits::SoundBytes) {
+        error = std::string(1, '"').append(path).append("\" has ") + std::to_string(bytes) + " bytes, more than the " +
+                std::to_string(ContentLimits::SoundBytes) + " a sound may have";
+        return nullptr;
+    }
     const size_t slash = path.find_last_of('/');
     const std::string_view base = path.substr(slash == std::string_view::npos ? 0 : slash + 1);
     auto clip = AudioClip::Create(std::string(base.substr(0, base.find_last_of('.'))), 0, 1, 44100, false);

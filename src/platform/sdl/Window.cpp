@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Audio.h"
+#include "platform/ContentLimits.h"
 #include "platform/Engine.h"
 #include "platform/Haptics.h"
 #include "platform/Render.h"
@@ -59,7 +60,12 @@ private:
         if (it != chunks.end()) return it->second;
         Mix_Chunk* chunk = nullptr;
         if (!clip.path.empty()) {
-            chunk = Mix_LoadWAV((assetsDir + "/" + clip.path).c_str());
+            // Read within the limits (a FIFO or an endless device in its place is refused), then
+            // decoded from memory.
+            std::string bytes, reason;
+            if (ReadContentFile(assetsDir + "/" + clip.path, ContentLimits::SoundBytes, bytes, reason))
+                if (SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())))
+                    chunk = Mix_LoadWAV_RW(rw, 1);
         } else {
             // A clip made in memory with no samples of its own plays as silence of its length.
             int frequency = 0, channelsOut = 0;
