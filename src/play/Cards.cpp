@@ -7,7 +7,31 @@
 #include "platform/Ui.h"
 #include "play/PurchasableTicket.h"
 
+namespace {
+
+// The notice's height and the gap under it, in canvas units: what it pushes the list down by.
+constexpr float NoticeRoom = 120;
+
+// Moves the list's header down and its entries' top edge with it, by room (negative moves back).
+void MakeRoomAtTop(foil::SceneObject& list, const float room) {
+    if (foil::SceneObject* header = list.Find("Header")) header->Rect().anchoredPosition.y -= room;
+    if (foil::SceneObject* entries = list.Find("Entries")) {
+        entries->Rect().sizeDelta.y -= room;
+        entries->Rect().anchoredPosition.y -= room / 2;
+    }
+}
+
+}  // namespace
+
 void Cards::OnFirstActive() {
+    // The list shrinks from the top for the safe area, and its entries are laid out from its
+    // middle: their bottom edge is moved back up by half the inset, so that the last row keeps
+    // its gap above the bonus panel, which is placed from the middle of the screen.
+    const float inset = GetEngine().GetScreen().safeAreaBottom;
+    if (foil::SceneObject* entries = Object().Find("Entries"); entries && inset > 0) {
+        entries->Rect().sizeDelta.y -= inset / 2;
+        entries->Rect().anchoredPosition.y += inset / 4;
+    }
     purchasableTickets.clear();
     for (PurchasableTicket* ticket : Object().GetComponentsInChildren<PurchasableTicket>())
         purchasableTickets.emplace_back(ticket);
@@ -20,7 +44,10 @@ void Cards::OnFrame() { ShowProgressNotice(!GetEngine().Store().IsKeepingProgres
 void Cards::ShowProgressNotice(const bool shown) {
     foil::SceneObject* notice = Object().Find("ProgressNotice");
     if (!shown) {
-        if (notice && notice->ActiveSelf()) notice->SetActive(false);
+        if (notice && notice->ActiveSelf()) {
+            notice->SetActive(false);
+            MakeRoomAtTop(Object(), -NoticeRoom);
+        }
         return;
     }
     if (!notice) {
@@ -32,7 +59,8 @@ void Cards::ShowProgressNotice(const bool shown) {
         rect.sizeDelta = {-40, 96};
         rect.anchoredPosition = {0, -12};
         foil::Image& back = notice->AddComponent<foil::Image>();
-        back.color = {0.55f, 0.08f, 0.08f, 0.92f};
+        // Opaque: the list moves down to make room for it, nothing lies beneath.
+        back.color = {0.55f, 0.08f, 0.08f, 1};
         back.cornerRadius = 18;
         // Taps go through to the entries beneath.
         back.raycastTarget = false;
@@ -49,6 +77,7 @@ void Cards::ShowProgressNotice(const bool shown) {
     }
     notice->SetAsLastSibling();
     notice->SetActive(true);
+    MakeRoomAtTop(Object(), NoticeRoom);
 }
 
 void Cards::CheckLevels(const int32_t level) {

@@ -141,6 +141,8 @@ public:
     void SetTopButtonsInteractable(bool interactable) override;
     void BuyCard(const std::string& cardResource, int32_t price);
     void BuyCard(const std::string& cardResource, int32_t price, bool lucky) override;
+    // The scale a ticket is drawn at on this screen (1 on the reference screen).
+    float TicketScale(const foil::SceneObject& card) const;
     void LoadCard(const std::string& cardResource, bool singleUse, int32_t riggedCoins, int32_t riggedCharms) override;
     void ShowPopup(const std::string& title, const std::string& description, const std::string& button);
     void ShowCardPreview(PurchasableTicket* card);

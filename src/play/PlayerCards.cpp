@@ -232,6 +232,21 @@ foil::SceneObject* Player::AddScratchSurface(foil::SceneObject& panelObject, con
     return surfaceObject.get();
 }
 
+// A tall screen has room above and below the ticket: it is drawn larger, as far as the width
+// allows with a margin and the height between the top bar and the buttons, never smaller than
+// authored.
+float Player::TicketScale(const foil::SceneObject& card) const {
+    const foil::SceneObject* canvasObject = canvas.get();
+    const foil::Vec2 size = card.RectSize();
+    if (!canvasObject || size.x <= 0 || size.y <= 0) return 1;
+    const foil::Vec2 room = canvasObject->RectSize();
+    constexpr float Margin = 40, TopBar = 80, Buttons = 260, Banner = 140;
+    const float inset = GetEngine().GetScreen().safeAreaBottom;
+    const float wide = (room.x - Margin) / size.x;
+    const float tall = (room.y - TopBar - inset - Buttons - Banner) / size.y;
+    return std::max(1.0f, std::min(wide, tall));
+}
+
 void Player::LoadCard(const std::string& cardResource, const bool singleUse, const int32_t riggedCoins,
                       const int32_t riggedCharms) {
     foil::Engine& engine = GetEngine();
@@ -286,7 +301,8 @@ void Player::LoadCard(const std::string& cardResource, const bool singleUse, con
         card->SetSiblingIndex(1);
     }
     if (SettingScratchingSounds == 1 && sounds) sounds->PlayWooshSound();
-    card->SetLocalScale({1, 1, 1});
+    const float fit = TicketScale(*card);
+    card->SetLocalScale({fit, fit, 1});
     card->SetPosition({0, 0, 0});
     ActiveCardRect = FindBelow(*card, "ScratchBackground");
 

@@ -16,8 +16,9 @@ constexpr float FadeSeconds = 0.3f;
 constexpr float ShowSeconds = 3;
 // The banner leaves two thirds of the way through its fade.
 constexpr float LeaveSeconds = 0.2f;
-// Below the top edge of the canvas, in canvas units.
-constexpr float RestBelowTop = 290, ShownBelowTop = 190;
+// Below the top edge of the canvas, in canvas units: shown, it sits between the top bar and the
+// ribbon of a lucky ticket.
+constexpr float RestBelowTop = 238, ShownBelowTop = 138;
 // Extra rest for a banner that offers a shop.
 constexpr float OfferSeconds = 3;
 
