@@ -80,8 +80,9 @@ protected:
     float Y() { return Banner().LocalPosition().y; }
     float Alpha() { return Banner().GetComponent<Image>()->color.a; }
     // The canvas is 1920 units high: its top edge is 960 above the banner's parent's centre.
-    float RestY() const { return 960 - 290 - GetParam(); }
-    float ShownY() const { return 960 - 190 - GetParam(); }
+    // Shown, the banner sits between the top bar and the ribbon of a lucky ticket.
+    float RestY() const { return 960 - 238 - GetParam(); }
+    float ShownY() const { return 960 - 138 - GetParam(); }
 };
 
 TEST_P(CommentaryBanner, RisesRestsAndLeavesAtThreePointTwoSeconds) {
