@@ -167,7 +167,7 @@ def luckyclovers():
             [node("ScratchIcons", rect(0, -10, 360, 200), None, [
                 # An envelope's gift can reach 29,999: the amount keeps clear of the pot at that width.
                 node("Amount", rect(55, -10, 250, 90), [dict(text("0", 60, hexcolor("#8a5a00"), wrap=False), groupDigits=True, shrinkToFit=True)]),
-                node("Caption", rect(0, 70, 340, 40), [text("BONUS COINS", 30, hexcolor("#1e5a2a"))]),
+                node("Caption", rect(0, 70, 340, 40), [text("ENVELOPE COINS", 30, hexcolor("#1e5a2a"))]),
                 node("Pot", rect(-128, -10, 96, 96), [image(c.add_art("sym_pot", ic.pot()), preserve=True)])])],
             cover_label="POT O' GOLD", motif=ic.pot())
     yn = [(60, .06)]
@@ -179,7 +179,7 @@ def luckyclovers():
              "Prizes": prize_table(yn, "rainbow")},
             [node("ScratchIcons", rect(0, 0, 200, 200), [grid(1, (190, 190))])],
             cover_label="RAINBOW?", motif=ic.rainbow())
-    legend(c, "BonusLegend", 0, -570, 820, 50, "A RAINBOW WINS 60  ·  THE POT HOLDS ENVELOPE COINS", 24)
+    legend(c, "BonusLegend", 0, -570, 820, 50, "A RAINBOW WINS 60  ·  RED ENVELOPES FILL THE POT", 24)
     return c
 
 
@@ -524,7 +524,7 @@ def hearts():
             {"type": "TCBonusPanel", "panelType": "NumberOfCharms"},
             [node("ScratchIcons", rect(0, -6, 360, 170), None, [
                 node("Amount", rect(50, -18, 220, 84), [dict(text("0", 70, hexcolor("#2e7d32")), groupDigits=True)]),
-                node("Caption", rect(0, 54, 340, 40), [text("LUCKY CHARMS", 28, hexcolor("#8a0f38"))]),
+                node("Caption", rect(0, 54, 340, 40), [text("ENVELOPE CHARMS", 28, hexcolor("#8a0f38"))]),
                 node("Charm", rect(-110, -18, 96, 96), [image(c.add_art("sym_charm", ic.charm()), preserve=True)])])],
             cover_label="LUCKY CHARMS", motif=ic.charm())
     yn = [(2000, .05)]
@@ -536,7 +536,7 @@ def hearts():
              "Prizes": prize_table(yn, "kiss")},
             [node("ScratchIcons", rect(0, 0, 170, 170), [grid(1, (160, 160))])],
             cover_label="KISS?", motif=ic.lips())
-    legend(c, "BonusLegend", 0, -580, 820, 44, "A KISS WINS 2,000  ·  CHARMS COME FROM RED ENVELOPES", 24)
+    legend(c, "BonusLegend", 0, -580, 820, 44, "A KISS WINS 2,000  ·  RED ENVELOPES FILL THE CHARMS", 24)
     return c
 
 
