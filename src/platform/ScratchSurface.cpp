@@ -124,7 +124,12 @@ void ScratchSurface::Describe(Fields& f) {
     f.Field("cellSize", cellSize);
 }
 
-ScratchSurface::~ScratchSurface() { Defer(drawnIn, drawnWith, this); }
+ScratchSurface::~ScratchSurface() { DeferTiles(); }
+
+void ScratchSurface::DeferTiles() {
+    const int tiles = std::max(1, tilesAcross * tilesDown);
+    for (int i = 0; i < tiles; ++i) Defer(drawnIn, drawnWith, TileOwner(i));
+}
 
 // The settings arrive while the surface is inactive, so it sets itself up as it becomes active:
 // the tracker then exists as soon as the activation returns.
@@ -139,7 +144,7 @@ void ScratchSurface::OnFirstActive() {
 void ScratchSurface::OnDestroy() {
     // A painter may be gone by now (a window closed before its scene), so the textures are handed
     // back the next time a surface draws with that same painter, which is then certainly alive.
-    Defer(drawnIn, drawnWith, this);
+    DeferTiles();
     drawnWith.clear();
 }
 
@@ -305,22 +310,26 @@ int ScratchSurface::DrawnCoverage(const int x, const int y) const {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Drawing: the cover's pixels, their alpha scaled by the coverage the strokes left, in a streaming
-// texture of which only the changed texels are uploaded.
+// Drawing: the cover's pixels, their alpha scaled by the coverage the strokes left, in tiles of
+// streaming textures of which only the changed texels are uploaded.
 
 void ScratchSurface::LoadCoverPixels(Painter& painter, const int width, const int height) {
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    const uint32_t silver = PackRgba(191, 191, 191, 255);
     coverArriving = false;
     if (cover.Valid()) {
         const std::string file = GetEngine().GetResources().AssetsDir() + "/" + cover.path;
         if (painter.PicturePixels(file, width, height, coverPixels) && coverPixels.size() == count) return;
-        // Silver until a picture that is on its way arrives; then the cover is filled again.
+        // A picture on its way is asked for again at the next frame; until then the cover is
+        // drawn as plain silver, without a texture to fill.
         coverArriving = painter.PictureArriving(file);
+        if (coverArriving) {
+            coverPixels.clear();
+            return;
+        }
         // The surface still hides what is under it: a plain silver cover.
-        if (!coverArriving) GetEngine().GetLog().Error("Scratch cover picture could not be read: " + cover.path);
+        GetEngine().GetLog().Error("Scratch cover picture could not be read: " + cover.path);
     }
-    coverPixels.assign(count, silver);
+    coverPixels.assign(count, PackRgba(191, 191, 191, 255));
 }
 
 void ScratchSurface::LayStroke(const BrushStroke& stroke, const Rect& area) {
@@ -401,19 +410,29 @@ void ScratchSurface::Draw(RenderContext& context) {
     Painter& painter = context.GetPainter();
     drawnIn = &GetEngine();
     ReleaseDestroyed(*drawnIn, painter);
-    bool fresh = false;
-    PaintTexture* texture = painter.Streaming(this, gridWidth * k, gridHeight * k, fresh);
-    if (!texture) return;
     if (std::find(drawnWith.begin(), drawnWith.end(), &painter) == drawnWith.end()) drawnWith.push_back(&painter);
     // A texture of the painter's that this surface has not filled (or not at this size) is filled
     // in full, and every stroke is laid again at its resolution.
     if (k != texelsPerCell || coverPixels.empty() || coverArriving) {
-        texelsPerCell = k;
+        if (k != texelsPerCell) {
+            // The tiles of the old size go; those of the new size are made as they are drawn.
+            for (int i = 0; i < tilesAcross * tilesDown; ++i) painter.Release(TileOwner(i));
+            texelsPerCell = k;
+            tilesAcross = (TextureWidth() + TileSide - 1) / TileSide;
+            tilesDown = (TextureHeight() + TileSide - 1) / TileSide;
+        }
         LoadCoverPixels(painter, TextureWidth(), TextureHeight());
         coverage.clear();
         pixels.clear();
         laidStrokes = 0;
-        fresh = true;
+        tileFull.assign(static_cast<size_t>(tilesAcross * tilesDown), 1);
+        dirtyX0 = dirtyY0 = 1;
+        dirtyX1 = dirtyY1 = 0;
+    }
+    if (coverPixels.empty()) {
+        context.Quad(nullptr, context.Corners(*covered, area.x, area.y, area.x + area.w, area.y + area.h),
+                     Color{0.75f, 0.75f, 0.75f, 1});
+        return;
     }
     const size_t texels = coverPixels.size();
     if (laidStrokes < strokes.size() && coverage.empty()) {
@@ -423,18 +442,39 @@ void ScratchSurface::Draw(RenderContext& context) {
     }
     for (; laidStrokes < strokes.size(); ++laidStrokes) LayStroke(strokes[laidStrokes], area);
     if (dirtyX0 <= dirtyX1 && !pixels.empty()) RefreshPixels(dirtyX0, dirtyY0, dirtyX1, dirtyY1);
-    const int width = TextureWidth();
+
+    const int width = TextureWidth(), height = TextureHeight();
     const int pitch = width * static_cast<int>(sizeof(uint32_t));
     const uint32_t* shown = pixels.empty() ? coverPixels.data() : pixels.data();
-    if (fresh) {
-        painter.Upload(texture, 0, 0, width, TextureHeight(), shown, pitch);
-    } else if (dirtyX0 <= dirtyX1) {
-        const size_t first = static_cast<size_t>(dirtyY0) * static_cast<size_t>(width) + static_cast<size_t>(dirtyX0);
-        painter.Upload(texture, dirtyX0, dirtyY0, dirtyX1 - dirtyX0 + 1, dirtyY1 - dirtyY0 + 1, shown + first, pitch);
+    const float texelW = area.w / static_cast<float>(width), texelH = area.h / static_cast<float>(height);
+    for (int ty = 0; ty < tilesDown; ++ty) {
+        for (int tx = 0; tx < tilesAcross; ++tx) {
+            const int tile = ty * tilesAcross + tx;
+            const int x0 = tx * TileSide, y0 = ty * TileSide;
+            const int x1 = std::min(width, x0 + TileSide), y1 = std::min(height, y0 + TileSide);
+            bool fresh = false;
+            PaintTexture* texture = painter.Streaming(TileOwner(tile), x1 - x0, y1 - y0, fresh);
+            if (!texture) continue;
+            // Only the part of the changed texels that lies in this tile is sent.
+            int ux0 = x0, uy0 = y0, ux1 = x1 - 1, uy1 = y1 - 1;
+            if (!fresh && !tileFull[static_cast<size_t>(tile)]) {
+                ux0 = std::max(ux0, dirtyX0), uy0 = std::max(uy0, dirtyY0);
+                ux1 = std::min(ux1, dirtyX1), uy1 = std::min(uy1, dirtyY1);
+            }
+            if (ux0 <= ux1 && uy0 <= uy1) {
+                const size_t first = static_cast<size_t>(uy0) * static_cast<size_t>(width) + static_cast<size_t>(ux0);
+                painter.Upload(texture, ux0 - x0, uy0 - y0, ux1 - ux0 + 1, uy1 - uy0 + 1, shown + first, pitch);
+            }
+            tileFull[static_cast<size_t>(tile)] = 0;
+            // Texture rows run from the top of the rectangle.
+            const float left = area.x + static_cast<float>(x0) * texelW, right = area.x + static_cast<float>(x1) * texelW;
+            const float top = area.y + area.h - static_cast<float>(y0) * texelH;
+            const float bottom = area.y + area.h - static_cast<float>(y1) * texelH;
+            context.Quad(texture, context.Corners(*covered, left, bottom, right, top), Color{});
+        }
     }
     dirtyX0 = dirtyY0 = 1;
     dirtyX1 = dirtyY1 = 0;
-    context.Quad(texture, context.Corners(*covered, area.x, area.y, area.x + area.w, area.y + area.h), Color{});
 }
 
 }  // namespace foil

@@ -80,6 +80,8 @@ public:
     // How much of the cover the drawn texel at column x, row y (from the top) keeps, 0 to 255, in
     // the texture last drawn; 255 where nothing was erased.
     int DrawnCoverage(int x, int y) const;
+    // Texels along a side of the tiles the cover is drawn in.
+    static constexpr int TileSide = 256;
     int TextureWidth() const { return gridWidth * texelsPerCell; }
     int TextureHeight() const { return gridHeight * texelsPerCell; }
 
@@ -96,6 +98,9 @@ private:
     void EraseLocal(Vec2 from, Vec2 to, float radius, const Rect& area);
     void EraseCell(int x, int y);
     void LoadCoverPixels(Painter& painter, int width, int height);
+    // The tile's streaming texture's owner key: an address inside this surface, one per tile.
+    const void* TileOwner(int tile) const { return &tileKeys[tile]; }
+    void DeferTiles();
     // Lays one kept stroke into the coverage map of the texture's size.
     void LayStroke(const BrushStroke& stroke, const Rect& area);
     void RefreshPixels(int x0, int y0, int x1, int y1);
@@ -126,6 +131,11 @@ private:
     bool coverArriving = false;  // the cover picture is still being fetched
     std::vector<uint8_t> coverage;
     std::vector<uint32_t> pixels;
+    // The texture is drawn in tiles, each a streaming texture of its own, so that a stroke changes
+    // only the tiles it touches and a renderer that redraws what changed redraws only those.
+    int tilesAcross = 0, tilesDown = 0;
+    std::vector<uint8_t> tileFull;  // 1: the tile's texture must be filled in full
+    unsigned char tileKeys[(MaxTextureSide / TileSide) * (MaxTextureSide / TileSide)] = {};
 };
 
 }  // namespace foil
