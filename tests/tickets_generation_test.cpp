@@ -114,8 +114,10 @@ TEST(PrizeTable, PaysTheLargestTierStrictlyBelowTheScoreInAnyOrder) {
     for (const auto& [score, prize] : cases) {
         EXPECT_EQ(PrizeForScore(ascending, score), prize) << score;
         EXPECT_EQ(PrizeForScore(shuffled, score), prize) << score;
+        // The simulator's flat copy of a table pays the same.
+        EXPECT_EQ(PrizeForScore(Flatten(shuffled), score), prize) << score;
     }
-    EXPECT_EQ(PrizeForScore({}, 1.0f), 0);
+    EXPECT_EQ(PrizeForScore(TCPrizeList{}, 1.0f), 0);
     EXPECT_EQ(TopPrize(shuffled), 1000);
     EXPECT_EQ(TopPrize({}), 0);
 }
@@ -131,6 +133,7 @@ TEST(PrizeTable, BonusTablesAndMultipliers) {
     // The cap looks at the multiplier reached so far, so the table's order matters.
     EXPECT_EQ(ReachedMultiplier(Table({{0, 2}, {0, 3}, {0, 5}}), 1.0f, 10), 3);
     EXPECT_EQ(ReachedMultiplier(Table({{0, 5}, {0, 3}, {0, 2}}), 1.0f, 10), 5);
+    EXPECT_EQ(ReachedMultiplier(Flatten(Table({{0, 2}, {0, 3}, {0, 5}})), 1.0f, 10), 3) << "flat keeps the order";
     EXPECT_EQ(ReachedMultiplier(Table({{0.5f, 5}}), 0.5f, 10), 1);
     EXPECT_EQ(ReachedMultiplier(Table({{0, 20}}), 1.0f, 10), 1);
 }

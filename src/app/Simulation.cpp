@@ -153,9 +153,16 @@ std::optional<PrizeRules> TicketTable::Rules(const std::string_view design, std:
     return rules;
 }
 
-uint64_t TicketSeed(const uint64_t runSeed, const std::string_view design, const bool lucky, const long long ticket) {
-    const uint64_t stream = MixSeed(runSeed ^ NameHash(design) ^ (lucky ? 0x6c75636b79ull : 0));
+uint64_t TicketStream(const uint64_t runSeed, const std::string_view design, const bool lucky) {
+    return MixSeed(runSeed ^ NameHash(design) ^ (lucky ? 0x6c75636b79ull : 0));
+}
+
+uint64_t TicketSeedInStream(const uint64_t stream, const long long ticket) {
     return MixSeed(stream + static_cast<uint64_t>(ticket));
+}
+
+uint64_t TicketSeed(const uint64_t runSeed, const std::string_view design, const bool lucky, const long long ticket) {
+    return TicketSeedInStream(TicketStream(runSeed, design, lucky), ticket);
 }
 
 long double SimFigures::HitRate() const {
@@ -233,6 +240,8 @@ SimFigures Simulate(const SimJob& job) {
     // threads finish together and the progress bar moves.
     constexpr long long Chunk = 8192;
 
+    // The design's name is hashed once per run, not once per ticket.
+    const uint64_t stream = TicketStream(job.seed, job.design, job.lucky);
     const auto work = [&](Part& part) {
         try {
             std::unique_ptr<TicketTable> table;  // made when this thread meets its first verified ticket
@@ -241,7 +250,7 @@ SimFigures Simulate(const SimJob& job) {
                 if (begin >= job.tickets) break;
                 const long long end = std::min(job.tickets, begin + Chunk);
                 for (long long i = begin; i < end; ++i) {
-                    const uint64_t seed = TicketSeed(job.seed, job.design, job.lucky, i);
+                    const uint64_t seed = TicketSeedInStream(stream, i);
                     Random random(seed);
                     part.tally.Add(DrawPrize(*rules, job.lucky, random).Total());
                     if (!IsVerified(i, job.tickets, verified)) continue;

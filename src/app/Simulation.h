@@ -82,6 +82,9 @@ private:
 };
 
 uint64_t TicketSeed(uint64_t runSeed, std::string_view design, bool lucky, long long ticket);
+// The same in two steps: the run's stream for one design and kind, made once, then each ticket's.
+uint64_t TicketStream(uint64_t runSeed, std::string_view design, bool lucky);
+uint64_t TicketSeedInStream(uint64_t stream, long long ticket);
 
 struct Mismatch {
     long long ticket = 0;

@@ -31,15 +31,11 @@ float BoostedScore(const float score, const int halvings) {
     return boosted;
 }
 
-int PrizeForScore(const TCPrizeList& prizes, const float score) {
-    bool reached = false;
-    int best = 0;
-    for (const auto& p : prizes)
-        if (p->MinScore < score && (!reached || p->Value > best)) {
-            best = p->Value;
-            reached = true;
-        }
-    return best;
+FlatPrizeTable Flatten(const TCPrizeList& prizes) {
+    FlatPrizeTable flat;
+    flat.reserve(prizes.size());
+    for (const auto& p : prizes) flat.push_back({p->MinScore, p->Value});
+    return flat;
 }
 
 int TopPrize(const TCPrizeList& prizes) {
@@ -47,24 +43,6 @@ int TopPrize(const TCPrizeList& prizes) {
     int top = prizes.front()->Value;
     for (const auto& p : prizes) top = std::max(top, p->Value);
     return top;
-}
-
-TablePrize BonusTablePrize(const TCPrizeList& prizes, const float score) {
-    TablePrize result;
-    for (const auto& p : prizes)
-        if (p->Value > result.prize && score > p->MinScore) {
-            result.winner = true;
-            result.prize = p->Value;
-        }
-    return result;
-}
-
-int ReachedMultiplier(const TCPrizeList& prizes, const float score, const int topPrize) {
-    int multiplier = 1;
-    for (const auto& p : prizes)
-        if (p->Value > multiplier && score > p->MinScore && foil::WrapMul(multiplier, p->Value) <= topPrize)
-            multiplier = p->Value;
-    return multiplier;
 }
 
 namespace {

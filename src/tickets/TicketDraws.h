@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/Math.h"
 #include "tickets/TCRecords.h"
 
 namespace foil {
@@ -28,8 +29,32 @@ int DrawHalvings(foil::Random& random);
 // the range that doubling reaches, so a lucky ticket always lies between 0.95 and 1.
 float BoostedScore(float score, int halvings);
 
+// A prize table laid flat, for the simulator's draws-only path: the tiers side by side, in the
+// table's order, with no record to follow. The scans below read either form the same way.
+struct FlatTier {
+    float MinScore = 0;
+    int Value = 0;
+};
+using FlatPrizeTable = std::vector<FlatTier>;
+FlatPrizeTable Flatten(const TCPrizeList& prizes);
+
+inline const TCPrize& TierOf(const std::shared_ptr<TCPrize>& p) { return *p; }
+inline const FlatTier& TierOf(const FlatTier& t) { return t; }
+
 // The largest Value among the tiers whose MinScore is strictly below the score; 0 when none is.
-int PrizeForScore(const TCPrizeList& prizes, float score);
+template <class Table>
+int PrizeForScore(const Table& prizes, const float score) {
+    bool reached = false;
+    int best = 0;
+    for (const auto& entry : prizes) {
+        const auto& p = TierOf(entry);
+        if (p.MinScore < score && (!reached || p.Value > best)) {
+            best = p.Value;
+            reached = true;
+        }
+    }
+    return best;
+}
 // The largest Value of the table; 0 for an empty one.
 int TopPrize(const TCPrizeList& prizes);
 
@@ -39,11 +64,31 @@ struct TablePrize {
     int prize = 0;
     bool winner = false;
 };
-TablePrize BonusTablePrize(const TCPrizeList& prizes, float score);
+template <class Table>
+TablePrize BonusTablePrize(const Table& prizes, const float score) {
+    TablePrize result;
+    for (const auto& entry : prizes) {
+        const auto& p = TierOf(entry);
+        if (p.Value > result.prize && score > p.MinScore) {
+            result.winner = true;
+            result.prize = p.Value;
+        }
+    }
+    return result;
+}
 // A multiplier panel's table: scanning in list order, a reached tier raises the multiplier when
 // it is larger and the product of the multiplier so far and the tier stays within the top prize.
 // At least 1. The result depends on the order of the table.
-int ReachedMultiplier(const TCPrizeList& prizes, float score, int topPrize);
+template <class Table>
+int ReachedMultiplier(const Table& prizes, const float score, const int topPrize) {
+    int multiplier = 1;
+    for (const auto& entry : prizes) {
+        const auto& p = TierOf(entry);
+        if (p.Value > multiplier && score > p.MinScore && foil::WrapMul(multiplier, p.Value) <= topPrize)
+            multiplier = p.Value;
+    }
+    return multiplier;
+}
 
 // Every non-decreasing list of values from amounts (taken in list order, depth first) that sums
 // to goal and has at most bound entries, appended to out in the order the walk completes them.

@@ -10,28 +10,6 @@ float DrawTicketScore(foil::Random& random, const bool lucky) {
     return lucky ? BoostedScore(score, DrawHalvings(random)) : score;
 }
 
-BonusPrize BonusPanelPrize(const BonusPanelType type, const TCPrizeList& prizes, const float score,
-                           const int basePrize, const int topPrize) {
-    BonusPrize result;
-    switch (type) {
-        case BonusPanelType::YesOrNo:
-        case BonusPanelType::TreasureHunt:
-        case BonusPanelType::ExactSum: {
-            const TablePrize reached = BonusTablePrize(prizes, score);
-            result.prize = reached.prize;
-            result.winner = reached.winner;
-            break;
-        }
-        case BonusPanelType::Multiplier:
-            result.multiplier = ReachedMultiplier(prizes, score, topPrize);
-            // The ticket then pays the base prize times the multiplier in all.
-            result.prize = foil::WrapMul(basePrize, result.multiplier - 1);
-            break;
-        default: break;
-    }
-    return result;
-}
-
 std::array<int, 3> DrawGameNumber(foil::Random& random) {
     std::array<int, 3> groups{};
     for (int& group : groups) group = random.Range(0, 9999);
@@ -40,15 +18,16 @@ std::array<int, 3> DrawGameNumber(foil::Random& random) {
 
 PrizeRules PrizeRulesOf(const TCScratchCardDesign& design) {
     PrizeRules rules;
-    rules.prizes = design.Prizes;
-    DropEmptyRecords(rules.prizes);
-    rules.topPrize = TopPrize(rules.prizes);
+    TCPrizeList prizes = design.Prizes;
+    DropEmptyRecords(prizes);
+    rules.prizes = Flatten(prizes);
+    rules.topPrize = TopPrize(prizes);
     rules.price = design.Price;
     rules.gameNumber = static_cast<bool>(design.GameNumberText);
     for (const TCBonusPanel* panel : design.Object().GetComponentsInChildren<TCBonusPanel>()) {
-        PrizeRules::Bonus bonus{panel->panelType, panel->Prizes};
-        DropEmptyRecords(bonus.prizes);
-        rules.bonus.push_back(std::move(bonus));
+        TCPrizeList bonusPrizes = panel->Prizes;
+        DropEmptyRecords(bonusPrizes);
+        rules.bonus.push_back({panel->panelType, Flatten(bonusPrizes)});
     }
     return rules;
 }

@@ -10,6 +10,7 @@
 
 #include "tickets/TCBonusPanel.h"
 #include "tickets/TCRecords.h"
+#include "tickets/TicketDraws.h"
 
 namespace foil {
 class Random;
@@ -26,18 +27,40 @@ struct BonusPrize {
     bool winner = false;  // a table tier of positive value was reached
     int multiplier = 1;   // the multiplier reached (multiplier panels)
 };
-BonusPrize BonusPanelPrize(BonusPanelType type, const TCPrizeList& prizes, float score, int basePrize, int topPrize);
+template <class Table>
+BonusPrize BonusPanelPrize(const BonusPanelType type, const Table& prizes, const float score, const int basePrize,
+                           const int topPrize) {
+    BonusPrize result;
+    switch (type) {
+        case BonusPanelType::YesOrNo:
+        case BonusPanelType::TreasureHunt:
+        case BonusPanelType::ExactSum: {
+            const TablePrize reached = BonusTablePrize(prizes, score);
+            result.prize = reached.prize;
+            result.winner = reached.winner;
+            break;
+        }
+        case BonusPanelType::Multiplier:
+            result.multiplier = ReachedMultiplier(prizes, score, topPrize);
+            // The ticket then pays the base prize times the multiplier in all.
+            result.prize = foil::WrapMul(basePrize, result.multiplier - 1);
+            break;
+        default: break;
+    }
+    return result;
+}
 
 // The three groups of the game number, each from 0 to 9998, drawn after the prizes.
 std::array<int, 3> DrawGameNumber(foil::Random& random);
 
-// What decides the prize of a design's tickets, taken from a created instance of it.
+// What decides the prize of a design's tickets, taken from a created instance of it, with its
+// tables laid flat.
 struct PrizeRules {
     struct Bonus {
         BonusPanelType type = BonusPanelType::YesOrNo;
-        TCPrizeList prizes;
+        FlatPrizeTable prizes;
     };
-    TCPrizeList prizes;
+    FlatPrizeTable prizes;
     int topPrize = 0;
     int price = 0;
     std::vector<Bonus> bonus;  // the active bonus panels, in subtree order
