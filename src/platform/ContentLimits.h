@@ -28,8 +28,9 @@ struct ContentLimits {
     // the square of a shape's points.
     static constexpr size_t SvgShapeNumbers = 4000;
     // The sum over a picture's shapes of the square of each one's coordinates (most shipped:
-    // 1,775,615): two shapes at the limit above, drawn at 2048 pixels, take under half a second.
-    static constexpr uint64_t SvgShapeWork = 32000000;
+    // 1,775,615): one shape at the limit above, of long random edges, draws in about 0.1 s at a
+    // phone's 1080 x 1920 and 0.5 s at 2048 x 2048.
+    static constexpr uint64_t SvgShapeWork = 16000000;
     // Elements of one SVG (most shipped: 1,061).
     static constexpr size_t SvgElements = 50000;
     // Any other picture file, PNG (none shipped).
