@@ -197,6 +197,19 @@ int RunCommandLine(const int argc, const char* const* argv) {
     rngCommand->add_option("--seed", rngSeed, "seed, as the game's --seed (default: the system's entropy, as play)")->check(Seed);
     rngCommand->footer(RngHelp);
 
+    SaveOptions save;
+    CLI::App* const saveCommand = app.add_subcommand("save", "backs up a save to a file, or restores it from one");
+    saveCommand->require_subcommand(1);
+    CLI::App* const exportCommand = saveCommand->add_subcommand("export", "writes the save to a backup file");
+    exportCommand->add_option("PATH", save.file, "the backup file to write")->required();
+    exportCommand->add_option("--store", save.storePath, "the save (default: the game's own)");
+    CLI::App* const importCommand =
+        saveCommand->add_subcommand("import", "replaces the save with a backup file, after checking all of it");
+    importCommand->add_option("PATH", save.file, "the backup file to read")->required();
+    importCommand->add_option("--store", save.storePath, "the save (default: the game's own)");
+    importCommand->add_flag("--yes", save.yes, "replaces the save without asking");
+    saveCommand->footer(SaveHelp);
+
     // "foil" alone or "foil --store x" plays: the subcommand is put in front of the options.
     std::vector<std::string> args;
     for (int i = argc - 1; i >= 1; --i) args.emplace_back(argv[i]);
@@ -235,6 +248,11 @@ int RunCommandLine(const int argc, const char* const* argv) {
         replay.storePath = replay.storePath.empty() ? DefaultStorePath() : replay.storePath;
         if (idOption->count()) replay.id = replayId;
         return RunReplay(replay);
+    }
+    if (*saveCommand) {
+        save.import = static_cast<bool>(*importCommand);
+        save.storePath = save.storePath.empty() ? DefaultStorePath() : save.storePath;
+        return RunSave(save);
     }
     ParseWindowSize(window, play.width, play.height);
     return FindGameAssets(play.assetsDir) ? RunPlay(play) : 2;

@@ -64,12 +64,20 @@ struct RngOptions {
     uint64_t count = 1;
 };
 
+struct SaveOptions {
+    bool import = false;    // import, else export
+    std::string file;       // the backup written or read
+    std::string storePath;  // the save
+    bool yes = false;       // import without asking
+};
+
 // What --help says below the options of the designer tools: how each works out its figures.
 extern const char* const SimHelp;
 extern const char* const OddsHelp;
 extern const char* const CheckHelp;
 extern const char* const ReplayHelp;
 extern const char* const RngHelp;
+extern const char* const SaveHelp;
 
 int RunPlay(const GameOptions& options);
 int RunDrive(const GameOptions& options);
@@ -78,5 +86,6 @@ int RunOdds(const OddsOptions& options);
 int RunCheck(const CheckOptions& options);
 int RunReplay(const ReplayOptions& options);
 int RunRng(const RngOptions& options);
+int RunSave(const SaveOptions& options);
 
 }  // namespace foil

@@ -6,6 +6,8 @@
 #include <ctime>
 #include <algorithm>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -17,6 +19,7 @@
 #include "platform/Ui.h"
 #include "platform/sdl/HistoryTable.h"
 #include "play/Player.h"
+#include "play/PurchasableTicket.h"
 #include "play/TicketHistory.h"
 #include "tickets/TCScratchCardDesign.h"
 #include "tickets/TicketReader.h"
@@ -148,9 +151,13 @@ public:
 
         // What the rebuilt ticket says the row must hold.
         const TicketReading& r = result.reading;
-        const int32_t price = row.kind == "envelope" ? 0 : row.kind == "lucky" ? designPrice / 10 : designPrice;
+        // A bought ticket costs what the card list asks for its design (the design's own price
+        // where the list does not name it).
+        const auto listed = ListedPrices().find(row.design);
+        const int32_t listPrice = listed == ListedPrices().end() ? designPrice : listed->second;
+        const int32_t price = row.kind == "envelope" ? 0 : row.kind == "lucky" ? listPrice / 10 : listPrice;
         if (row.price != price)
-            faults.push_back("the design costs " + std::to_string(price) + ", the record says " + std::to_string(row.price));
+            faults.push_back("the ticket costs " + std::to_string(price) + ", the record says " + std::to_string(row.price));
         if (result.rebuiltPrize != row.prize)
             faults.push_back("generated to pay " + std::to_string(result.rebuiltPrize) + ", the record says " +
                              std::to_string(row.prize));
@@ -177,12 +184,26 @@ public:
     }
 
 private:
+    // The card list's price of each design it offers, by machine name.
+    const std::map<std::string, int32_t>& ListedPrices() {
+        if (!listedPrices) {
+            listedPrices.emplace();
+            std::string ignored;
+            const Template list = engine.GetResources().TryLoad("Cards", ignored);
+            if (const std::shared_ptr<SceneObject> root = list.Valid() ? engine.GetResources().Build(list) : nullptr)
+                for (const PurchasableTicket* ticket : root->GetComponentsInChildren<PurchasableTicket>(true))
+                    listedPrices->emplace(ticket->MachineName, ticket->Price);
+        }
+        return *listedPrices;
+    }
+
     static EngineConfig Config(const std::string& assetsDir) {
         return assetsDir.empty() ? QuietEngineConfig() : QuietEngineConfig(assetsDir);
     }
 
     Engine engine;
     TicketReader reader{engine.GetResources()};
+    std::optional<std::map<std::string, int32_t>> listedPrices;
 };
 
 std::string PanelsText(const TicketReading& reading) {

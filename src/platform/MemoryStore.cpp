@@ -69,4 +69,20 @@ bool HistoryLog::Load(std::vector<HistoryRow> loaded) {
     return renumber;
 }
 
+SaveContents MemoryStore::Contents() const {
+    SaveContents contents;
+    for (const auto& [key, value] : values) contents.values.emplace(key, value);
+    contents.history = History();
+    return contents;
+}
+
+bool MemoryStore::Replace(const SaveContents& contents, std::string& aside, std::string& failure) {
+    (void)failure;
+    aside.clear();
+    values.clear();
+    for (const auto& [key, value] : contents.values) values.emplace(key, value);
+    history.Load(contents.history);
+    return true;
+}
+
 }  // namespace foil

@@ -54,6 +54,12 @@ private:
     int64_t nextId = 1;
 };
 
+// Everything a save keeps, as a backup carries it.
+struct SaveContents {
+    std::map<std::string, int32_t, std::less<>> values;
+    std::vector<HistoryRow> history;  // oldest first, ids rising
+};
+
 class KeyValueStore {
 public:
     virtual ~KeyValueStore() = default;
@@ -82,6 +88,28 @@ public:
     virtual int64_t AddHistory(HistoryRow row) = 0;
     // The newest HistoryKept rows, oldest first, the ones not committed yet included.
     virtual std::vector<HistoryRow> History() const = 0;
+
+    // Everything the store keeps, what is not committed yet included: what a backup holds.
+    virtual SaveContents Contents() const = 0;
+    // Replaces everything the store keeps with contents, in one step, keeping the old save aside
+    // where the store can (aside then names where). False, with failure, and nothing changed,
+    // when it cannot.
+    virtual bool Replace(const SaveContents& contents, std::string& aside, std::string& failure) = 0;
+
+    // Hands a backup file's text to the player: natively a file beside the save, in the browser
+    // a download. where says where it went, for the message; false, with failure, when it cannot.
+    virtual bool OfferBackup(const std::string& text, std::string& where, std::string& failure) {
+        (void)text;
+        (void)where;
+        failure = "progress is not kept on this device, so there is nothing to back up";
+        return false;
+    }
+    // Asks the player for a backup file (the browser's file picker); false where the store cannot
+    // ask (natively a backup is restored with foil save import). The chosen file's text arrives
+    // later through TakePickedBackup.
+    virtual bool PickBackup() { return false; }
+    // The text of the file the player picked, once; nothing while none has arrived.
+    virtual std::optional<std::string> TakePickedBackup() { return std::nullopt; }
 };
 
 // Keeps everything in memory: tests, ":memory:", and a save that cannot be written.
@@ -100,6 +128,8 @@ public:
     std::string Location() const override { return ":memory:"; }
     int64_t AddHistory(HistoryRow row) override { return history.Add(std::move(row)); }
     std::vector<HistoryRow> History() const override;
+    SaveContents Contents() const override;
+    bool Replace(const SaveContents& contents, std::string& aside, std::string& failure) override;
 
 private:
     std::map<std::string, int32_t, std::less<>> values;

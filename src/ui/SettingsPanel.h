@@ -1,6 +1,12 @@
 #pragma once
 // Four toggles bound to the player's settings. They are set from the store first and only then
-// listened to, so opening the panel writes nothing back.
+// listened to, so opening the panel writes nothing back. Below them, "Back up progress" hands the
+// player a file of the whole save (natively beside the save, in the browser a download) and
+// "Restore progress" takes one back (the browser's file picker; natively it says how): the file
+// is checked whole, books included, and replaces the save only after a second tap confirms.
+#include <optional>
+#include <string>
+
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "play/Hub.h"
@@ -26,4 +32,14 @@ public:
     void MusicToggleValueChanged(foil::Toggle* toggle);
     void ScratchNearlyCompleteCardsToggleValueChanged(foil::Toggle* toggle);
     void VibrationToggleValueChanged(foil::Toggle* toggle);
+
+    void OnFrame() override;
+    void BackUp();
+    void Restore();
+
+private:
+    void Say(const std::string& text);
+
+    bool awaitingFile = false;
+    std::optional<std::string> confirmedFile;  // checked, waiting for the confirming tap
 };

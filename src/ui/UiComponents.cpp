@@ -47,6 +47,8 @@ void RegisterUiComponents(Registry& registry) {
         m.Method("ScratchingSoundsToggleValueChanged", &SettingsPanel::ScratchingSoundsToggleValueChanged);
         m.Method("MusicToggleValueChanged", &SettingsPanel::MusicToggleValueChanged);
         m.Method("ScratchNearlyCompleteCardsToggleValueChanged", &SettingsPanel::ScratchNearlyCompleteCardsToggleValueChanged);
+        m.Method("BackUp", &SettingsPanel::BackUp);
+        m.Method("Restore", &SettingsPanel::Restore);
     });
     registry.Add<Sounds>("Sounds", [](auto& m) {
         m.Method("PlayScratchSound", &Sounds::PlayScratchSound);

@@ -21,6 +21,7 @@
 #include <utility>
 
 #include "platform/Clock.h"
+#include "platform/FileWrite.h"
 #include "platform/Log.h"
 #include "platform/sdl/HistoryTable.h"
 #include "platform/sdl/Sqlite.h"
@@ -231,6 +232,9 @@ WriteTest SetUpForWriting(sqlite3* db) {
 
 using Values = std::map<std::string, int32_t, std::less<>>;
 
+std::optional<std::string> CopyAside(sqlite3* db, const std::string& path, const char* suffix, std::string& failure);
+std::string UtcTimestamp();
+
 // The save is small (a few dozen keys) and this process is its only writer, so its rows are read
 // once at opening and reads never reach the file: a read in the frame loop costs a map lookup,
 // not a transaction with its file locks.
@@ -335,6 +339,51 @@ public:
             keys += (keys.empty() ? "" : ", ") + std::to_string(pendingHistory.size()) + " ticket(s) of the history";
         failure = "The save " + path + " could not be written (" + lastFailure + "); these changes were not kept: " + keys;
         return false;
+    }
+
+    SaveContents Contents() const override {
+        SaveContents contents;
+        contents.values = committed;
+        for (const auto& [key, value] : pending) Put(contents.values, key, value);
+        contents.history = History();
+        return contents;
+    }
+
+    bool Replace(const SaveContents& contents, std::string& aside, std::string& failure) override {
+        std::string ready;
+        if (!SetUp(ready)) {
+            failure = "the save cannot be written: " + ready;
+            return false;
+        }
+        const std::optional<std::string> copy = CopyAside(db.get(), path, ".before-restore-", failure);
+        if (!copy) return false;
+        const std::vector<HistoryRow>& rows = contents.history;
+        Values previous = std::move(pending);
+        pending.clear();
+        for (const auto& [key, value] : contents.values) pending.emplace(key, value);
+        if (!Execute("BEGIN IMMEDIATE", failure) || !Execute("DELETE FROM kv", failure) || !WritePending(failure) ||
+            !historytable::Replace(db.get(), rows, failure) || !Execute("COMMIT", failure)) {
+            std::string ignored;
+            if (!sqlite3_get_autocommit(db.get())) Execute("ROLLBACK", ignored);
+            pending = std::move(previous);
+            std::error_code removed;
+            fs::remove(*copy, removed);
+            return false;
+        }
+        committed = std::move(pending);
+        pending.clear();
+        pendingHistory.clear();
+        history.Load(rows);
+        rewriteHistory = false;
+        aside = *copy;
+        return true;
+    }
+
+    bool OfferBackup(const std::string& text, std::string& where, std::string& failure) override {
+        const std::string base = path + ".backup-" + UtcTimestamp();
+        where = base + ".json";
+        for (int n = 2; fs::exists(where); ++n) where = base + "-" + std::to_string(n) + ".json";
+        return WriteFileWhole(where, text, failure);
     }
 
     bool IsKeepingProgress() const override { return !failing; }
@@ -634,10 +683,10 @@ std::optional<std::string> MoveAside(const std::string& path, std::string& failu
     return aside;
 }
 
-// Copies the save as it is to "<path>.history-damaged-<UTC time>" and begins its history again;
-// the copy's name, or nothing (failure says why) with the save unchanged.
-std::optional<std::string> SetAsideHistory(sqlite3* db, const std::string& path, std::string& failure) {
-    const std::string base = path + ".history-damaged-" + UtcTimestamp();
+// Copies the save as it is (its last commit) to "<path><suffix><UTC time>", adding "-2", "-3",
+// ... when that name is taken; the copy's name, or nothing (failure says why).
+std::optional<std::string> CopyAside(sqlite3* db, const std::string& path, const char* suffix, std::string& failure) {
+    const std::string base = path + suffix + UtcTimestamp();
     std::string aside = base;
     for (int n = 2; !NameIsFree(aside); ++n) aside = base + "-" + std::to_string(n);
     const Statement copy = Prepare(db, "VACUUM INTO ?1");
@@ -650,6 +699,14 @@ std::optional<std::string> SetAsideHistory(sqlite3* db, const std::string& path,
         failure = ErrorText(db);
         return std::nullopt;
     }
+    return aside;
+}
+
+// Copies the save as it is to "<path>.history-damaged-<UTC time>" and begins its history again;
+// the copy's name, or nothing (failure says why) with the save unchanged.
+std::optional<std::string> SetAsideHistory(sqlite3* db, const std::string& path, std::string& failure) {
+    const std::optional<std::string> aside = CopyAside(db, path, ".history-damaged-", failure);
+    if (!aside) return std::nullopt;
     const bool renewed = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK &&
                          sqlite3_exec(db, "DROP TABLE IF EXISTS history", nullptr, nullptr, nullptr) == SQLITE_OK &&
                          sqlite3_exec(db, historytable::Create, nullptr, nullptr, nullptr) == SQLITE_OK &&

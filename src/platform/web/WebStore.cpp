@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/SaveFile.h"
 #include "platform/web/WebStore.h"
 
 namespace foil {
@@ -50,6 +51,55 @@ EM_JS(int, foil_storage_write, (const char* keyText, const char* valueText), {
         return 0;
     }
 });
+
+// A download of the backup's text under that file name; 1 when the browser took it.
+EM_JS(int, foil_backup_download, (const char* nameText, const char* bodyText), {
+    try {
+        const blob = new Blob([UTF8ToString(bodyText)], {type: "application/json"});
+        const link = document.createElement("a");
+        link.href = URL.createObjectURL(blob);
+        link.download = UTF8ToString(nameText);
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+// Opens the file picker; the chosen file's text is kept for foil_backup_take.
+EM_JS(int, foil_backup_pick, (), {
+    try {
+        const input = document.createElement("input");
+        input.type = "file";
+        input.accept = ".json,application/json";
+        input.onchange = () => {
+            const file = input.files && input.files[0];
+            if (!file) return;
+            if (file.size > 4194304) { window.foilPickedBackup = ""; return; }
+            file.text().then(text => { window.foilPickedBackup = text; }, () => { window.foilPickedBackup = ""; });
+        };
+        input.click();
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+
+// The picked file's text (a malloc'd string), once; null while none has arrived.
+EM_JS(char*, foil_backup_take, (), {
+    if (typeof window.foilPickedBackup !== "string") return 0;
+    const text = window.foilPickedBackup;
+    delete window.foilPickedBackup;
+    const size = lengthBytesUTF8(text) + 1;
+    const buffer = _malloc(size);
+    stringToUTF8(text, buffer, size);
+    return buffer;
+});
+
+EM_JS(void, foil_reload_page, (), { setTimeout(() => location.reload(), 300); });
 
 // A stored text that is a whole decimal number within 32 bits.
 std::optional<int32_t> ParseValue(const std::string& text) {
@@ -184,6 +234,59 @@ public:
         }
     }
     std::string Location() const override { return "the browser's local storage (" + prefix + "*)"; }
+
+    bool OfferBackup(const std::string& text, std::string& where, std::string& failure) override {
+        const std::string name = "foil-backup.json";
+        if (!foil_backup_download(name.c_str(), text.c_str())) {
+            failure = "the browser did not take the download";
+            return false;
+        }
+        where = "your downloads, as " + name;
+        return true;
+    }
+    bool PickBackup() override { return foil_backup_pick() == 1; }
+    std::optional<std::string> TakePickedBackup() override {
+        char* text = foil_backup_take();
+        if (!text) return std::nullopt;
+        std::string picked(text);
+        std::free(text);
+        return picked;
+    }
+
+    SaveContents Contents() const override {
+        SaveContents contents = memory.Contents();
+        contents.history = History();
+        return contents;
+    }
+
+    bool Replace(const SaveContents& contents, std::string& aside, std::string& failure) override {
+        if (!available) {
+            failure = "the browser keeps no local storage for this page";
+            return false;
+        }
+        // The save as it was, kept as one backup item beside it.
+        const std::string asideKey = prefix.substr(0, prefix.size() - 1) + ".before-restore";
+        if (!foil_storage_write(asideKey.c_str(), SaveFileText(Contents()).c_str())) {
+            failure = "the browser's storage is full";
+            return false;
+        }
+        for (const auto& [key, value] : memory.Contents().values)
+            if (!contents.values.contains(key)) foil_storage_remove((prefix + key).c_str());
+        for (const HistoryRow& row : history.Rows())
+            foil_storage_remove((HistoryPrefix() + std::to_string(row.id)).c_str());
+        std::string ignored;
+        memory.Replace(contents, ignored, ignored);
+        history.Load(contents.history);
+        changed.clear();
+        for (const auto& [key, value] : contents.values) changed.insert(key);
+        pendingHistory.assign(history.Rows().begin(), history.Rows().end());
+        removedBelow = history.Rows().empty() ? 1 : history.Rows().front().id;
+        Commit();
+        aside = asideKey;
+        // The game starts again on the restored save, as a fresh start would read it.
+        foil_reload_page();
+        return true;
+    }
 
 private:
     std::string HistoryPrefix() const { return prefix.substr(0, prefix.size() - 1) + ".history/"; }
