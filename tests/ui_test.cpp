@@ -11,6 +11,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Particles.h"
 #include "platform/Ui.h"
 #include "support/TestSupport.h"
@@ -272,6 +273,43 @@ TEST_F(UiTest, APressQuickerThanAFrameStillClicks) {
         release();
         engine.RunFrame(1.0f / 60);
         EXPECT_EQ(clicks, 3) << c.what;
+    }
+}
+
+// The first finger down plays until it lifts: a second finger neither moves the pointer nor
+// lifts it, and once the first has lifted the next finger down plays.
+TEST(FirstFingerTest, OnlyTheFirstFingerDownPlaysUntilItLifts) {
+    enum Event { Down, Move, Up };
+    struct Step {
+        Event event;
+        int64_t finger;
+        float x;
+        int touches;  // after the event
+        float pointerX;
+    } steps[] = {
+        {Move, 1, 5, 0, 0},     // a move before any press is nobody's
+        {Down, 1, 10, 1, 10},   // the first finger plays
+        {Down, 2, 50, 1, 10},   // a second is ignored
+        {Move, 2, 60, 1, 10},
+        {Move, 1, 20, 1, 20},
+        {Up, 2, 60, 1, 20},     // the second lifting lifts nothing
+        {Up, 1, 25, 0, 25},     // the first lifts where it last was
+        {Move, 1, 30, 0, 25},
+        {Down, 2, 70, 1, 70},   // now the next finger down plays
+        {Up, 2, 75, 0, 75},
+    };
+    Input input;
+    FirstFinger fingers;
+    int index = 0;
+    for (const Step& step : steps) {
+        const Vec2 at{step.x, 0};
+        if (step.event == Down) fingers.Down(step.finger, at, input);
+        else if (step.event == Move) fingers.Move(step.finger, at, input);
+        else fingers.Up(step.finger, at, input);
+        input.FrameSeen();
+        EXPECT_EQ(input.touchCount, step.touches) << "step " << index;
+        EXPECT_EQ(input.touchPosition.x, step.pointerX) << "step " << index;
+        ++index;
     }
 }
 

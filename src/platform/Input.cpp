@@ -32,4 +32,22 @@ void Input::FrameSeen() {
     touchSeen = touchCount > 0;
 }
 
+void FirstFinger::Down(const int64_t id, const Vec2 at, Input& input) {
+    if (down) return;
+    finger = id;
+    down = true;
+    input.PressTouch(at);
+}
+
+void FirstFinger::Move(const int64_t id, const Vec2 at, Input& input) {
+    if (down && id == finger) input.touchPosition = at;
+}
+
+void FirstFinger::Up(const int64_t id, const Vec2 at, Input& input) {
+    if (!down || id != finger) return;
+    input.touchPosition = at;
+    down = false;
+    input.ReleaseTouch();
+}
+
 }  // namespace foil

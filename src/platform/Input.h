@@ -2,6 +2,8 @@
 // Pointer input state in screen pixels, origin at the lower left. Tests set it directly; a front
 // end reports what happens as it happens (PressMouse, ReleaseTouch, ...), and the engine tells it
 // when a frame has run.
+#include <cstdint>
+
 #include "platform/Math.h"
 
 namespace foil {
@@ -27,6 +29,19 @@ struct Input {
 private:
     bool mouseSeen = false, touchSeen = false;
     bool mouseReleaseLater = false, touchReleaseLater = false;
+};
+
+// The finger that plays: the first to touch down, until it lifts; other fingers are ignored
+// meanwhile. A front end reports each finger's events by the id its system gives the finger.
+class FirstFinger {
+public:
+    void Down(int64_t id, Vec2 at, Input& input);
+    void Move(int64_t id, Vec2 at, Input& input);
+    void Up(int64_t id, Vec2 at, Input& input);
+
+private:
+    int64_t finger = 0;
+    bool down = false;
 };
 
 // The screen: size in pixels and the lower edge of the safe area.

@@ -16,6 +16,7 @@
 #include "platform/ContentLimits.h"
 #include "platform/Log.h"
 #include "platform/Painter.h"
+#include "platform/TextureEviction.h"
 
 namespace foil {
 
@@ -23,7 +24,6 @@ namespace {
 
 constexpr const char* RegularFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* BoldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-constexpr uint64_t UnusedFrames = 600;           // about ten seconds in a window
 constexpr size_t MemoryBudget = 192u << 20;      // bytes of cached pixels
 constexpr size_t MaxFonts = 48;
 constexpr size_t MaxLayouts = 4096;
@@ -159,28 +159,13 @@ void TextureCache::End() {
         FreePrepared();
         preparedWaiting = false;
     }
-    size_t bytes = 0;
-    for (auto it = entries.begin(); it != entries.end();) {
-        if (!it->second.pinned && frame - it->second.lastUsed > UnusedFrames) {
-            SDL_DestroyTexture(it->second.texture);
-            it = entries.erase(it);
-            continue;
-        }
-        bytes += static_cast<size_t>(it->second.width) * static_cast<size_t>(it->second.height) * 4;
-        ++it;
-    }
-    if (bytes <= MemoryBudget) return;
-    std::vector<std::pair<uint64_t, Key>> byAge;
-    for (const auto& [key, entry] : entries)
-        if (!entry.pinned && entry.lastUsed != frame) byAge.emplace_back(entry.lastUsed, key);
-    std::sort(byAge.begin(), byAge.end());
-    for (const auto& [age, key] : byAge) {
-        if (bytes <= MemoryBudget * 3 / 4) break;
-        const Entry& entry = entries[key];
-        bytes -= static_cast<size_t>(entry.width) * static_cast<size_t>(entry.height) * 4;
-        SDL_DestroyTexture(entry.texture);
-        entries.erase(key);
-    }
+    EvictTextures(
+        entries, frame, MemoryBudget, 0,
+        [](const Entry& entry) {
+            return TextureUse{entry.lastUsed, static_cast<size_t>(entry.width) * static_cast<size_t>(entry.height) * 4,
+                              entry.pinned};
+        },
+        [](const Entry& entry) { SDL_DestroyTexture(entry.texture); });
 }
 
 void TextureCache::LogOnce(const std::string& what) {

@@ -18,6 +18,7 @@
 #include "platform/ContentLimits.h"
 #include "platform/Engine.h"
 #include "platform/Haptics.h"
+#include "platform/Input.h"
 #include "platform/Render.h"
 #include "platform/Ui.h"
 #include "platform/sdl/SdlPainter.h"
@@ -308,18 +309,10 @@ public:
 private:
     void Finger(const Uint32 type, const SDL_TouchFingerEvent& touch) {
         const Vec2 at{touch.x * static_cast<float>(screen.width), (1 - touch.y) * static_cast<float>(screen.height)};
-        if (type == SDL_FINGERDOWN && !fingerDown) {
-            finger = touch.fingerId;
-            fingerDown = true;
-            input.PressTouch(at);
-            return;
-        }
-        if (!fingerDown || touch.fingerId != finger) return;
-        input.touchPosition = at;
-        if (type == SDL_FINGERUP) {
-            fingerDown = false;
-            input.ReleaseTouch();
-        }
+        const int64_t id = touch.fingerId;
+        if (type == SDL_FINGERDOWN) fingers.Down(id, at, input);
+        else if (type == SDL_FINGERUP) fingers.Up(id, at, input);
+        else fingers.Move(id, at, input);
     }
     Vec2 WindowToPixels(const float x, const float y) const {
         int ww = 1, wh = 1;
@@ -331,8 +324,7 @@ private:
     SDL_Window* window;
     Input& input;
     const Screen& screen;
-    SDL_FingerID finger = 0;
-    bool fingerDown = false;
+    FirstFinger fingers;
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/Engine.h"
+#include "platform/Input.h"
 #include "platform/Render.h"
 #include "platform/Resources.h"
 #include "platform/web/GlPainter.h"
@@ -100,8 +101,7 @@ struct WebGame {
     double shaderWait = 0;  // ms spent waiting for the browser's shader compiler
     // When the steps of the start ended (ms since the page opened), for the first frame's line.
     double mainAt = 0, engineAt = 0, painterAt = 0, sceneAt = 0, stepsAt = 0, preparedAt = 0;
-    bool fingerDown = false;
-    int finger = 0;
+    FirstFinger fingers;
 };
 
 WebGame& Game() {
@@ -142,26 +142,14 @@ EM_BOOL OnTouch(const int type, const EmscriptenTouchEvent* event, void*) {
     WebGame& game = Game();
     if (!game.engine || game.stopped) return EM_TRUE;
     Input& input = game.engine->GetInput();
-    bool pressed = false;
-    if (type == EMSCRIPTEN_EVENT_TOUCHSTART && !game.fingerDown) {
-        for (int i = 0; i < event->numTouches; ++i)
-            if (event->touches[i].isChanged) {
-                game.finger = static_cast<int>(event->touches[i].identifier);
-                game.fingerDown = pressed = true;
-                break;
-            }
-    }
-    if (!game.fingerDown) return EM_TRUE;
     for (int i = 0; i < event->numTouches; ++i) {
         const EmscriptenTouchPoint& touch = event->touches[i];
-        if (static_cast<int>(touch.identifier) != game.finger) continue;
         const Vec2 at = ToScreen(game, static_cast<double>(touch.targetX), static_cast<double>(touch.targetY));
-        if (pressed) input.PressTouch(at);
-        else input.touchPosition = at;
-        if ((type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) && touch.isChanged) {
-            game.fingerDown = false;
-            input.ReleaseTouch();
-        }
+        const int64_t id = touch.identifier;
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART && touch.isChanged) game.fingers.Down(id, at, input);
+        else if ((type == EMSCRIPTEN_EVENT_TOUCHEND || type == EMSCRIPTEN_EVENT_TOUCHCANCEL) && touch.isChanged)
+            game.fingers.Up(id, at, input);
+        else game.fingers.Move(id, at, input);
     }
     return EM_TRUE;
 }
@@ -303,8 +291,7 @@ void StartPainter(void*) {
     const StepClock clock("painter");
     WebGame& game = Game();
     FitCanvas(game);
-    game.painter = std::make_unique<GlPainter>(AssetsDir, FontsDir, game.mipmaps);
-    game.painter->SetLog(&game.engine->GetLog());
+    game.painter = std::make_unique<GlPainter>(AssetsDir, FontsDir, game.mipmaps, game.engine->GetLog());
     if (auto audio = MakeWebAudioOutput(AssetsDir)) game.engine->GetServices().Install<AudioOutput>(std::move(audio));
     else game.engine->GetLog().Info("No audio device: the game plays without sound.");
     foil_next_task(StartPictureSizes);
