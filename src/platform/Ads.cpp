@@ -65,12 +65,6 @@ void AdService::Initialize(std::string id, const bool test) {
     initialized = true;
 }
 
-SceneObject* AdService::OpenVideo() const {
-    for (auto it = videos.rbegin(); it != videos.rend(); ++it)
-        if (SceneObject* video = it->get(); video && video->ActiveInHierarchy()) return video;
-    return nullptr;
-}
-
 void AdService::Show(const std::string& placementId) {
     if (!initialized || placementId != "video") return;
     ++videosShown;

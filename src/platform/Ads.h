@@ -101,8 +101,6 @@ public:
     // Initialize, or for another placement.
     void Show(const std::string& placementId);
     int VideosShown() const { return videosShown; }
-    // The open video placeholder, if any.
-    SceneObject* OpenVideo() const;
 
     // Banner.
     bool BannerShown() const;

@@ -12,8 +12,6 @@ public:
     int32_t Now() const;
     void Set(int64_t epochSeconds) { fixed = epochSeconds; }
     void Advance(int64_t seconds);
-    void UseSystemTime() { fixed.reset(); }
-    bool IsFixed() const { return fixed.has_value(); }
 
 private:
     std::optional<int64_t> fixed;

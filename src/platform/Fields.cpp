@@ -279,13 +279,6 @@ void Fields::Read(const json& v, Ref<SceneObject>& out, const std::string& where
     });
 }
 
-void Fields::ReadObjectRef(const json& v, const std::string& where, std::function<void(SceneObject*)> set) {
-    ReadRef(v, where, [set = std::move(set)](SceneObject* o) {
-        set(o);
-        return true;
-    });
-}
-
 void Fields::ReadRef(const json& v, const std::string& where, std::function<bool(SceneObject*)> set) {
     if (v.is_null()) { set(nullptr); return; }
     if (v.is_object() && v.size() == 1 && v.contains("ref") && v["ref"].is_string()) {

@@ -273,7 +273,6 @@ private:
         out.resize(v.size());
         for (size_t i = 0; i < v.size(); ++i) Read(v[i], out[i], where + "/" + std::to_string(i));
     }
-    void ReadObjectRef(const nlohmann::json& v, const std::string& where, std::function<void(SceneObject*)> set);
     // {"ref": "A/B"} or null; set runs once the tree exists and says whether the target fits.
     void ReadRef(const nlohmann::json& v, const std::string& where, std::function<bool(SceneObject*)> set);
 

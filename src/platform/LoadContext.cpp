@@ -9,7 +9,6 @@ using nlohmann::json;
 LoadContext::LoadContext(Resources& r, const Template& t, const bool scene) : resources(r), tmpl(t), sceneFile(scene) {}
 
 void LoadContext::Error(const std::string_view where, const std::string_view what) {
-    ++errors;
     LoadFault fault{tmpl.Source(), std::string(where.empty() ? std::string_view{"/"} : where), std::string(what)};
     if (capture) capture->push_back(std::move(fault));
     else resources.Report(std::move(fault));

@@ -31,7 +31,6 @@ public:
     // A fault of the file at that JSON location ("/" when empty), reported through the resources
     // (to the log, or to a checker's fault log); into the capture instead when one is set.
     void Error(std::string_view where, std::string_view what);
-    int ErrorCount() const { return errors; }
     void CaptureErrors(std::vector<LoadFault>* faults) { capture = faults; }
     // Captured lines from the mark on are dropped: the reading that found them is done again,
     // and reports them again, in every instance.
@@ -77,7 +76,6 @@ private:
     const bool sceneFile;
     SceneObject* owner = nullptr;
     std::vector<PendingRef> refs;
-    int errors = 0;
     std::vector<LoadFault>* capture = nullptr;
 };
 

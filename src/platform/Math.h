@@ -33,7 +33,6 @@ struct Affine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
 
     constexpr Vec2 Apply(const Vec2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
-    constexpr Vec2 ApplyVector(const Vec2 v) const { return {a * v.x + b * v.y, c * v.x + d * v.y}; }
     constexpr Affine operator*(const Affine& o) const {
         return {a * o.a + b * o.c, a * o.b + b * o.d, c * o.a + d * o.c, c * o.b + d * o.d,
                 a * o.tx + b * o.ty + tx, c * o.tx + d * o.ty + ty};

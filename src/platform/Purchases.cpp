@@ -50,12 +50,10 @@ void PurchaseButton::Press() {
     PurchaseService::Of(GetEngine()).InitiatePurchase(productId, this);
 }
 
-void PurchaseButton::RaisePurchaseComplete(const Product& product) {
+void PurchaseButton::RaisePurchaseComplete() {
     // Copies: a handler may close the panel that holds this button.
     const std::vector<Binding> bindings = onPurchaseComplete;
     for (const Binding& b : bindings) b.Invoke(GetEngine().GetLog());
-    const std::vector<std::function<void(const Product&)>> runtime = actions;
-    for (const auto& action : runtime) action(product);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -208,11 +206,11 @@ void PurchaseService::Finish(const bool bought) {
     // every button of the product on screen.
     const Product bought_ = *product;
     if (PurchaseButton* button = origin.get()) {
-        button->RaisePurchaseComplete(bought_);
+        button->RaisePurchaseComplete();
         return;
     }
     for (PurchaseButton* button : engine.GetScene().FindAll<PurchaseButton>())
-        if (button->productId == bought_.id) button->RaisePurchaseComplete(bought_);
+        if (button->productId == bought_.id) button->RaisePurchaseComplete();
 }
 
 std::string PurchaseService::PressAndConfirm(const std::string_view productId) {

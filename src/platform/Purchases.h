@@ -77,13 +77,9 @@ public:
     void Describe(Fields& f) override;
     void OnCreate() override;
 
-    void AddPurchaseCompleteAction(std::function<void(const Product&)> action) { actions.push_back(std::move(action)); }
     // What a click does: starts the purchase of productId.
     void Press();
-    void RaisePurchaseComplete(const Product& product);
-
-private:
-    std::vector<std::function<void(const Product&)>> actions;
+    void RaisePurchaseComplete();
 };
 
 class PurchaseService : public Service {
@@ -94,7 +90,6 @@ public:
 
     const std::vector<Product>& Catalog() const { return catalog; }
     const Product* FindProduct(std::string_view productId) const;
-    StoreController& Controller() { return controller; }
     // Initialises the store for a listener: OnInitialized with the controller, or
     // OnInitializeFailed when the catalog holds nothing. The listener is not kept.
     void Initialize(StoreListener& listener);
@@ -104,7 +99,6 @@ public:
     // is the button whose event the completion raises; otherwise every active button of the product.
     void InitiatePurchase(std::string_view productId, PurchaseButton* origin = nullptr);
     bool DialogOpen() const { return dialog.get() != nullptr; }
-    SceneObject* Dialog() const { return dialog.get(); }
     // The dialog's two answers, as its buttons give them; false when no dialog is open.
     bool Buy();
     bool Cancel();

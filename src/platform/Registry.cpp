@@ -24,8 +24,6 @@ std::shared_ptr<Component> Registry::Create(const std::string_view name) const {
     return it == factories.end() ? nullptr : it->second();
 }
 
-bool Registry::HasType(const std::string_view name) const { return factories.find(name) != factories.end(); }
-
 std::string_view Registry::NameOf(const Component& component) const {
     const auto it = names.find(typeid(component));
     return it == names.end() ? std::string_view{} : std::string_view{it->second};

@@ -61,7 +61,6 @@ public:
     std::shared_ptr<Component> Create(std::string_view name) const;
     // The factory of a type, for callers that create many of one type; null when unknown.
     const Factory* FindFactory(std::string_view name) const;
-    bool HasType(std::string_view name) const;
     // The registered name of a component's type, or "" when unregistered.
     std::string_view NameOf(const Component& component) const;
 

@@ -72,7 +72,6 @@ public:
     RoutineHandle() = default;
     explicit RoutineHandle(std::shared_ptr<RoutineState> s) : state(std::move(s)) {}
     bool Ended() const { return !state || state->ended; }
-    bool Stopped() const { return state && state->stopped; }
     explicit operator bool() const { return state != nullptr; }
     const std::shared_ptr<RoutineState>& State() const { return state; }
 

@@ -28,12 +28,6 @@ SceneObject::~SceneObject() {
     for (auto& c : components) c->object = nullptr;
 }
 
-bool SceneObject::AttachedToScene() const {
-    const SceneObject* top = this;
-    while (top->parent) top = top->parent;
-    return top->isRoot;
-}
-
 bool SceneObject::ActiveInHierarchy() const {
     const SceneObject* o = this;
     for (; o; o = o->parent) {

@@ -189,7 +189,6 @@ private:
         return nullptr;
     }
     Vec2 AnchorReference() const;
-    bool AttachedToScene() const;
     void CollectSubtree(std::vector<SceneObject*>& out);
 
     Scene& scene;

@@ -49,7 +49,6 @@ Vec3 Camera::ScreenToWorld(const Vec2 screenPoint, const float depth) const {
 
 Vec2 Camera::WorldToScreen(const Vec3 worldPoint) const { return ScreenView(Object(), this).ToScreen(worldPoint.xy()); }
 
-float Camera::PixelsPerUnit() const { return ScreenView(Object(), this).pixelsPerUnit; }
 
 void Canvas::Describe(Fields& f) { f.Field("referenceResolution", referenceResolution); }
 

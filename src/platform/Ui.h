@@ -27,8 +27,6 @@ public:
     // Screen pixels (origin lower left) to a world point at depth units in front of the camera.
     Vec3 ScreenToWorld(Vec2 screenPoint, float depth = 10) const;
     Vec2 WorldToScreen(Vec3 worldPoint) const;
-    // Screen pixels per world unit.
-    float PixelsPerUnit() const;
 };
 
 // The canvas spans the screen. Its height in canvas units follows from the 1080 × 1920 portrait

@@ -201,7 +201,6 @@ public:
     }
     size_t Count() const { return thresholds.size() + 1; }
     // Interval i holds the scores above its lower bound and at most its upper bound.
-    bool HasLower(const size_t i) const { return i > 0; }
     bool HasUpper(const size_t i) const { return i < thresholds.size(); }
     float Lower(const size_t i) const { return thresholds[i - 1]; }
     float Upper(const size_t i) const { return thresholds[i]; }
