@@ -27,6 +27,7 @@
 #include "rewards/CoinsNotification.h"
 #include "rewards/EnvelopeTypes.h"
 #include "rewards/RedEnvelope.h"
+#include "support/GameWorld.h"
 #include "support/TestSupport.h"
 #include "tickets/Odds.h"
 #include "tickets/TCBonusPanel.h"
@@ -50,34 +51,24 @@ std::vector<std::string> Errors(const std::vector<LogLine>& lines) {
 std::vector<std::string> Errors(const Log& log) { return Errors(log.Lines()); }
 
 // The shipped scene, started as the game starts it.
-class ShippedGame {
+test::WorldOptions ShippedScene() {
+    test::WorldOptions options;
+    options.assetsDir = Assets.string();
+    options.startFrames = 2;
+    return options;
+}
+
+class ShippedGame : public test::GameWorld {
 public:
-    ShippedGame() {
-        engine = std::make_unique<Engine>(test::QuietConfig(Assets.string()));
-        driver = std::make_unique<GameDriver>(*engine);
-        loaded = engine->GetResources().LoadScene("scene.json");
-        player = FindPlayer(engine->GetScene());
-        Frames(2);
+    ShippedGame() : GameWorld(ShippedScene()) {
+        loaded = Loaded();
+        player = FindPlayer(GetScene());
     }
 
-    Engine& GetEngine() { return *engine; }
-    Scene& GetScene() { return engine->GetScene(); }
-    void Frames(const int count) { driver->Frames(count); }
-    SceneObject* Find(const std::string& nameOrPath) { return driver->Find(nameOrPath); }
     Rect Bounds(const SceneObject& object) { return ScreenBounds(object, MainCamera(GetScene())); }
-    // Presses and lifts the finger on the object's centre; the name of the object whose button
-    // or toggle took it, else "".
-    std::string Tap(const std::string& nameOrPath) {
-        const SceneObject* object = Find(nameOrPath);
-        return object ? driver->Tap(*object) : "<not found>";
-    }
 
     bool loaded = false;
     Player* player = nullptr;
-
-private:
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<GameDriver> driver;
 };
 
 // Every shipped resource path, as the game loads it ("Cards/bootycove").

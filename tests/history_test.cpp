@@ -9,7 +9,7 @@
 #include "platform/Ui.h"
 #include "play/Player.h"
 #include "play/TicketHistory.h"
-#include "support/PlaySession.h"
+#include "support/GameWorld.h"
 #include "tickets/PlayerStats.h"
 #include "tickets/SymbolValue.h"
 #include "tickets/TCScratchCardDesign.h"

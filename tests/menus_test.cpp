@@ -10,7 +10,7 @@
 #include "platform/Store.h"
 #include "platform/Ui.h"
 #include "play/Player.h"
-#include "support/RewardsWorld.h"
+#include "support/GameWorld.h"
 #include "ui/AnimatedEntry.h"
 #include "ui/Oscillate.h"
 #include "ui/RotateSlowly.h"

@@ -17,7 +17,7 @@
 #include "play/TCLevels.h"
 #include "rewards/RedEnvelope.h"
 #include "rewards/RedEnvelopeItem.h"
-#include "support/PlaySession.h"
+#include "support/GameWorld.h"
 #include "tickets/GeneratedSymbol.h"
 #include "tickets/PlayerStats.h"
 #include "tickets/TCPanel.h"

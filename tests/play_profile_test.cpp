@@ -17,7 +17,7 @@
 #include "play/CardList.h"
 #include "play/Player.h"
 #include "play/TCLevels.h"
-#include "support/PlaySession.h"
+#include "support/GameWorld.h"
 #include "support/TestSupport.h"
 #include "tickets/PlayerStats.h"
 

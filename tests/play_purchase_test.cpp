@@ -9,7 +9,7 @@
 #include "platform/ScratchSurface.h"
 #include "platform/Ui.h"
 #include "play/Player.h"
-#include "support/PlaySession.h"
+#include "support/GameWorld.h"
 #include "tickets/PlayerStats.h"
 #include "tickets/TCBonusPanel.h"
 #include "tickets/TCPanel.h"

@@ -9,7 +9,7 @@
 #include "platform/Ui.h"
 #include "play/Player.h"
 #include "rewards/BillboardScript.h"
-#include "support/RewardsWorld.h"
+#include "support/GameWorld.h"
 
 using foil::AdService;
 using foil::test::RewardsOptions;

@@ -11,7 +11,7 @@
 #include "play/Epoch.h"
 #include "play/Player.h"
 #include "play/TCLevels.h"
-#include "support/RewardsWorld.h"
+#include "support/GameWorld.h"
 
 using foil::test::RewardsOptions;
 using foil::test::RewardsWorld;

@@ -13,7 +13,7 @@
 #include "rewards/PlayerIAPManager.h"
 #include "rewards/RedEnvelope.h"
 #include "rewards/RedEnvelopeItem.h"
-#include "support/RewardsWorld.h"
+#include "support/GameWorld.h"
 #include "tickets/TCScratchCardDesign.h"
 
 using foil::SceneObject;

@@ -9,7 +9,7 @@
 #include "play/Player.h"
 #include "rewards/PlayerIAPManager.h"
 #include "rewards/RedEnvelope.h"
-#include "support/RewardsWorld.h"
+#include "support/GameWorld.h"
 
 using foil::PurchaseService;
 using foil::SceneObject;
