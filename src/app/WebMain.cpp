@@ -11,6 +11,7 @@
 #include "app/GameComponents.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
+#include "platform/Ui.h"
 #include "platform/web/WebPage.h"
 
 namespace foil {
@@ -74,6 +75,12 @@ EMSCRIPTEN_KEEPALIVE const char* foil_store_get(const char* key) {
     Engine* engine = PageEngine();
     if (!engine || !key) return Keep(nullptr);
     return Keep(drive::StoreGetReply(engine->Store(), key)["value"]);
+}
+
+// Back (the page's back gesture and Escape): closes what is on top; 0 when nothing was open.
+EMSCRIPTEN_KEEPALIVE int foil_back() {
+    foil::Engine* engine = foil::PageEngine();
+    return engine && foil::PressBack(engine->GetScene()) ? 1 : 0;
 }
 
 }  // extern "C"

@@ -555,6 +555,33 @@ try {
   const lower = (bar1[1] + bar1[3]) - (bar0[1] + bar0[3]);
   check(Math.abs(lower - 102 * perUnit) < 2 && Math.abs(cards1[1] - (bar1[1] + bar1[3])) < 2,
     `a 34 px inset lowers the top bar's edge by ${lower.toFixed(1)} px (${(102 * perUnit).toFixed(1)} expected) and the card list starts below it`);
+
+  // ---- A notched phone (59 px at the top, 34 at the bottom, as Chromium emulates them): the top
+  // bar's buttons start below the notch.
+  const notch = await context.newCDPSession(page);
+  await notch.send("Emulation.setSafeAreaInsetsOverride", { insets: { top: 59, bottom: 34 } });
+  await firstFrame(page, url);
+  await cardList(page);
+  await page.waitForTimeout(500);
+  const menuButton = await page.evaluate(() => window.foil.find("MenuButton").rect);
+  await page.screenshot({ path: path.join(shots, "notch.png") });
+  check(menuButton[1] >= 59, `with a 59 px notch the menu button starts ${menuButton[1].toFixed(1)} px down, below it`);
+
+  // ---- Back, as the back gesture gives it: the history panel closes first, then the card list
+  // is left to the browser.
+  const onScreen = (name) => page.evaluate((n) => { const o = window.foil.find(n); return !!(o.found && o.active); }, name);
+  await tapObject(page, "MenuButton");
+  await tapObject(page, "ShowHistory");
+  await waitFor(page, "the history panel", () => { const o = window.foil.find("HistoryPanel"); return o.found && o.active; });
+  await page.evaluate(() => history.back());
+  await settle(page, 400);
+  const historyGone = !(await onScreen("HistoryPanel"));
+  const stillOnGame = await page.evaluate(() => history.state && history.state.foil === "game");
+  check(historyGone && stillOnGame && await onScreen("Cards"),
+    `the back gesture closes the top-most panel and keeps the game (history closed ${historyGone}, page kept ${stillOnGame})`);
+  await page.keyboard.press("Escape");
+  await settle(page, 200);
+  check(await onScreen("Cards"), "Escape with nothing open leaves the card list as it is");
   check(pageErrors.length === 0, `no script errors${pageErrors.length ? ": " + pageErrors.join("; ") : ""}`);
 } catch (e) {
   check(false, String(e && e.stack || e));

@@ -27,12 +27,15 @@ constexpr const char* AssetsDir = "/assets";
 constexpr const char* FontsDir = "/fonts";
 constexpr double MaxPixelRatio = 3;  // sharper than this costs fill rate a phone lacks
 
-// The page's inset at the bottom of the screen (env(safe-area-inset-bottom)), in CSS pixels.
+// The inset the game keeps clear, in CSS pixels: the larger of the page's top inset (a notch or
+// the status bar, env(safe-area-inset-top)) and its bottom one, since the game moves its top bar
+// and what hangs below it by that one inset.
 EM_JS(double, foil_safe_area_bottom, (), {
     const probe = document.getElementById("safe-area-probe");
     if (!probe) return 0;
-    const value = parseFloat(getComputedStyle(probe).paddingBottom);
-    return isFinite(value) ? value : 0;
+    const style = getComputedStyle(probe);
+    const top = parseFloat(style.paddingTop), bottom = parseFloat(style.paddingBottom);
+    return Math.max(isFinite(top) ? top : 0, isFinite(bottom) ? bottom : 0);
 });
 
 // Says the page that the first frame is on screen (the shell hides its loading note).
