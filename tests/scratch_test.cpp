@@ -484,3 +484,32 @@ TEST_F(ScratchScene, TheDrawnEdgeIsSmoothAtTheDensityItIsDrawnAt) {
         last = above;
     }
 }
+
+// Flakes peel off where the brush erases and fall away; the sparkle comes once, when the last of
+// the cover goes; with reduced motion neither comes, and neither ever changes what is erased.
+TEST_F(ScratchScene, FlakesPeelWhereTheBrushErasesAndTheLastCoverSparkles) {
+    for (const int32_t reduced : {0, 1}) {
+        engine.Store().Set("SettingReduceMotion", reduced);
+        ScratchSurface& scratch = AddCoveredPanel({400, 200});
+        const std::string label = reduced ? "reduced motion" : "motion";
+        Frame(true, At(-100, 0));
+        Frame(true, At(-60, 0));
+        EXPECT_EQ(scratch.Flakes().FlakeCount() > 0, reduced == 0) << label;
+        // Held still over erased cover: no new flakes, and those alive fall and go.
+        for (int i = 0; i < 60; ++i) Frame(true, At(-60, 0));
+        EXPECT_EQ(scratch.Flakes().FlakeCount(), 0) << label;
+        Frame(false);
+        EXPECT_EQ(scratch.Flakes().StarCount(), 0) << label;
+
+        // The rest of the cover: the sparkle starts as the last cell goes, once.
+        for (float y = -100; y <= 100; y += 40) scratch.EraseStroke(At(-260, y), At(260, y));
+        ASSERT_EQ(scratch.ErasedCells(), scratch.CoverCells());
+        Frame(false);
+        EXPECT_EQ(scratch.Flakes().StarCount() > 0, reduced == 0) << label;
+        for (int i = 0; i < 60; ++i) Frame(false);
+        EXPECT_FALSE(scratch.Flakes().Alive()) << label;
+        engine.GetScene().Destroy(&scratch.Object());
+        engine.GetScene().Destroy(scratch.surfaceImage.get());
+        Frame(false);
+    }
+}

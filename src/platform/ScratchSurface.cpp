@@ -9,6 +9,7 @@
 #include "platform/CameraView.h"
 #include "platform/Engine.h"
 #include "platform/Fields.h"
+#include "platform/Motion.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
 
@@ -167,6 +168,7 @@ bool ScratchSurface::Initialise() {
     mask.assign(static_cast<size_t>(coverCells), 0);
     strokes.clear();
     laidStrokes = 0;
+    sparkled = false;
     dirtyX0 = dirtyY0 = 1;
     dirtyX1 = dirtyY1 = 0;
     coverage.clear();
@@ -216,6 +218,15 @@ bool ScratchSurface::IsErased(const int x, const int y) const {
 
 void ScratchSurface::OnFrame() {
     if (!initialised && !Initialise()) return;
+    if (flakes.Alive()) flakes.Advance(GetEngine().GetScene().DeltaTime());
+    if (!sparkled) {
+        const SceneObject* covered = surfaceImage.get();
+        const Image* image = covered ? covered->GetComponent<Image>() : nullptr;
+        if (covered && (erasedCells >= coverCells || (image && !image->enabled))) {
+            sparkled = true;
+            if (!MotionReduced(GetEngine())) flakes.Sparkle(covered->LocalRect());
+        }
+    }
     // The mask belongs to the covered object's rectangle, and every stroke is mapped through
     // that object's transform of this frame, so the surface follows it without copying it.
     const Input& input = GetEngine().GetInput();
@@ -263,7 +274,10 @@ void ScratchSurface::EraseStroke(const Vec2 fromScreen, const Vec2 toScreen) {
     if (!std::isfinite(from.x) || !std::isfinite(from.y) || !std::isfinite(to.x) || !std::isfinite(to.y) ||
         !std::isfinite(radius))
         return;
+    const int before = erasedCells;
     EraseLocal(from, to, radius, covered->LocalRect());
+    if (erasedCells > before && !MotionReduced(GetEngine()))
+        flakes.Peel(to, radius, CoverColourAt(to, covered->LocalRect()));
 }
 
 void ScratchSurface::EraseLocal(const Vec2 from, const Vec2 to, const float radius, const Rect& area) {
@@ -301,6 +315,16 @@ void ScratchSurface::EraseCell(const int x, const int y) {
     if (cell) return;
     cell = 1;
     ++erasedCells;
+}
+
+Color ScratchSurface::CoverColourAt(const Vec2 local, const Rect& area) const {
+    const int width = TextureWidth(), height = TextureHeight();
+    if (coverPixels.empty() || width <= 0 || height <= 0) return {0.75f, 0.75f, 0.75f, 1};
+    const int x = std::clamp(static_cast<int>((local.x - area.x) / area.w * static_cast<float>(width)), 0, width - 1);
+    const int y = std::clamp(static_cast<int>((area.y + area.h - local.y) / area.h * static_cast<float>(height)), 0, height - 1);
+    uint8_t bytes[4];
+    std::memcpy(bytes, &coverPixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)], 4);
+    return {bytes[0] / 255.0f, bytes[1] / 255.0f, bytes[2] / 255.0f, 1};
 }
 
 int ScratchSurface::DrawnCoverage(const int x, const int y) const {
@@ -397,8 +421,11 @@ void ScratchSurface::Draw(RenderContext& context) {
     const SceneObject* covered = surfaceImage.get();
     if (!initialised || !covered) return;
     // The cover belongs to the covered image: once the check switches that image off to reveal
-    // the ticket, nothing of the cover stays.
-    if (const Image* image = covered->GetComponent<Image>(); image && !image->enabled) return;
+    // the ticket, nothing of the cover stays but its last sparkle.
+    if (const Image* image = covered->GetComponent<Image>(); image && !image->enabled) {
+        flakes.Draw(context, *covered);
+        return;
+    }
     const Rect area = covered->LocalRect();
 
     // About one texel per screen pixel, at most a few per cell.
@@ -473,6 +500,7 @@ void ScratchSurface::Draw(RenderContext& context) {
             context.Quad(texture, context.Corners(*covered, left, bottom, right, top), Color{});
         }
     }
+    flakes.Draw(context, *covered);
     dirtyX0 = dirtyY0 = 1;
     dirtyX1 = dirtyY1 = 0;
 }

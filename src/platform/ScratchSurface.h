@@ -19,6 +19,7 @@
 
 #include "platform/Assets.h"
 #include "platform/Component.h"
+#include "platform/CoverFlakes.h"
 #include "platform/Math.h"
 #include "platform/Render.h"
 
@@ -83,6 +84,8 @@ public:
     // Texels along a side of the tiles the cover is drawn in.
     static constexpr int TileSide = 256;
     int TextureWidth() const { return gridWidth * texelsPerCell; }
+    // Flakes peeling off along the stroke and the sparkle of a panel's last cover going.
+    const CoverFlakes& Flakes() const { return flakes; }
     int TextureHeight() const { return gridHeight * texelsPerCell; }
 
 protected:
@@ -135,6 +138,11 @@ private:
     // only the tiles it touches and a renderer that redraws what changed redraws only those.
     int tilesAcross = 0, tilesDown = 0;
     std::vector<uint8_t> tileFull;  // 1: the tile's texture must be filled in full
+    // Light particles, none when motion is reduced; the sparkle comes once, when the last of the
+    // cover goes (erased, or taken away by the check).
+    CoverFlakes flakes;
+    bool sparkled = false;
+    Color CoverColourAt(Vec2 local, const Rect& area) const;
     unsigned char tileKeys[(MaxTextureSide / TileSide) * (MaxTextureSide / TileSide)] = {};
 };
 
