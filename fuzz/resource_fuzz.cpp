@@ -45,7 +45,13 @@ std::string WorkDirectory() {
     std::error_code error;
     const std::filesystem::path shm = "/dev/shm";
     const std::filesystem::path base = std::filesystem::is_directory(shm, error) ? shm : std::filesystem::temp_directory_path();
-    const std::string dir = (base / ("foil-fuzz-" + std::to_string(::getpid()))).string();
+    static std::string dir;
+    dir = (base / ("foil-fuzz-" + std::to_string(::getpid()))).string();
+    // Gone again when the run ends, so that campaigns leave no files behind in memory.
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    });
     std::filesystem::create_directories(dir + "/resources/Cards");
     std::filesystem::create_directories(dir + "/resources/Symbols");
     std::filesystem::create_directories(dir + "/art");
