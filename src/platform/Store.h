@@ -110,6 +110,9 @@ public:
     virtual bool PickBackup() { return false; }
     // The text of the file the player picked, once; nothing while none has arrived.
     virtual std::optional<std::string> TakePickedBackup() { return std::nullopt; }
+    // Whether the progress is safe from the browser's clean-up of unused sites, in the player's
+    // words; empty where there is no such clean-up (natively), or while it is not known yet.
+    virtual std::string ProtectionNote() const { return {}; }
 };
 
 // Keeps everything in memory: tests, ":memory:", and a save that cannot be written.

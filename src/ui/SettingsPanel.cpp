@@ -75,6 +75,7 @@ void SettingsPanel::Say(const std::string& text) {
 }
 
 void SettingsPanel::BackUp() {
+    saidProtection = true;
     foil::KeyValueStore& store = GetEngine().Store();
     store.Commit();
     std::string where, failure;
@@ -83,6 +84,7 @@ void SettingsPanel::BackUp() {
 }
 
 void SettingsPanel::Restore() {
+    saidProtection = true;
     foil::KeyValueStore& store = GetEngine().Store();
     if (confirmedFile) {
         foil::SaveContents backup;
@@ -104,6 +106,14 @@ void SettingsPanel::Restore() {
 }
 
 void SettingsPanel::OnFrame() {
+    // Until the player backs up or restores, the line under the buttons says whether the
+    // browser may clear the progress (the answer comes a moment after the panel opens).
+    if (!saidProtection) {
+        if (const std::string note = GetEngine().Store().ProtectionNote(); !note.empty()) {
+            saidProtection = true;
+            Say(note);
+        }
+    }
     if (!awaitingFile) return;
     const std::optional<std::string> picked = GetEngine().Store().TakePickedBackup();
     if (!picked) return;

@@ -41,5 +41,6 @@ private:
     void Say(const std::string& text);
 
     bool awaitingFile = false;
+    bool saidProtection = false;
     std::optional<std::string> confirmedFile;  // checked, waiting for the confirming tap
 };

@@ -101,6 +101,24 @@ EM_JS(char*, foil_backup_take, (), {
 
 EM_JS(void, foil_reload_page, (), { setTimeout(() => location.reload(), 300); });
 
+// Whether the browser keeps this site's storage through its clean-up: 1 yes, 0 no, -1 not known
+// yet. The first call asks the browser (an answer arrives later); ask also requests it.
+EM_JS(int, foil_storage_persisted, (int ask), {
+    try {
+        if (!navigator.storage || !navigator.storage.persisted) return -1;
+        if (ask && !window.foilPersistAsked) {
+            window.foilPersistAsked = true;
+            navigator.storage.persist().then((granted) => { window.foilPersisted = granted; }, () => {});
+        } else if (window.foilPersisted === undefined && !window.foilPersistedAsked) {
+            window.foilPersistedAsked = true;
+            navigator.storage.persisted().then((kept) => { window.foilPersisted = kept; }, () => {});
+        }
+        return window.foilPersisted === undefined ? -1 : (window.foilPersisted ? 1 : 0);
+    } catch (e) {
+        return -1;
+    }
+});
+
 // A stored text that is a whole decimal number within 32 bits.
 std::optional<int32_t> ParseValue(const std::string& text) {
     if (text.empty() || text.size() > 11) return std::nullopt;
@@ -212,6 +230,12 @@ public:
     bool IsKeepingProgress() const override { return available && !refusing; }
 
     void Commit() override {
+        // The first ticket dealt asks the browser to keep the site's storage through its
+        // clean-up of unused sites.
+        if (!pendingHistory.empty() && !askedToPersist) {
+            askedToPersist = true;
+            foil_storage_persisted(1);
+        }
         if (!available || (changed.empty() && pendingHistory.empty())) return;
         bool refused = false;
         CommitHistory(refused);
@@ -245,6 +269,13 @@ public:
         return true;
     }
     bool PickBackup() override { return foil_backup_pick() == 1; }
+    std::string ProtectionNote() const override {
+        switch (foil_storage_persisted(0)) {
+            case 1: return "Progress is protected from the browser's clean-up.";
+            case 0: return "Progress is not protected from the browser's clean-up: install the game, or back it up.";
+            default: return {};
+        }
+    }
     std::optional<std::string> TakePickedBackup() override {
         char* text = foil_backup_take();
         if (!text) return std::nullopt;
@@ -351,6 +382,7 @@ private:
     std::set<std::string, std::less<>> changed;
     bool available = true;
     bool refusing = false;
+    bool askedToPersist = false;
 };
 
 }  // namespace
