@@ -4,7 +4,6 @@
 // The statistical tests take fixed seeds, so they pass or fail the same way every run; their
 // bounds are chi-square's at 10^-4, so an honest generator fails one of them for about one seed
 // in 10^4.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +25,7 @@
 #include "platform/Random.h"
 #include "platform/sdl/HistoryTable.h"
 #include "support/DriveProcess.h"
+#include "support/TestSupport.h"
 
 namespace {
 
@@ -267,22 +267,10 @@ TEST_F(Seeding, ASeedDealsTheSameTicketEveryTime) {
 
 // --- foil rng --------------------------------------------------------------------------------
 
-struct RngRun {
-    int status = -1;
-    std::string out;
-};
+using RngRun = foil::test::CommandRun;
 
 RngRun Rng(const std::string& arguments) {
-    RngRun result;
-    const std::string command = std::string(FOIL_BINARY) + " rng " + arguments + " 2>&1 </dev/null";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return foil::test::RunCommand(std::string(FOIL_BINARY) + " rng " + arguments + " 2>&1 </dev/null");
 }
 
 std::vector<std::string> Lines(const std::string& text) {

@@ -3,7 +3,6 @@
 // listing those tickets and showing one again without moving a coin.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/DriveProcess.h"
+#include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
 using foil::test::DriveProcess;
@@ -33,15 +33,8 @@ struct Output {
 };
 
 Output Foil(const std::string& arguments, const fs::path& errFile) {
-    Output result;
-    const std::string command = std::string(FOIL_BINARY) + " " + arguments + " 2>" + errFile.string();
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const foil::test::CommandRun run = foil::test::RunCommand(std::string(FOIL_BINARY) + " " + arguments + " 2>" + errFile.string());
+    Output result{run.status, run.out, {}};
     std::ifstream in(errFile);
     result.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return result;

@@ -3,7 +3,6 @@
 // one with a clear message and nothing changed, and replaces the save in one step, the old one
 // kept aside.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +14,7 @@
 
 #include "platform/SaveFile.h"
 #include "support/DriveProcess.h"
+#include "support/TestSupport.h"
 
 namespace fs = std::filesystem;
 using foil::test::DriveProcess;
@@ -22,21 +22,12 @@ using nlohmann::json;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-};
+using Outcome = foil::test::CommandRun;
 
 // The foil binary with these arguments, standard input from input, both outputs captured.
 Outcome Foil(const std::string& arguments, const std::string& input = "") {
     const std::string command = "printf '%s' '" + input + "' | " + std::string(FOIL_BINARY) + " " + arguments + " 2>&1";
-    Outcome run;
-    FILE* pipe = popen(command.c_str(), "r");
-    char buffer[4096];
-    for (size_t n = 0; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) run.out.append(buffer, n);
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return foil::test::RunCommand(command);
 }
 
 std::string Read(const fs::path& p) {

@@ -1,6 +1,4 @@
 // foil odds, sim and check as other programs run them: their JSON, their exit codes, the chart.
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,26 +10,16 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "support/TestSupport.h"
+
 namespace {
 
 const std::string Tools = std::string(FOIL_FIXTURES_DIR) + "/tools";
 
-struct Output {
-    int status = -1;
-    std::string out;
-};
+using Output = foil::test::CommandRun;
 
 Output Foil(const std::string& arguments, const bool withErrors = false) {
-    Output result;
-    const std::string command = std::string(FOIL_BINARY) + " " + arguments + (withErrors ? " 2>&1 </dev/null" : " 2>/dev/null");
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
+    return foil::test::RunCommand(std::string(FOIL_BINARY) + " " + arguments + (withErrors ? " 2>&1 </dev/null" : " 2>/dev/null"));
 }
 
 nlohmann::json Json(const Output& o) {
