@@ -2,18 +2,13 @@
 
 #include <cstdio>
 
+#include "app/Percent.h"
 #include "tickets/Odds.h"
 #include "tickets/TCScratchCardDesign.h"
 
 namespace foil {
 
 namespace {
-
-std::string Percent(const long double fraction) {
-    char text[48];
-    std::snprintf(text, sizeof text, "%.2Lf %%", fraction * 100);
-    return text;
-}
 
 std::string Coins(const long double coins) {
     char text[48];

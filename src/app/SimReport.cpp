@@ -4,17 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Percent.h"
 #include "app/Simulation.h"
 
 namespace foil {
 
 namespace {
-
-std::string Percent(const long double x) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.2Lf %%", x * 100);
-    return text;
-}
 
 std::string KindName(const bool lucky) { return lucky ? "lucky" : "normal"; }
 
