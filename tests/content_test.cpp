@@ -31,6 +31,7 @@
 #include "support/TestSupport.h"
 #include "tickets/Odds.h"
 #include "tickets/TCBonusPanel.h"
+#include "tickets/TCPanel.h"
 #include "ui/CloseButton.h"
 #include "ui/LevelUpPopup.h"
 #include "ui/Sounds.h"
@@ -436,6 +437,75 @@ TEST(ShippedLayout, OnlyALuckyTicketCarriesTheLuckyMark) {
         EXPECT_EQ(mark->ActiveSelf(), lucky);
         if (lucky) {
             EXPECT_EQ(holder->Position(), ticket->Position());
+        }
+    }
+}
+
+// On a tall screen every ticket fills the height between the top bar and the buttons, with its
+// panels at their authored size, apart from one another and inside the ticket; the lucky mark
+// lies around it and stays on the screen.
+TEST(ShippedLayout, OnATallScreenEveryTicketTakesTheHeightAndKeepsItsPanelsApart) {
+    struct Screen {
+        int width, height;
+        float inset;
+    };
+    const std::vector<std::string> designs{"bootycove", "merrymoney", "luckyclovers", "spookycash", "golddigger",
+                                           "candycash", "cashmoney", "overthemoon", "luxuryclub", "hearts"};
+    for (const Screen screen : {Screen{540, 1200, 0}, Screen{540, 1200, 60}, Screen{390, 844, 0}}) {
+        test::WorldOptions options = ShippedScene();
+        options.safeArea = screen.inset;
+        options.beforeLoad = [screen](Engine& engine) {
+            engine.GetScreen().width = screen.width;
+            engine.GetScreen().height = screen.height;
+            engine.Store().Set("FirstTime", 0);
+            engine.Store().Set("PlayerCoins", 100000);
+            engine.Store().Set("PlayerCharms", 1000);
+        };
+        test::GameWorld game(options);
+        Player* player = FindPlayer(game.GetScene());
+        ASSERT_NE(player, nullptr);
+        const Camera* camera = MainCamera(game.GetScene());
+        const float pixels = static_cast<float>(screen.width) / 1080;  // per canvas unit
+        for (const std::string& design : designs) {
+            SCOPED_TRACE(testing::Message() << screen.width << "x" << screen.height << " inset " << screen.inset << " "
+                                            << design);
+            const bool lucky = design == "hearts" || design == "bootycove";
+            player->BuyCard("Cards/" + design, 10, lucky);
+            game.Frames(120);  // the ticket slides in
+            const SceneObject* ticket = player->ActiveCard.get();
+            ASSERT_NE(ticket, nullptr);
+            const Rect t = ScreenBounds(*ticket, camera);
+            const Rect bar = ScreenBounds(*game.Find("TopBar"), camera);
+            const Rect buttons = ScreenBounds(*game.GetScene().FindPath("Canvas/Bottom/CheckCardButton"), camera);
+            const float room = bar.y - (buttons.y + buttons.h);
+            EXPECT_LE(t.y + t.h, bar.y + 0.5f);
+            EXPECT_GE(t.y, buttons.y + buttons.h - 0.5f);
+            EXPECT_GE(t.h, 0.9f * room) << "the ticket takes " << t.h << " of " << room << " pixels";
+
+            const float scale = ticket->LocalScale().x;
+            std::vector<const SceneObject*> panels;
+            for (const TCPanel* panel : ticket->GetComponentsInChildren<TCPanel>()) panels.push_back(&panel->Object());
+            for (const TCBonusPanel* panel : ticket->GetComponentsInChildren<TCBonusPanel>()) panels.push_back(&panel->Object());
+            ASSERT_FALSE(panels.empty());
+            for (size_t i = 0; i < panels.size(); ++i) {
+                const Rect a = ScreenBounds(*panels[i], camera);
+                EXPECT_NEAR(a.h, panels[i]->RectSize().y * scale * pixels, 0.5f) << panels[i]->Name();
+                EXPECT_TRUE(t.Contains({a.x, a.y}) && t.Contains({a.x + a.w, a.y + a.h})) << panels[i]->Name();
+                for (size_t j = i + 1; j < panels.size(); ++j) {
+                    const Rect b = ScreenBounds(*panels[j], camera);
+                    const bool apart = a.x + a.w <= b.x + 0.5f || b.x + b.w <= a.x + 0.5f || a.y + a.h <= b.y + 0.5f ||
+                                       b.y + b.h <= a.y + 0.5f;
+                    EXPECT_TRUE(apart) << panels[i]->Name() << " and " << panels[j]->Name();
+                }
+            }
+            if (lucky) {
+                const SceneObject* frame = game.GetScene().FindPath("Canvas/LuckyTicketMark/Mark/Frame");
+                ASSERT_NE(frame, nullptr);
+                const Rect f = ScreenBounds(*frame, camera);
+                EXPECT_TRUE(f.Contains({t.x, t.y}) && f.Contains({t.x + t.w, t.y + t.h}));
+                EXPECT_GE(f.x, 0);
+                EXPECT_LE(f.x + f.w, static_cast<float>(screen.width));
+            }
         }
     }
 }

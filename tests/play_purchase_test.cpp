@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/Engine.h"
 #include "platform/Scene.h"
 #include "platform/ScratchSurface.h"
 #include "platform/Ui.h"
 #include "play/Player.h"
+#include "play/TicketPlacement.h"
 #include "support/GameWorld.h"
 #include "tickets/PlayerStats.h"
 #include "tickets/TCBonusPanel.h"
@@ -358,6 +361,108 @@ TEST(CardList, ShowingTheListRemovesStrayStorePanels) {
     EXPECT_FALSE(session.Find("MoreCharmsPanel"));
     EXPECT_FALSE(session.Find("MoreCoinsPanel"));
     EXPECT_TRUE(session.Find("Cards"));
+}
+
+// The reference screen draws a ticket as authored; a taller one draws it as wide as fits and
+// grows its layout into the height left, to the edges of the room; a wider one is bound by
+// its height and grows nothing.
+TEST(TicketPlacement, TheReferenceAsAuthoredATallScreenFilledToItsRoom) {
+    const foil::Vec2 design{960, 1440};
+    const TicketRoom room;
+    struct Case {
+        foil::Vec2 canvas;
+        float inset;
+        bool grows;
+    };
+    const Case cases[] = {
+        {{1080, 1920}, 0, false},    // the reference
+        {{1080, 1920}, 120, false},  // the reference with an inset: still as authored
+        {{1080, 2400}, 0, true},     // 540 x 1200
+        {{1080, 2400}, 120, true},
+        {{1080, 2337}, 0, true},     // 390 x 844
+        {{1440, 1920}, 0, false},    // a wide screen: its height binds
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.canvas.x << "x" << c.canvas.y << " inset " << c.inset);
+        const TicketPlacement p = PlaceTicket(c.canvas, design, c.inset);
+        EXPECT_GE(p.scale, 1);
+        EXPECT_LE(design.x * p.scale, c.canvas.x - room.sides + 0.01f);
+        if (!c.grows) {
+            EXPECT_EQ(p.extra, 0);
+            EXPECT_EQ(p.centreY, 0);
+            continue;
+        }
+        EXPECT_GT(p.scale, 1);
+        EXPECT_GT(p.extra, 0);
+        // The ticket's edges are the room's: below the top bar and its banner, above the buttons.
+        const float top = p.centreY + (design.y + p.extra) * p.scale / 2;
+        const float bottom = p.centreY - (design.y + p.extra) * p.scale / 2;
+        EXPECT_NEAR(top, c.canvas.y / 2 - room.top - c.inset, 0.01f);
+        EXPECT_NEAR(bottom, -c.canvas.y / 2 + room.bottom, 0.01f);
+    }
+}
+
+// A small ticket: a header over the backdrop, two sections on it (each a ribbon, a panel and,
+// for the second, a line of text under it), and a footer below it.
+TEST(TicketPlacement, StretchingKeepsHeaderAndFooterAtTheEdgesAndCaptionsWithTheirPanels) {
+    foil::Engine engine(foil::QuietEngineConfig());
+    std::shared_ptr<foil::SceneObject> card = engine.GetScene().CreateDetached("card");
+    card->Rect().sizeDelta = {960, 1440};
+    auto add = [&](const char* name, const float y, const float h, const bool picture) -> foil::SceneObject& {
+        foil::SceneObject& child = card->CreateChild(name);
+        child.Rect().anchoredPosition = {0, y};
+        child.Rect().sizeDelta = {800, h};
+        if (picture) child.AddComponent<foil::Image>();
+        else child.AddComponent<foil::Text>();
+        return child;
+    };
+    foil::SceneObject& back = add("Back", -95, 1070, true);
+    foil::SceneObject& title = add("Title", 600, 100, true);
+    foil::SceneObject& ribbonA = add("RibbonA", 420, 58, true);
+    foil::SceneObject& panelA = add("PanelA", 115, 540, true);
+    foil::SceneObject& ribbonB = add("RibbonB", -205, 54, true);
+    foil::SceneObject& panelB = add("PanelB", -375, 232, true);
+    foil::SceneObject& legend = add("Legend", -548, 60, false);
+    foil::SceneObject& footer = add("Footer", -668, 44, false);
+    // Spans the card by its anchors: it follows the card's rectangle and is left alone.
+    foil::SceneObject& overlay = card->CreateChild("Overlay");
+    overlay.Rect().anchorMin = {0, 0};
+    overlay.Rect().anchorMax = {1, 1};
+
+    std::map<const foil::SceneObject*, foil::RectTransform> before;
+    for (const auto& child : card->Children()) before[child.get()] = child->Rect();
+    auto moved = [&](const foil::SceneObject& o) { return o.Rect().anchoredPosition.y - before[&o].anchoredPosition.y; };
+    auto top = [](const foil::SceneObject& o) { return o.Rect().anchoredPosition.y + o.Rect().sizeDelta.y / 2; };
+    auto bottom = [](const foil::SceneObject& o) { return o.Rect().anchoredPosition.y - o.Rect().sizeDelta.y / 2; };
+
+    constexpr float Extra = 300;
+    StretchTicket(*card, Extra);
+    EXPECT_EQ(card->Rect().sizeDelta.y, 1440 + Extra);
+    EXPECT_EQ(moved(title), Extra / 2);
+    EXPECT_EQ(moved(footer), -Extra / 2);
+    // Each caption moves with its panel; the sections move apart.
+    EXPECT_EQ(moved(ribbonA), moved(panelA));
+    EXPECT_EQ(moved(ribbonB), moved(panelB));
+    EXPECT_EQ(moved(legend), moved(panelB));
+    EXPECT_GT(moved(panelA), moved(panelB));
+    // Only the backdrop changes size, and it keeps its margins around the sections.
+    for (const auto& child : card->Children()) {
+        if (child.get() == &back) continue;
+        EXPECT_EQ(child->Rect().sizeDelta, before[child.get()].sizeDelta) << child->Name();
+    }
+    EXPECT_EQ(top(back) - top(ribbonA), 440 - 449);
+    EXPECT_EQ(bottom(back) - bottom(legend), -630 - -578);
+    EXPECT_EQ(overlay.Rect().anchoredPosition, before[&overlay].anchoredPosition);
+    // Everything stays inside the card, in its order from the top.
+    const std::vector<const foil::SceneObject*> order{&title, &ribbonA, &panelA, &ribbonB, &panelB, &legend, &footer};
+    for (size_t i = 0; i + 1 < order.size(); ++i) EXPECT_GE(bottom(*order[i]), top(*order[i + 1])) << order[i]->Name();
+    EXPECT_LE(top(title), card->Rect().sizeDelta.y / 2);
+    EXPECT_GE(bottom(footer), -card->Rect().sizeDelta.y / 2);
+
+    // Nothing to spare changes nothing.
+    const foil::RectTransform stretched = panelA.Rect();
+    StretchTicket(*card, 0);
+    EXPECT_EQ(panelA.Rect().anchoredPosition, stretched.anchoredPosition);
 }
 
 }  // namespace

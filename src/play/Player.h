@@ -15,6 +15,7 @@
 #include "platform/SceneObject.h"
 #include "play/Hub.h"
 #include "play/HubViews.h"
+#include "play/TicketPlacement.h"
 
 namespace foil {
 class Camera;
@@ -141,8 +142,8 @@ public:
     void SetTopButtonsInteractable(bool interactable) override;
     void BuyCard(const std::string& cardResource, int32_t price);
     void BuyCard(const std::string& cardResource, int32_t price, bool lucky) override;
-    // The scale a ticket is drawn at on this screen (1 on the reference screen).
-    float TicketScale(const foil::SceneObject& card) const;
+    // Where a ticket is drawn on this screen (as authored on the reference screen).
+    TicketPlacement PlaceOnScreen(const foil::SceneObject& card) const;
     void LoadCard(const std::string& cardResource, bool singleUse, int32_t riggedCoins, int32_t riggedCharms) override;
     void ShowPopup(const std::string& title, const std::string& description, const std::string& button);
     void ShowCardPreview(PurchasableTicket* card);

@@ -15,6 +15,7 @@
 #include "play/PurchasableTicket.h"
 #include "play/SceneHelpers.h"
 #include "play/TicketHistory.h"
+#include "play/TicketPlacement.h"
 #include "tickets/PlayerStats.h"
 #include "tickets/TCBonusPanel.h"
 #include "tickets/TCPanel.h"
@@ -232,19 +233,12 @@ foil::SceneObject* Player::AddScratchSurface(foil::SceneObject& panelObject, con
     return surfaceObject.get();
 }
 
-// A tall screen has room above and below the ticket: it is drawn larger, as far as the width
-// allows with a margin and the height between the top bar and the buttons, never smaller than
-// authored.
-float Player::TicketScale(const foil::SceneObject& card) const {
+// A tall screen has room above and below the ticket: it is drawn as wide as fits and its
+// layout takes the height left between the top bar and the buttons.
+TicketPlacement Player::PlaceOnScreen(const foil::SceneObject& card) const {
     const foil::SceneObject* canvasObject = canvas.get();
-    const foil::Vec2 size = card.RectSize();
-    if (!canvasObject || size.x <= 0 || size.y <= 0) return 1;
-    const foil::Vec2 room = canvasObject->RectSize();
-    constexpr float Margin = 40, TopBar = 80, Buttons = 260, Banner = 140;
-    const float inset = GetEngine().GetScreen().safeAreaBottom;
-    const float wide = (room.x - Margin) / size.x;
-    const float tall = (room.y - TopBar - inset - Buttons - Banner) / size.y;
-    return std::max(1.0f, std::min(wide, tall));
+    if (!canvasObject) return {};
+    return PlaceTicket(canvasObject->RectSize(), card.RectSize(), GetEngine().GetScreen().safeAreaBottom);
 }
 
 void Player::LoadCard(const std::string& cardResource, const bool singleUse, const int32_t riggedCoins,
@@ -301,9 +295,11 @@ void Player::LoadCard(const std::string& cardResource, const bool singleUse, con
         card->SetSiblingIndex(1);
     }
     if (SettingScratchingSounds == 1 && sounds) sounds->PlayWooshSound();
-    const float fit = TicketScale(*card);
-    card->SetLocalScale({fit, fit, 1});
+    const TicketPlacement placement = PlaceOnScreen(*card);
+    StretchTicket(*card, placement.extra);
+    card->SetLocalScale({placement.scale, placement.scale, 1});
     card->SetPosition({0, 0, 0});
+    card->Rect().anchoredPosition.y += placement.centreY;
     ActiveCardRect = FindBelow(*card, "ScratchBackground");
 
     TCScratchCardDesign* const design = dealt.design;

@@ -76,7 +76,13 @@ bool SdlPainter::Blit(PaintTexture* texture, const PaintVertex* vertices, const 
         const bool left = near(v.position.x, x0), low = near(v.position.y, y0);
         if (!near(v.uv.x, left ? uLeft : uRight) || !near(v.uv.y, low ? vBottom : vTop)) return false;
     }
-    const SDL_FRect dst{x0, height - y1, x1 - x0, y1 - y0};
+    // The box's edges are snapped to whole pixels, each edge on its own: boxes that share an edge
+    // (the tiles of a scratch cover) then meet on one pixel line, where a box placed by its corner
+    // and its size would leave a gap or an overlap at scales that put the edge between pixels.
+    SDL_FRect dst{x0, height - y1, x1 - x0, y1 - y0};
+    const float left = std::round(x0), right = std::round(x1);
+    const float top = std::round(height - y1), bottom = std::round(height - y0);
+    if (right > left && bottom > top) dst = {left, top, right - left, bottom - top};
     const SDL_Color c = ToSdl(colour);
     SDL_Texture* sdl = ToSdl(texture);
     if (!sdl) {
