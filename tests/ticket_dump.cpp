@@ -5,7 +5,7 @@
 // numbers). A change that must leave every ticket as it was is checked by comparing the output
 // before and after it.
 //
-//     ticket_dump [TICKETS] [game|sim] > tickets.txt
+//     ticket_dump [TICKETS] [game|sim] [ASSETS] > tickets.txt
 //
 // game deals through the player's loading step in the shipped scene; sim through the simulator's
 // full path (what its reader reads, and the split).
@@ -55,10 +55,11 @@ void Describe(const foil::SceneObject& object, const int depth, std::string& out
     for (const auto& child : object.Children()) Describe(*child, depth + 1, out);
 }
 
-foil::EngineConfig GameConfig() {
-    foil::EngineConfig config = foil::QuietEngineConfig(FOIL_ASSETS_DIR, 3);
-    return config;
-}
+// Another assets folder can be given, so that the code of two builds can be compared on the same
+// content.
+std::string Assets = FOIL_ASSETS_DIR;
+
+foil::EngineConfig GameConfig() { return foil::QuietEngineConfig(Assets, 3); }
 
 void DumpGame(const long long tickets) {
     foil::Engine engine(GameConfig());
@@ -67,7 +68,7 @@ void DumpGame(const long long tickets) {
     engine.Store().Set("PlayerLevel", 99);
     engine.Store().Set("PlayerCoins", 1000000000);
     Player* player = engine.GetScene().Find("EventSystem")->GetComponent<Player>();
-    for (const std::string& design : foil::DesignNames(FOIL_ASSETS_DIR)) {
+    for (const std::string& design : foil::DesignNames(Assets)) {
         for (const bool lucky : {false, true}) {
             for (long long i = 0; i < tickets; ++i) {
                 engine.Rand().Seed(foil::TicketSeed(2026, design, lucky, i));
@@ -89,8 +90,8 @@ void DumpGame(const long long tickets) {
 }
 
 void DumpSim(const long long tickets) {
-    foil::TicketTable table(FOIL_ASSETS_DIR);
-    for (const std::string& design : foil::DesignNames(FOIL_ASSETS_DIR)) {
+    foil::TicketTable table(Assets);
+    for (const std::string& design : foil::DesignNames(Assets)) {
         for (const bool lucky : {false, true}) {
             for (long long i = 0; i < tickets; ++i) {
                 const foil::PlayedTicket t = table.Play(design, lucky, foil::TicketSeed(2026, design, lucky, i));
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
     foil::RegisterGameComponents(foil::Registry::Get());
     const long long tickets = argc > 1 ? std::atoll(argv[1]) : 10000;
     const std::string mode = argc > 2 ? argv[2] : "game";
+    if (argc > 3) Assets = argv[3];
     if (mode == "sim") DumpSim(tickets);
     else DumpGame(tickets);
     return 0;
