@@ -8,7 +8,10 @@
 #include <optional>
 #include <regex>
 
+#include "platform/Log.h"
 #include "support/TicketWorld.h"
+#include "tickets/GeneratedSymbol.h"
+#include "tickets/SymbolValue.h"
 #include "tickets/PlayerStats.h"
 #include "tickets/TicketDraws.h"
 
@@ -330,4 +333,75 @@ TEST(TicketDeal, OnlyTheDealDecidesATicket) {
     }
     // The engine's own generator was not drawn from by any of these deals.
     EXPECT_EQ(world.Rand().State(), before);
+}
+
+namespace {
+
+// Everything a ticket lays out, object by object in order: what a player sees and what the
+// check highlights.
+void DescribeTree(const foil::SceneObject& object, const int depth, std::string& out) {
+    const foil::Vec3 p = object.LocalPosition();
+    out += std::to_string(depth) + " " + object.Name() + (object.ActiveSelf() ? " +" : " -") + " @" +
+           std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z) + " x" +
+           std::to_string(object.LocalScale().x) + " r" + std::to_string(object.LocalEulerAngles().z);
+    if (const auto* text = object.GetComponent<foil::Text>())
+        out += " text=" + text->text + "/" + std::to_string(text->fontSize);
+    if (const auto* image = object.GetComponent<foil::Image>()) out += " image=" + image->sprite.path;
+    if (const auto* symbol = object.GetComponent<GeneratedSymbol>()) out += symbol->IsWinner ? " winner" : " loser";
+    if (const auto* value = object.GetComponent<SymbolValue>()) out += " value=" + std::to_string(value->Value);
+    out += "\n";
+    for (const auto& child : object.Children())
+        if (!child->IsDestroyed()) DescribeTree(*child, depth + 1, out);
+}
+
+std::string Described(const DealtTicket& dealt) {
+    std::string out;
+    if (dealt.root) DescribeTree(*dealt.root, 0, out);
+    if (dealt.design)
+        out += "pays " + std::to_string(dealt.design->GetPrize()) + " base " + std::to_string(dealt.design->basePrize) +
+               " bonus " + std::to_string(dealt.design->bonusPrize) + "\n";
+    for (const int share : dealt.split) out += std::to_string(share) + ",";
+    return out + " generated " + std::to_string(dealt.generated);
+}
+
+std::string ErrorsOf(foil::Log& log) {
+    std::string out;
+    for (const foil::LogLine& line : log.Take())
+        if (line.level == foil::LogLevel::Error) out += line.text + "\n";
+    return out;
+}
+
+}  // namespace
+
+// A ticket dealt again in place shows, pays and reports exactly what a ticket built anew from the
+// same generator state does, whatever the ticket before it was: a win or a loss, lucky or not, a
+// gift with its price seal reading FREE, rigged coins, or a panel whose layout failed.
+TEST(TicketRefill, DealsWhatAFreshDealDeals) {
+    const std::vector<std::string> designs = {"higher", "highersum", "match3", "multiplier", "symbolprize",
+                                              "winningnumbers", "broken/nospotprize", "broken/onenumber",
+                                              "broken/sumgaps", "broken/treasureempty", "broken/noicons"};
+    TicketWorld fresh(1), kept(1);
+    TicketRefill refill(kept.engine.GetResources(), kept.GetLog());
+    for (const std::string& name : designs) {
+        const foil::Template freshTmpl = fresh.engine.GetResources().Load("Cards/" + name);
+        const foil::Template keptTmpl = kept.engine.GetResources().Load("Cards/" + name);
+        for (uint64_t seed = 1; seed <= 40; ++seed) {
+            DealOptions deal;
+            deal.lucky = seed % 3 == 0;
+            deal.singleUse = seed % 7 == 0;
+            deal.riggedCoins = seed % 5 == 0 ? 25 : 0;
+            deal.riggedCharms = seed % 5 == 0 ? 2 : 0;
+            foil::Random a(seed), b(seed);
+            const DealtTicket built = DealTicket(fresh.engine.GetResources(), freshTmpl, deal, a);
+            const std::string builtErrors = ErrorsOf(fresh.GetLog());
+            const DealtTicket again = refill.Deal(keptTmpl, deal, b);
+            ASSERT_TRUE(built.design && again.design) << name;
+            EXPECT_EQ(Described(again), Described(built)) << name << " seed " << seed;
+            EXPECT_EQ(ErrorsOf(kept.GetLog()), builtErrors) << name << " seed " << seed;
+            EXPECT_EQ(a.State(), b.State());
+            fresh.engine.GetScene().Destroy(built.root);
+            fresh.engine.GetScene().EndFrame();
+            kept.engine.GetScene().EndFrame();
+        }
+    }
 }

@@ -79,15 +79,38 @@ TEST(Sim, AMismatchNamesTheSeedThatPlaysItAgain) {
     EXPECT_EQ(again.Describe(), first.what);
 }
 
+// The objects in the scene, at every depth.
+size_t ObjectsIn(const foil::Scene& scene) {
+    size_t count = 0;
+    std::vector<const foil::SceneObject*> stack;
+    for (const auto& root : scene.Roots()) stack.push_back(root.get());
+    while (!stack.empty()) {
+        const foil::SceneObject* o = stack.back();
+        stack.pop_back();
+        ++count;
+        for (const auto& child : o->Children()) stack.push_back(child.get());
+    }
+    return count;
+}
+
 TEST(Sim, PlayedTicketsLeaveNothingBehind) {
     foil::TicketTable table(Tools);
     const size_t roots = table.GetEngine().GetScene().Roots().size();
+    // The table keeps the last ticket to deal the next one in its place, and nothing more: the
+    // first ticket dealt again after 200 others is made of as many objects as it was.
+    ASSERT_TRUE(table.Play("luckyclovers", false, 1).loaded);
+    const size_t objects = ObjectsIn(table.GetEngine().GetScene());
     for (uint64_t seed = 1; seed <= 200; ++seed) {
         const foil::PlayedTicket t = table.Play("luckyclovers", seed % 2 == 0, seed);
         ASSERT_TRUE(t.loaded);
         ASSERT_FALSE(t.Mismatch()) << t.Describe();
     }
-    EXPECT_EQ(table.GetEngine().GetScene().Roots().size(), roots);
+    ASSERT_TRUE(table.Play("luckyclovers", false, 1).loaded);
+    EXPECT_EQ(ObjectsIn(table.GetEngine().GetScene()), objects);
+    EXPECT_EQ(table.GetEngine().GetScene().Roots().size(), roots + 1);
+    // Another design takes the kept ticket's place.
+    ASSERT_TRUE(table.Play("bootycove", false, 1).loaded);
+    EXPECT_EQ(table.GetEngine().GetScene().Roots().size(), roots + 1);
     const foil::PlayedTicket missing = table.Play("nosuchdesign", false, 1);
     EXPECT_FALSE(missing.loaded);
     EXPECT_TRUE(missing.Mismatch());

@@ -102,7 +102,8 @@ std::string TwinDifference(const PlayedTicket& full, const DrawnTicket& twin) {
     return text;
 }
 
-TicketTable::TicketTable(const std::string& assetsDir) : engine(TableConfig(assetsDir)), reader(engine.GetResources()) {
+TicketTable::TicketTable(const std::string& assetsDir)
+    : engine(TableConfig(assetsDir)), reader(engine.GetResources()), refill(engine.GetResources(), engine.GetLog()) {
     Scene& scene = engine.GetScene();
     scene.CreateObject("Main Camera").AddComponent<Camera>();
     scene.CreateObject("Canvas").AddComponent<Canvas>();
@@ -114,11 +115,17 @@ PlayedTicket TicketTable::Play(const std::string_view design, const bool lucky, 
     log.Take();
     Random random(ticketSeed);
 
-    std::string error;
-    const Template tmpl = engine.GetResources().TryLoad(ResourceOfDesign(design), error);
+    // The template is looked up once per design; a design that cannot be loaded is tried again
+    // for every ticket, as each one reports it.
+    if (design != this->design || !tmpl.Valid()) {
+        loadError.clear();
+        tmpl = engine.GetResources().TryLoad(ResourceOfDesign(design), loadError);
+        this->design = design;
+    }
+    const std::string& error = loadError;
     DealOptions deal;
     deal.lucky = lucky;
-    const DealtTicket dealt = tmpl.Valid() ? DealTicket(engine.GetResources(), tmpl, deal, random) : DealtTicket{};
+    const DealtTicket dealt = tmpl.Valid() ? refill.Deal(tmpl, deal, random) : DealtTicket{};
     SceneObject* const root = dealt.root;
     if (const TCScratchCardDesign* const card = dealt.design) {
         ticket.loaded = true;
@@ -135,8 +142,8 @@ PlayedTicket TicketTable::Play(const std::string_view design, const bool lucky, 
     }
     for (const LogLine& line : log.Take())
         if (line.level == LogLevel::Error) ticket.errors.push_back(line.text);
-    // Gone at once, so that a million tickets take no more memory than one.
-    if (root) engine.GetScene().Destroy(root);
+    // Whatever the deal let go of is gone at once, so that a million tickets take no more memory
+    // than one.
     engine.GetScene().EndFrame();
     return ticket;
 }

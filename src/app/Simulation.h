@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/Engine.h"
+#include "tickets/TicketDeal.h"
 #include "tickets/Odds.h"
 #include "tickets/TicketPrize.h"
 #include "tickets/TicketReader.h"
@@ -69,7 +70,8 @@ public:
     TicketTable(const TicketTable&) = delete;
     TicketTable& operator=(const TicketTable&) = delete;
 
-    // Plays one ticket of "Cards/" + design: generate, fill, read, destroy.
+    // Plays one ticket of "Cards/" + design: generate, fill, read. The ticket is kept and dealt
+    // again in place by the next Play of the same design.
     PlayedTicket Play(std::string_view design, bool lucky, uint64_t ticketSeed);
     // The rules that decide the prize of the design's tickets, from one instance of it; empty
     // when the design cannot be instantiated (error says why).
@@ -79,6 +81,11 @@ public:
 private:
     Engine engine;
     TicketReader reader;
+    TicketRefill refill;
+    // The last design played, and its template.
+    std::string design;
+    Template tmpl;
+    std::string loadError;
 };
 
 uint64_t TicketSeed(uint64_t runSeed, std::string_view design, bool lucky, long long ticket);

@@ -122,6 +122,22 @@ void SceneObject::SetParent(SceneObject* newParent, const bool keepWorld) {
     else if (!was && now) scene.ActivateSubtree(*this);
 }
 
+std::shared_ptr<SceneObject> SceneObject::Detach() {
+    std::shared_ptr<SceneObject> self = shared_from_this();
+    if (!parent && !isRoot) return self;
+    Scene::WalkList before(scene);
+    const bool was = ActiveInHierarchy();
+    if (was) CollectSubtree(*before);
+    auto& list = parent ? parent->children : scene.roots;
+    // Shown objects are mostly the last ones, so the search runs from the end.
+    const auto it = std::find_if(list.rbegin(), list.rend(), [this](const auto& p) { return p.get() == this; });
+    if (it != list.rend()) list.erase(std::next(it).base());
+    parent = nullptr;
+    isRoot = false;
+    if (was) scene.DeactivateList(*before);
+    return self;
+}
+
 SceneObject* SceneObject::Find(std::string_view path) const {
     const SceneObject* current = this;
     while (!path.empty() && current) {

@@ -65,6 +65,10 @@ public:
     // Moves this object under newParent (nullptr: a scene root), keeping its place on screen
     // unless keepWorld is false.
     void SetParent(SceneObject* newParent, bool keepWorld = true);
+    // Takes this object out of its parent (or the scene's roots), whole and alive, as a tree
+    // stands after Resources::Build: outside the scene until Scene::Attach puts it back. Its
+    // components are disabled if it was active.
+    std::shared_ptr<SceneObject> Detach();
     // A direct child name or a child path ("A/B"); finds inactive children too.
     SceneObject* Find(std::string_view path) const;
     // The first object of that name in the subtree below (not this one), inactive ones included.

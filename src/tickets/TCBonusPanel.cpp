@@ -66,33 +66,39 @@ int TCBonusPanel::CalculatePrize(const DesignFacts& facts) {
     return result;
 }
 
-void TCBonusPanel::Fill(foil::Random& random) {
+void TCBonusPanel::Fill(foil::Random& random, SymbolPool* pool) {
     switch (panelType) {
-        case BonusPanelType::YesOrNo: FillYesOrNoPanel(random); break;
-        case BonusPanelType::Multiplier: FillMultiplierPanel(random); break;
-        case BonusPanelType::TreasureHunt: FillTreasureHuntPanel(random); break;
-        case BonusPanelType::NumberOfCharms: FillNumberOfCharmsPanel(random); break;
-        case BonusPanelType::NumberOfCoins: FillNumberOfCoinsPanel(random); break;
-        case BonusPanelType::ExactSum: FillExactSumPanel(random); break;
+        case BonusPanelType::YesOrNo: FillYesOrNoPanel(random, pool); break;
+        case BonusPanelType::Multiplier: FillMultiplierPanel(random, pool); break;
+        case BonusPanelType::TreasureHunt: FillTreasureHuntPanel(random, pool); break;
+        case BonusPanelType::NumberOfCharms: FillNumberOfCharmsPanel(random, pool); break;
+        case BonusPanelType::NumberOfCoins: FillNumberOfCoinsPanel(random, pool); break;
+        case BonusPanelType::ExactSum: FillExactSumPanel(random, pool); break;
     }
 }
 
-void TCBonusPanel::FillYesOrNoPanel(foil::Random& random) { Guarded(&TCBonusPanel::LayOutYesOrNo, random); }
-void TCBonusPanel::FillMultiplierPanel(foil::Random& random) { Guarded(&TCBonusPanel::LayOutMultiplier, random); }
-void TCBonusPanel::FillTreasureHuntPanel(foil::Random& random) {
-    Guarded(&TCBonusPanel::LayOutTreasureHunt, random);
+void TCBonusPanel::FillYesOrNoPanel(foil::Random& random, SymbolPool* pool) {
+    Guarded(&TCBonusPanel::LayOutYesOrNo, random, pool);
 }
-void TCBonusPanel::FillNumberOfCharmsPanel(foil::Random& random) {
-    Guarded(&TCBonusPanel::LayOutNumberOfCharms, random);
+void TCBonusPanel::FillMultiplierPanel(foil::Random& random, SymbolPool* pool) {
+    Guarded(&TCBonusPanel::LayOutMultiplier, random, pool);
 }
-void TCBonusPanel::FillNumberOfCoinsPanel(foil::Random& random) {
-    Guarded(&TCBonusPanel::LayOutNumberOfCoins, random);
+void TCBonusPanel::FillTreasureHuntPanel(foil::Random& random, SymbolPool* pool) {
+    Guarded(&TCBonusPanel::LayOutTreasureHunt, random, pool);
 }
-void TCBonusPanel::FillExactSumPanel(foil::Random& random) { Guarded(&TCBonusPanel::LayOutExactSum, random); }
+void TCBonusPanel::FillNumberOfCharmsPanel(foil::Random& random, SymbolPool* pool) {
+    Guarded(&TCBonusPanel::LayOutNumberOfCharms, random, pool);
+}
+void TCBonusPanel::FillNumberOfCoinsPanel(foil::Random& random, SymbolPool* pool) {
+    Guarded(&TCBonusPanel::LayOutNumberOfCoins, random, pool);
+}
+void TCBonusPanel::FillExactSumPanel(foil::Random& random, SymbolPool* pool) {
+    Guarded(&TCBonusPanel::LayOutExactSum, random, pool);
+}
 
-void TCBonusPanel::Guarded(const Layout layout, foil::Random& random) {
+void TCBonusPanel::Guarded(const Layout layout, foil::Random& random, SymbolPool* pool) {
     DropEmptyEntries();
-    ShownObjects shown;
+    ShownObjects shown(pool);
     try {
         (this->*layout)(shown, random);
     } catch (const LayoutFault& fault) {

@@ -13,6 +13,7 @@ namespace foil {
 class Random;
 }
 class ShownObjects;
+class SymbolPool;
 
 enum class BonusPanelType {
     YesOrNo = 0,         // a winning symbol when it wins, else a losing one
@@ -59,20 +60,21 @@ public:
     void SetNumberOfCharms(const int charms) { prizeCharms = charms; }
     int GetPrize() { return CalculatePrize(design); }
 
-    // Shows the panel's result, drawing from random. Called once per ticket.
-    void Fill(foil::Random& random);
-    void FillYesOrNoPanel(foil::Random& random);
-    void FillMultiplierPanel(foil::Random& random);
-    void FillTreasureHuntPanel(foil::Random& random);
-    void FillNumberOfCharmsPanel(foil::Random& random);
-    void FillNumberOfCoinsPanel(foil::Random& random);
-    void FillExactSumPanel(foil::Random& random);
+    // Shows the panel's result, drawing from random; its symbols come from pool when one is
+    // given. Called once per ticket.
+    void Fill(foil::Random& random, SymbolPool* pool = nullptr);
+    void FillYesOrNoPanel(foil::Random& random, SymbolPool* pool = nullptr);
+    void FillMultiplierPanel(foil::Random& random, SymbolPool* pool = nullptr);
+    void FillTreasureHuntPanel(foil::Random& random, SymbolPool* pool = nullptr);
+    void FillNumberOfCharmsPanel(foil::Random& random, SymbolPool* pool = nullptr);
+    void FillNumberOfCoinsPanel(foil::Random& random, SymbolPool* pool = nullptr);
+    void FillExactSumPanel(foil::Random& random, SymbolPool* pool = nullptr);
     void CalculateHighestAndLowestPossibleSum();
 
 private:
     using Layout = void (TCBonusPanel::*)(ShownObjects&, foil::Random&);
     // Runs one layout; a layout that cannot be completed is taken back and reported.
-    void Guarded(Layout layout, foil::Random& random);
+    void Guarded(Layout layout, foil::Random& random, SymbolPool* pool);
     void LayOutYesOrNo(ShownObjects& shown, foil::Random& random);
     void LayOutMultiplier(ShownObjects& shown, foil::Random& random);
     void LayOutTreasureHunt(ShownObjects& shown, foil::Random& random);

@@ -90,13 +90,13 @@ void TCPanel::IndexTCSymbolsByValue() {
     for (const auto& s : PossibleSymbols) indexedValueTCSymbols.emplace(s->Value, s);
 }
 
-void TCPanel::Fill(const DesignFacts& facts, const int prizeValue, foil::Random& random) {
+void TCPanel::Fill(const DesignFacts& facts, const int prizeValue, foil::Random& random, SymbolPool* pool) {
     design = facts;
     IndexPrizeDenominationTCSymbolsByValue();
     prize = prizeValue;
     DropEmptyRecords(PossibleSymbols);
     DropEmptyRecords(WinningSymbols);
-    ShownObjects shown;
+    ShownObjects shown(pool);
     try {
         if (!LayOut(prizeValue, random)) return;
         AddGeneratedSymbols(PanelPanelType == PanelType::WinningNumbers, shown);

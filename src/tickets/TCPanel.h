@@ -17,6 +17,7 @@ class Random;
 }
 class TCSubPanel;
 class ShownObjects;
+class SymbolPool;
 
 enum class PanelType {
     Match3 = 0,             // three equal symbols; the amount is in the prize container
@@ -65,9 +66,9 @@ public:
 
     void IndexPrizeDenominationTCSymbolsByValue();
     void IndexTCSymbolsByValue();
-    // Lays out the panel for its share of design's base prize, drawing from random. Called once
-    // per ticket.
-    void Fill(const DesignFacts& facts, int prizeValue, foil::Random& random);
+    // Lays out the panel for its share of design's base prize, drawing from random; its symbols
+    // come from pool when one is given. Called once per ticket.
+    void Fill(const DesignFacts& facts, int prizeValue, foil::Random& random, SymbolPool* pool = nullptr);
     void AddGeneratedSymbolsToTicket(bool prizePerSymbol);
     int GetPrize() const { return prize; }
 

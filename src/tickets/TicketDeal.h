@@ -7,10 +7,15 @@
 //
 // DOES NOT lay scratch-off surfaces, pay, record the ticket or show it; the game does those.
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
+
+#include "tickets/TicketLayout.h"
 
 namespace foil {
 class KeyValueStore;
+class Log;
 class Random;
 class Resources;
 class SceneObject;
@@ -45,5 +50,36 @@ DealtTicket DealTicket(foil::Resources& resources, const foil::Template& tmpl, c
 
 // The fill of a generated ticket: one split of the base prize, every active main panel filled
 // with its share in subtree order, then every active bonus panel in subtree order, the first one
-// given the design's rigged coins and charms when they are positive. Returns the split.
-std::vector<int> FillTicket(TCScratchCardDesign& design, foil::Random& random);
+// given the design's rigged coins and charms when they are positive. Symbols come from pool
+// when one is given. Returns the split.
+std::vector<int> FillTicket(TCScratchCardDesign& design, foil::Random& random, SymbolPool* pool = nullptr);
+
+// One ticket kept and dealt again in place, for a dealer that deals ticket after ticket and
+// looks at each only until it deals the next (the simulator). The first deal of a template is
+// DealTicket's; a later deal of the same template undoes what the last one changed (its shown
+// symbols go back to a pool; the panels' lists, the records' winner flags, the bonus panels'
+// results, the texts and what was switched off are put back as they were before the first deal)
+// and deals again on the same tree, so that no tree is built. Each deal shows and pays what
+// DealTicket's would from the same generator state. A template whose build reports anything is
+// built anew for every ticket, so that each one reports it.
+class TicketRefill {
+public:
+    TicketRefill(foil::Resources& resources, foil::Log& log);
+    ~TicketRefill();
+    TicketRefill(const TicketRefill&) = delete;
+    TicketRefill& operator=(const TicketRefill&) = delete;
+
+    // Deals a ticket of tmpl as a scene root; the ticket dealt before is gone (kept for the next
+    // deal of its template, or destroyed when another template is dealt).
+    DealtTicket Deal(const foil::Template& tmpl, const DealOptions& options, foil::Random& random);
+
+private:
+    struct Snapshot;
+    void Drop();
+    foil::Resources& resources;
+    foil::Log& log;
+    SymbolPool pool;
+    std::pair<const void*, const void*> dealt{};  // the template's node and file
+    std::shared_ptr<foil::SceneObject> root;
+    std::unique_ptr<Snapshot> before;  // null: the tree is not kept
+};

@@ -4,7 +4,10 @@
 
 #include "platform/Component.h"
 #include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
 #include "platform/Scene.h"
+#include "tickets/GeneratedSymbol.h"
 
 void RemoveFirst(TCSymbolList& list, const std::shared_ptr<TCSymbol>& record) {
     const auto it = std::find(list.begin(), list.end(), record);
@@ -18,12 +21,81 @@ foil::SceneObject& ShownObjects::Show(const TCSymbol& record, foil::SceneObject*
     if (!record.Symbol.Valid())
         throw LayoutFault{"the symbol \"" + record.Name + "\" (value " + std::to_string(record.Value) +
                           ") has no template"};
-    foil::SceneObject* object = container->GetScene().GetEngine().GetResources().Instantiate(record.Symbol, container);
+    foil::SceneObject* object =
+        pool ? pool->Take(record.Symbol, *container)
+             : container->GetScene().GetEngine().GetResources().Instantiate(record.Symbol, container);
     if (!object) throw LayoutFault{"the template of the symbol \"" + record.Name + "\" cannot be instantiated"};
     objects.emplace_back(object);
     object->SetAsLastSibling();
     object->SetLocalScale({1, 1, 1});
     return *object;
+}
+
+// A kept object and what its ticket may change of it.
+struct SymbolPool::Kept {
+    std::shared_ptr<foil::SceneObject> object;
+    Key key;
+    bool clean = true;  // its build reported nothing, so it may be shown again
+    foil::RectTransform rect;
+    float z = 0;
+    foil::Vec3 scale, euler;
+    GeneratedSymbol* generated = nullptr;
+    bool winner = false;
+};
+
+SymbolPool::SymbolPool(foil::Resources& r, foil::Log& l) : resources(r), log(l) {}
+
+SymbolPool::~SymbolPool() {
+    GiveBackAll();
+    // The idle objects are outside the scene: nothing but this pool holds them.
+    for (auto& [key, list] : idle)
+        for (Kept& kept : list) resources.GetScene().Destroy(kept.object.get());
+}
+
+foil::SceneObject* SymbolPool::Take(const foil::Template& tmpl, foil::SceneObject& container) {
+    if (!tmpl.Valid()) return nullptr;
+    const Key key{tmpl.node.get(), tmpl.file.get()};
+    Kept kept;
+    if (auto found = idle.find(key); found != idle.end() && !found->second.empty()) {
+        kept = std::move(found->second.back());
+        found->second.pop_back();
+    } else {
+        const size_t lines = log.Lines().size();
+        kept.object = resources.Build(tmpl);
+        if (!kept.object) return nullptr;
+        kept.key = key;
+        kept.clean = log.Lines().size() == lines;
+        foil::SceneObject& built = *kept.object;
+        kept.rect = built.Rect();
+        kept.z = built.LocalPosition().z;
+        kept.scale = built.LocalScale();
+        kept.euler = built.LocalEulerAngles();
+        kept.generated = built.GetComponent<GeneratedSymbol>();
+        if (kept.generated) kept.winner = kept.generated->IsWinner;
+    }
+    foil::SceneObject* const object = kept.object.get();
+    container.GetScene().Attach(kept.object, &container);
+    taken.push_back(std::move(kept));
+    return object;
+}
+
+void SymbolPool::GiveBackAll() {
+    for (Kept& kept : taken) {
+        foil::SceneObject& object = *kept.object;
+        if (object.IsDestroyed()) continue;
+        if (!kept.clean) {
+            resources.GetScene().Destroy(&object);
+            continue;
+        }
+        object.Detach();
+        object.SetLocalPosition({0, 0, kept.z});
+        object.Rect() = kept.rect;
+        object.SetLocalScale(kept.scale);
+        object.SetLocalEulerAngles(kept.euler);
+        if (kept.generated) kept.generated->IsWinner = kept.winner;
+        idle[kept.key].push_back(std::move(kept));
+    }
+    taken.clear();
 }
 
 void ShownObjects::TakeBack() {

@@ -6,8 +6,10 @@
 // a missing container, a row total that no symbols reach). Such a fill stops at the point where
 // it would go wrong, takes back what it has shown, logs one error line naming the design and the
 // panel, and leaves the panel empty. The ticket still pays what it was generated to pay.
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Random.h"
@@ -17,7 +19,9 @@
 
 namespace foil {
 class Component;
-}
+class Log;
+class Resources;
+}  // namespace foil
 
 struct LayoutFault {
     std::string reason;
@@ -35,15 +39,44 @@ const std::shared_ptr<T>& RandomEntry(const std::vector<std::shared_ptr<T>>& lis
 // Removes the first occurrence of a record.
 void RemoveFirst(TCSymbolList& list, const std::shared_ptr<TCSymbol>& record);
 
+// Shown symbols kept from one ticket to the next, so that a dealer of many tickets builds each
+// symbol once instead of once a ticket. A symbol given back leaves its ticket and is put back as
+// it was built (its place and size, its winner flag; what was shown inside it is given back on
+// its own), to be shown again by the next Take of the same template. A template whose build
+// reports anything is never kept: it is built, and reports, on every ticket, as without a pool.
+class SymbolPool {
+public:
+    SymbolPool(foil::Resources& resources, foil::Log& log);
+    ~SymbolPool();
+    SymbolPool(const SymbolPool&) = delete;
+    SymbolPool& operator=(const SymbolPool&) = delete;
+
+    // An object of tmpl as built, now the last child of container; null when it cannot be built.
+    foil::SceneObject* Take(const foil::Template& tmpl, foil::SceneObject& container);
+    // Every object taken since the last call leaves its ticket; a destroyed one is let go.
+    void GiveBackAll();
+
+private:
+    struct Kept;
+    using Key = std::pair<const void*, const void*>;  // the template's node and file
+    foil::Resources& resources;
+    foil::Log& log;
+    std::map<Key, std::vector<Kept>> idle;
+    std::vector<Kept> taken;
+};
+
 // The objects one panel has put on the ticket, so that a failed layout can take them back.
 class ShownObjects {
 public:
+    // Symbols come from pool when one is given, else each is built anew.
+    explicit ShownObjects(SymbolPool* pool = nullptr) : pool(pool) {}
     // Instantiates the record's template as the last child of container, at local scale 1.
     foil::SceneObject& Show(const TCSymbol& record, foil::SceneObject* container, const char* containerName);
     // Destroys everything shown so far.
     void TakeBack();
 
 private:
+    SymbolPool* pool;
     std::vector<foil::Ref<foil::SceneObject>> objects;
 };
 
