@@ -9,6 +9,7 @@
 
 #include "platform/Component.h"
 #include "platform/Engine.h"
+#include "platform/Motion.h"
 #include "platform/Registry.h"
 #include "platform/Tween.h"
 #include "support/TestSupport.h"
@@ -321,6 +322,71 @@ TEST_F(TweenTest, StopAllEndsEveryTweenOfThatObjectOnly) {
     engine.RunFrames(6);
     EXPECT_NEAR(other.Position().y, 3 * 12.0f / 60, 1e-4f);
     EXPECT_EQ(scene.Tweens().Count(), 0);
+}
+
+// Reduced motion: what moves for show lands where it was going, looping motion never starts, and
+// fades and counters run as written. The player's stored choice wins over the system's preference.
+TEST_F(TweenTest, UnderReducedMotionNothingTravelsAndValuesStillRun) {
+    struct Preference {
+        int stored;  // -1: never set
+        bool system;
+        bool reduced;
+    };
+    for (const Preference p : {Preference{-1, false, false}, Preference{-1, true, true}, Preference{0, true, false},
+                               Preference{1, false, true}}) {
+        Engine other(test::QuietConfig());
+        if (p.stored >= 0) other.Store().Set("SettingReduceMotion", p.stored);
+        other.GetScreen().prefersReducedMotion = p.system;
+        EXPECT_EQ(MotionReduced(other), p.reduced) << p.stored << " " << p.system;
+    }
+
+    engine.Store().Set("SettingReduceMotion", 1);
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject&)> start;
+        Vec3 end;       // the pose it settles in (position, or scale x/y/rotation z as read)
+        int landFrame;  // first frame at the end pose; 0: there from the call
+        std::function<Vec3(const SceneObject&)> read = [](const SceneObject& o) { return o.Position(); };
+    };
+    const Case cases[] = {
+        {"slide in after 0.2 s", [](SceneObject& o) { Tween::MoveTo(o, {.x = 5}, {.duration = 1, .delay = 0.2f}); },
+         {5, 1, 0}, 12},
+        {"slide in from off screen", [](SceneObject& o) { Tween::MoveFrom(o, {.x = 10}, {.duration = 1}); }, {1, 1, 0}, 0},
+        {"shake", [](SceneObject& o) { Tween::ShakePosition(o, {0.5f, 0.5f, 0}, {.duration = 1}); }, {1, 1, 0}, 0},
+        {"pop from nothing", [](SceneObject& o) { Tween::ScaleFrom(o, {.x = 0, .y = 0}, {.duration = 0.5f}); },
+         {1, 1, 0}, 0, [](const SceneObject& o) { return Vec3{o.LocalScale().x, o.LocalScale().y, 0}; }},
+        {"pulse forever",
+         [](SceneObject& o) { Tween::ScaleBy(o, {.x = 1.1f, .y = 1.1f}, {.duration = 0.3f, .loop = Loop::PingPong}); },
+         {1, 1, 0}, 0, [](const SceneObject& o) { return Vec3{o.LocalScale().x, o.LocalScale().y, 0}; }},
+        {"slow spin", [](SceneObject& o) { Tween::RotateBy(o, {.z = -1}, {.duration = 12, .loop = Loop::Loop}); },
+         {0, 0, 0}, 0, [](const SceneObject& o) { return o.LocalEulerAngles(); }},
+    };
+    for (const Case& c : cases) {
+        SceneObject& object = scene.CreateObject(c.name);
+        object.SetPosition({1, 1, 0});
+        c.start(object);
+        int landed = c.read(object) == c.end ? 0 : -1;
+        for (int frame = 1; frame <= 90; ++frame) {
+            engine.RunFrame(1.0f / 60);
+            const Vec3 v = c.read(object);
+            if (landed < 0 && v == c.end) landed = frame;
+            if (landed >= 0) {
+                EXPECT_EQ(v, c.end) << c.name << " moved again at frame " << frame;
+            } else {
+                EXPECT_EQ(v, (Vec3{1, 1, 0})) << c.name << " was between its poses at frame " << frame;
+            }
+        }
+        EXPECT_EQ(landed, c.landFrame) << c.name;
+        scene.Destroy(&object);
+    }
+
+    // A fade is not motion: it goes through its values.
+    SceneObject& banner = scene.CreateObject("ShortMessage");
+    std::vector<float> alphas;
+    Tween::Value(banner, 0, 1, [&alphas](const float a) { alphas.push_back(a); }, {.duration = 0.25f, .ease = Ease::Linear});
+    engine.RunFrames(20);
+    ASSERT_EQ(alphas.size(), 15u);
+    EXPECT_NEAR(alphas[7], 8.0f / 15, 1e-4f);
 }
 
 }  // namespace

@@ -492,5 +492,15 @@ TEST_F(UiTest, ConfettiEmitsWhilePlayingAndRunsOutAfterStop) {
     EXPECT_EQ(copy.Range(0, 1 << 30), engine.Rand().Range(0, 1 << 30));
 }
 
+TEST_F(UiTest, ConfettiIsNotThrownUnderReducedMotion) {
+    SceneObject& object = Element(*canvasObject, "Confetti", {0, 800}, {10, 10});
+    ParticleEffect& effect = object.AddComponent<ParticleEffect>();
+    engine.Store().Set("SettingReduceMotion", 1);
+    effect.Play();
+    engine.RunFrames(60);
+    EXPECT_FALSE(effect.IsEmitting());
+    EXPECT_EQ(effect.AliveCount(), 0);
+}
+
 }  // namespace
 }  // namespace foil

@@ -50,6 +50,9 @@ struct Screen {
     int height = 1920;
     float safeAreaBottom = 0;
     int targetFrameRate = 60;
+    // The system asks for reduced motion (the browser's prefers-reduced-motion); the player's own
+    // setting wins once made (see Motion.h).
+    bool prefersReducedMotion = false;
 };
 
 }  // namespace foil

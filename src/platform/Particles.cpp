@@ -6,6 +6,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Fields.h"
+#include "platform/Motion.h"
 #include "platform/Ui.h"
 
 namespace foil {
@@ -47,6 +48,8 @@ void ParticleEffect::OnEnable() {
 }
 
 void ParticleEffect::Play() {
+    // Confetti is motion for show only: under reduced motion nothing is thrown.
+    if (MotionReduced(GetEngine())) return;
     emitting = true;
     carry = 0;
 }

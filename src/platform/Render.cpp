@@ -253,6 +253,34 @@ void PlaceMovedDrawables(Scene& scene, DrawState& state) {
 // ---------------------------------------------------------------------------------------------
 // Scene
 
+namespace {
+
+// A frame of the given thickness just outside a screen rectangle.
+void Frame(const RenderContext& context, const Rect& r, const float gap, const float thickness, const Color color) {
+    const float x0 = r.x - gap - thickness, y0 = r.y - gap - thickness;
+    const float x1 = r.x + r.w + gap + thickness, y1 = r.y + r.h + gap + thickness;
+    const auto bar = [&](const float ax, const float ay, const float bx, const float by) {
+        context.Quad(nullptr, {Vec2{ax, ay}, Vec2{bx, ay}, Vec2{bx, by}, Vec2{ax, by}}, color);
+    };
+    bar(x0, y0, x1, y0 + thickness);
+    bar(x0, y1 - thickness, x1, y1);
+    bar(x0, y0 + thickness, x0 + thickness, y1 - thickness);
+    bar(x1 - thickness, y0 + thickness, x1, y1 - thickness);
+}
+
+// The keyboard's focus ring, over everything: yellow between two dark lines, so that it reads on
+// light and dark art alike.
+void DrawFocusRing(Scene& scene, const RenderContext& context) {
+    Rect ring;
+    if (!scene.GetEngine().Ui().Focus().Ring(scene, ring)) return;
+    const float unit = std::max(2.0f, static_cast<float>(context.Height()) / 480);
+    Frame(context, ring, 0, unit, {0.05f, 0.02f, 0.12f, 1});
+    Frame(context, ring, unit, 2 * unit, {1, 0.85f, 0.1f, 1});
+    Frame(context, ring, 3 * unit, unit, {0.05f, 0.02f, 0.12f, 1});
+}
+
+}  // namespace
+
 void DrawScene(Scene& scene, Painter& painter, const int width, const int height) {
     RenderContext context(painter, MainCamera(scene), width, height);
     DrawState state{context, scene.GetEngine().GetResources().AssetsDir(), 0, {}, {}};
@@ -260,6 +288,7 @@ void DrawScene(Scene& scene, Painter& painter, const int width, const int height
     PlaceMovedDrawables(scene, state);
     const auto roots = scene.Roots();
     for (const auto& root : roots) DrawTree(state, *root);
+    DrawFocusRing(scene, context);
 }
 
 }  // namespace foil

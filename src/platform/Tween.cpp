@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/Motion.h"
 #include "platform/Registry.h"
 #include "platform/Scene.h"
 #include "platform/TweenState.h"
@@ -222,8 +223,19 @@ void Step(TweenState& s, const float deltaSeconds) {
 }
 
 
+// Under reduced motion nothing travels, turns or grows for show (Motion.h); fades and other value
+// tweens run as written.
+bool HeldStill(const TweenProperty property, const SceneObject& object) {
+    return property != TweenProperty::Value && MotionReduced(object.GetScene().GetEngine());
+}
+
 TweenHandle Start(SceneObject& object, std::shared_ptr<TweenState> s) {
     if (object.IsDestroyed()) return {};
+    if (HeldStill(s->property, object)) {
+        // A loop keeps the rest pose; a one-off lands on its end value when it would have started.
+        if (s->options.loop != Loop::None) return {};
+        s->options.duration = 0;
+    }
     s->object = Ref<SceneObject>(&object);
     s->addedFrame = object.GetScene().FrameCount();
     TweenHandle handle(s);
@@ -241,6 +253,8 @@ std::shared_ptr<TweenState> Make(const TweenProperty property, const TweenMode m
 
 // From-tweens: place the object at the given values now and keep where it was as the destination.
 TweenHandle StartFrom(SceneObject& object, const TweenProperty property, const Axes& from, const TweenOptions& options) {
+    // Under reduced motion the object is already where a from-tween would bring it back to.
+    if (!object.IsDestroyed() && HeldStill(property, object)) return {};
     auto s = Make(property, TweenMode::From, options);
     const bool local = options.local;
     const Vec3 current = Read(object, property, local);

@@ -205,6 +205,7 @@ void Button::Describe(Fields& f) {
     f.Field("interactable", interactable);
     f.Field("disabledColor", disabledColor);
     f.Field("back", back);
+    f.Field("label", label);
     ReadBindings(f, "onClick", onClick);
 }
 
@@ -221,6 +222,7 @@ void Toggle::Describe(Fields& f) {
     f.Field("interactable", interactable);
     ReadBindings(f, "onValueChanged", onValueChanged);
     f.Field("checkmark", checkmark);
+    f.Field("label", label);
 }
 
 void Toggle::SetIsOn(const bool on) {
@@ -418,6 +420,7 @@ void UiEvents::Process(Scene& scene, const Input& input) {
     const bool down = input.Pressed();
     if (down) {
         if (!wasPressed) {
+            focus.Hide();  // a player who taps is not using the ring
             pressed = HitTest(scene, input.PointerPosition());
             pressedByTouch = input.touchCount > 0;
         }
@@ -432,17 +435,28 @@ void UiEvents::Process(Scene& scene, const Input& input) {
     SceneObject* const receiver = pressed.get();
     pressed.reset();
     if (!receiver || HitTest(scene, releasedAt) != receiver) return;
-    if (auto* button = receiver->GetComponent<Button>()) {
+    Clicked(*receiver);
+}
+
+void UiEvents::Clicked(SceneObject& receiver) {
+    if (auto* button = receiver.GetComponent<Button>()) {
         if (!button->interactable) return;
-        lastClicked = receiver;
-        lastClickedName = receiver->Name();
+        lastClicked = &receiver;
+        lastClickedName = receiver.Name();
         button->Click();
-    } else if (auto* toggle = receiver->GetComponent<Toggle>()) {
+    } else if (auto* toggle = receiver.GetComponent<Toggle>()) {
         if (!toggle->interactable) return;
-        lastClicked = receiver;
-        lastClickedName = receiver->Name();
+        lastClicked = &receiver;
+        lastClickedName = receiver.Name();
         toggle->Click();
     }
+}
+
+bool UiEvents::PressFocused(Scene& scene) {
+    SceneObject* const receiver = focus.Focused(scene);
+    if (!receiver) return false;
+    Clicked(*receiver);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

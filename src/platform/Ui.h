@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/Actionables.h"
 #include "platform/Assets.h"
 #include "platform/Component.h"
 #include "platform/Input.h"
@@ -122,6 +123,9 @@ public:
     // Pressed by Back (Escape, Android's Back, the browser's back gesture) when it closes what
     // is on top; see PressBack.
     bool back = false;
+    // What a screen reader or the keyboard's listing calls it, when its texts do not say it
+    // (an icon, or a card whose state the picture shows); see ActionableName.
+    std::string label;
     std::vector<Binding> onClick;  // set in content; stay when click actions are removed
     void Describe(Fields& f) override;
 
@@ -140,6 +144,7 @@ public:
     bool interactable = true;
     std::vector<Binding> onValueChanged;  // called with the new state as a bool argument
     Ref<SceneObject> checkmark;           // shown while on
+    std::string label;                    // as Button::label
     void Describe(Fields& f) override;
     void OnEnable() override { ShowState(); }
 
@@ -185,6 +190,11 @@ public:
         lastClicked.reset();
         lastClickedName.clear();
     }
+    // The keyboard: Tab and Shift-Tab step the focus, Enter and Space press what it is on (as a
+    // tap would: LastClicked names it). False when nothing focused could act.
+    KeyboardFocus& Focus() { return focus; }
+    const KeyboardFocus& Focus() const { return focus; }
+    bool PressFocused(Scene& scene);
 
 private:
     bool wasPressed = false;
@@ -193,6 +203,8 @@ private:
     Ref<SceneObject> pressed;
     Ref<SceneObject> lastClicked;
     std::string lastClickedName;
+    KeyboardFocus focus;
+    void Clicked(SceneObject& receiver);
 };
 
 // Whether a is drawn after the whole subtree of b (children after their parent, later siblings

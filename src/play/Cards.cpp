@@ -98,6 +98,10 @@ void Cards::ApplyLocks() {
         const bool locked = level < ticket->MinimumLevel;
         if (entryButton) entryButton->interactable = !locked;
         if (childButton) childButton->interactable = !locked;
+        // What the keyboard and a screen reader call the entry: the picture shows the lock.
+        if (entryButton)
+            entryButton->label = locked ? ticket->Name + ", locked until level " + std::to_string(ticket->MinimumLevel)
+                                        : "Play " + ticket->Name + ", " + foil::GroupDigits(ticket->Price) + " coins";
         if (!lock) continue;
         lock->SetActive(locked);
         if (!locked) continue;

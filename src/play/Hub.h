@@ -45,6 +45,8 @@ public:
     virtual void SetSettingScratchNearlyCompleteCards(int32_t setting) = 0;
     virtual int32_t GetSettingVibration() = 0;
     virtual void SetSettingVibration(int32_t setting) = 0;
+    virtual int32_t GetSettingReduceMotion() = 0;
+    virtual void SetSettingReduceMotion(int32_t setting) = 0;
     virtual foil::SceneObject* GetPopupMask() const = 0;
     virtual foil::SceneObject* GetCanvas() const = 0;
 

@@ -34,6 +34,7 @@ void RegisterPlayComponents(Registry& registry) {
         m.Method("SetSettingMusic", &Player::SetSettingMusic);
         m.Method("SetSettingScratchNearlyCompleteCards", &Player::SetSettingScratchNearlyCompleteCards);
         m.Method("SetSettingVibration", &Player::SetSettingVibration);
+        m.Method("SetSettingReduceMotion", &Player::SetSettingReduceMotion);
         m.Method("Commentary", static_cast<void (Player::*)(const std::string&)>(&Player::Commentary));
     });
     registry.Add<PurchasableTicket>("PurchasableTicket");

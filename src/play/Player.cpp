@@ -12,6 +12,7 @@
 #include "platform/Engine.h"
 #include "platform/Fields.h"
 #include "platform/Math.h"
+#include "platform/Motion.h"
 #include "platform/Scene.h"
 #include "platform/ScratchSurface.h"
 #include "platform/Ui.h"
@@ -192,6 +193,10 @@ void Player::SetSettingVibration(const int32_t setting) {
     GetEngine().Store().Set("SettingVibration", setting);
     SettingVibration = setting;
 }
+
+int32_t Player::GetSettingReduceMotion() { return foil::MotionReduced(GetEngine()) ? 1 : 0; }
+
+void Player::SetSettingReduceMotion(const int32_t setting) { GetEngine().Store().Set("SettingReduceMotion", setting); }
 
 void Player::GetPlayerSettings() {
     GetSettingScratchingSounds();

@@ -117,6 +117,9 @@ public:
     void SetSettingScratchNearlyCompleteCards(int32_t setting) override;
     int32_t GetSettingVibration() override;
     void SetSettingVibration(int32_t setting) override;
+    // Reduced motion: 1 on, 0 off; the system's preference until the player sets it (Motion.h).
+    int32_t GetSettingReduceMotion() override;
+    void SetSettingReduceMotion(int32_t setting) override;
     void GetPlayerSettings();
 
     bool IsLucky() const override { return isLucky; }

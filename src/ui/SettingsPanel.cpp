@@ -13,6 +13,7 @@ void SettingsPanel::Describe(foil::Fields& f) {
     f.Field("MusicToggle", MusicToggle);
     f.Field("ScratchNearlyCompleteCardsToggle", ScratchNearlyCompleteCardsToggle);
     f.Field("VibrationToggle", VibrationToggle);
+    f.Field("ReduceMotionToggle", ReduceMotionToggle);
 }
 
 void SettingsPanel::OnFirstActive() {
@@ -39,6 +40,7 @@ void SettingsPanel::LoadPlayerSettings() {
     bind(ScratchNearlyCompleteCardsToggle, hub->GetSettingScratchNearlyCompleteCards(),
          &SettingsPanel::ScratchNearlyCompleteCardsToggleValueChanged);
     bind(VibrationToggle, hub->GetSettingVibration(), &SettingsPanel::VibrationToggleValueChanged);
+    bind(ReduceMotionToggle, hub->GetSettingReduceMotion(), &SettingsPanel::ReduceMotionToggleValueChanged);
 }
 
 void SettingsPanel::ScratchingSoundsToggleValueChanged(foil::Toggle* toggle) {
@@ -55,6 +57,10 @@ void SettingsPanel::ScratchNearlyCompleteCardsToggleValueChanged(foil::Toggle* t
 
 void SettingsPanel::VibrationToggleValueChanged(foil::Toggle* toggle) {
     if (player && toggle) player->SetSettingVibration(toggle->isOn ? 1 : 0);
+}
+
+void SettingsPanel::ReduceMotionToggleValueChanged(foil::Toggle* toggle) {
+    if (player && toggle) player->SetSettingReduceMotion(toggle->isOn ? 1 : 0);
 }
 
 namespace {

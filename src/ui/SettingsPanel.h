@@ -1,5 +1,5 @@
 #pragma once
-// Four toggles bound to the player's settings. They are set from the store first and only then
+// Five toggles bound to the player's settings. They are set from the store first and only then
 // listened to, so opening the panel writes nothing back. Below them, "Back up progress" hands the
 // player a file of the whole save (natively beside the save, in the browser a download) and
 // "Restore progress" takes one back (the browser's file picker; natively it says how): the file
@@ -23,6 +23,7 @@ public:
     foil::Ref<foil::Toggle> MusicToggle;
     foil::Ref<foil::Toggle> ScratchNearlyCompleteCardsToggle;
     foil::Ref<foil::Toggle> VibrationToggle;
+    foil::Ref<foil::Toggle> ReduceMotionToggle;
 
     void Describe(foil::Fields& f) override;
     void OnFirstActive() override;
@@ -32,6 +33,7 @@ public:
     void MusicToggleValueChanged(foil::Toggle* toggle);
     void ScratchNearlyCompleteCardsToggleValueChanged(foil::Toggle* toggle);
     void VibrationToggleValueChanged(foil::Toggle* toggle);
+    void ReduceMotionToggleValueChanged(foil::Toggle* toggle);
 
     void OnFrame() override;
     void BackUp();

@@ -268,6 +268,8 @@ public:
     bool paused = false;  // the window has no focus
     bool back = false;    // Escape or the phone's Back was pressed since the last frame
     bool phoneBack = false;
+    int focusSteps = 0;         // Tab (+1) and Shift-Tab (-1) since the last frame
+    bool pressFocused = false;  // Enter or Space
 
     void Translate(const SDL_Event& event) {
         switch (event.type) {
@@ -278,6 +280,10 @@ public:
                     back = true;
                     phoneBack = phoneBack || event.key.keysym.sym == SDLK_AC_BACK;
                 }
+                if (event.key.keysym.sym == SDLK_TAB) focusSteps += (event.key.keysym.mod & KMOD_SHIFT) ? -1 : 1;
+                if (event.key.keysym.sym == SDLK_RETURN || event.key.keysym.sym == SDLK_KP_ENTER ||
+                    event.key.keysym.sym == SDLK_SPACE)
+                    pressFocused = true;
                 break;
             case SDL_WINDOWEVENT:
                 if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) paused = true;
@@ -365,6 +371,11 @@ bool RunWindow(Engine& engine, const WindowOptions& options, std::string* error,
             if (!PressBack(engine.GetScene()) && events.phoneBack) events.quit = true;
             events.back = events.phoneBack = false;
         }
+        // The keyboard between frames, as Back: Tab steps the focus ring, Enter or Space presses.
+        for (; events.focusSteps != 0; events.focusSteps -= events.focusSteps > 0 ? 1 : -1)
+            engine.Ui().Focus().Step(engine.GetScene(), events.focusSteps > 0 ? 1 : -1);
+        if (events.pressFocused) engine.Ui().PressFocused(engine.GetScene());
+        events.pressFocused = false;
         const auto now = clock::now();
         // After a stall (a drag of the window, a debugger) the game steps at most a tenth of a second.
         const float dt = std::min(0.1f, std::chrono::duration<float>(now - last).count());
