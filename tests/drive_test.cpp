@@ -2,6 +2,7 @@
 // answered with an error while the next line still works.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -85,6 +86,15 @@ TEST(DriveTest, BuyScratchAndCheckATicket) {
     EXPECT_EQ(checked["exp"], price);
     EXPECT_EQ(checked["counters"]["coins"], std::to_string(250 - paid + prize));
     EXPECT_TRUE(game.Send({{"op", "find"}, {"name", "MoreCardsButton"}})["found"]);
+    // The same screen by keyboard: what it offers, and the focus stepping onto it.
+    const json offered = game.Send({{"op", "actionables"}});
+    const auto more = std::find_if(offered["actionables"].begin(), offered["actionables"].end(),
+                                   [](const json& a) { return a["object"] == "MoreCardsButton"; });
+    ASSERT_NE(more, offered["actionables"].end()) << offered.dump();
+    EXPECT_EQ((*more)["role"], "button");
+    EXPECT_EQ((*more)["rect"].size(), 4u);
+    const json tabbed = game.Send({{"op", "key"}, {"key", "Shift+Tab"}});
+    EXPECT_EQ(tabbed["focus"], offered["actionables"].back()["object"]) << tabbed.dump();
     EXPECT_EQ(game.Finish(), 0);
 }
 
@@ -123,6 +133,7 @@ TEST(DriveTest, BadInputIsAnsweredAndTheNextLineWorks) {
         // A device that takes no bytes is not a place a picture was written to.
         {"{\"op\": \"screenshot\", \"out\": \"/dev/full\"}", "/dev/full"},
         {"{\"op\": \"scratch\", \"fraction\": 2}", "fraction"},
+        {"{\"op\": \"key\", \"key\": \"F13\"}", "\"key\" must be"},
         {std::string(3 << 20, 'x'), "too long"},
         {garbage, "not JSON"},
         {"", "not JSON"},

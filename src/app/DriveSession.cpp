@@ -69,7 +69,8 @@ const std::map<std::string, DriveSession::Op, std::less<>>& DriveSession::Ops() 
         {"log", &DriveSession::LogOp},           {"screenshot", &DriveSession::Screenshot},
         {"quit", &DriveSession::Quit},           {"state", &DriveSession::StateOp},
         {"purchase", &DriveSession::Purchase},   {"ads", &DriveSession::AdsOp},
-        {"haptics", &DriveSession::HapticsOp},
+        {"haptics", &DriveSession::HapticsOp},   {"key", &DriveSession::KeyOp},
+        {"actionables", &DriveSession::ActionablesOp},
     };
     return Table;
 }
@@ -88,6 +89,38 @@ json DriveSession::Wait(const json& c) {
 }
 
 json DriveSession::FindOp(const json& c) { return FindReply(engine.GetScene(), engine.GetScreen(), c); }
+
+// A key as the window takes it between frames: Tab and Shift+Tab step the focus ring, Enter and
+// Space press what it is on, Escape is Back. Replies with the focused object's name and whether
+// the key did something.
+json DriveSession::KeyOp(const json& c) {
+    const std::string key = RequiredString(c, "key");
+    Scene& scene = engine.GetScene();
+    UiEvents& ui = engine.Ui();
+    bool acted = true;
+    if (key == "Tab" || key == "Shift+Tab") ui.Focus().Step(scene, key == "Tab" ? 1 : -1);
+    else if (key == "Enter" || key == "Space") acted = ui.PressFocused(scene);
+    else if (key == "Escape") acted = PressBack(scene);
+    else throw BadCommand{"\"key\" must be Tab, Shift+Tab, Enter, Space or Escape"};
+    driver.Frames(1);
+    const SceneObject* focused = ui.Focus().Focused(scene);
+    return {{"acted", acted}, {"focus", focused ? json(focused->Name()) : json(nullptr)}};
+}
+
+// What the keyboard and a screen reader are offered now, in reading order.
+json DriveSession::ActionablesOp(const json&) {
+    json list = json::array();
+    Scene& scene = engine.GetScene();
+    for (const Actionable& a : ListActionables(scene))
+        list.push_back({{"object", a.object->Name()},
+                        {"name", a.name},
+                        {"role", a.role == ActionRole::Toggle ? "toggle" : "button"},
+                        {"enabled", a.enabled},
+                        {"on", a.on},
+                        {"back", a.back},
+                        {"rect", PixelRect(*a.object, scene, engine.GetScreen())}});
+    return {{"actionables", list}};
+}
 
 json DriveSession::Tap(const json& c) {
     std::string missing;

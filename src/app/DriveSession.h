@@ -46,6 +46,8 @@ private:
     nlohmann::json SeedOp(const nlohmann::json& command);
     nlohmann::json SoundsOp(const nlohmann::json& command);
     nlohmann::json HapticsOp(const nlohmann::json& command);
+    nlohmann::json KeyOp(const nlohmann::json& command);
+    nlohmann::json ActionablesOp(const nlohmann::json& command);
     nlohmann::json LogOp(const nlohmann::json& command);
     nlohmann::json Screenshot(const nlohmann::json& command);
     nlohmann::json Quit(const nlohmann::json& command);
