@@ -2,11 +2,15 @@
 // thumb must hit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/Actionables.h"
 #include "platform/Engine.h"
+#include "platform/Purchases.h"
 #include "platform/Scene.h"
 #include "platform/Ui.h"
 #include "support/GameWorld.h"
@@ -16,17 +20,18 @@ using namespace foil;
 namespace {
 
 // The shipped scene on a screen of the given size, started as the game starts it.
-// A rich player has every design unlocked and coins and charms for all of them.
-test::WorldOptions Shipped(const int width = 1080, const int height = 1920, const bool rich = false) {
+// A player with every design unlocked and coins and charms for all of them (or only 5 coins).
+test::WorldOptions Shipped(const int width = 1080, const int height = 1920, const bool rich = false,
+                           const int coins = 100000) {
     test::WorldOptions options;
     options.assetsDir = FOIL_ASSETS_DIR;
     options.startFrames = 2;
     options.returning = rich;
-    options.beforeLoad = [width, height, rich](Engine& engine) {
+    options.beforeLoad = [width, height, rich, coins](Engine& engine) {
         engine.GetScreen().width = width;
         engine.GetScreen().height = height;
         if (!rich) return;
-        engine.Store().Set("PlayerCoins", 100000);
+        engine.Store().Set("PlayerCoins", coins);
         engine.Store().Set("PlayerCharms", 500);
         engine.Store().Set("PlayerLevel", 10);
     };
@@ -37,6 +42,111 @@ const Actionable* Listed(const std::vector<Actionable>& list, const std::string&
     for (const Actionable& a : list)
         if (a.object->Name() == name) return &a;
     return nullptr;
+}
+
+// Every screen a player meets, each reached from a fresh start as a player would reach it.
+enum class Player { New, Rich, Broke };
+
+struct Visit {
+    std::string name;
+    std::function<void(test::GameWorld&)> reach;
+    const char* shows;  // an object that is there once the screen is reached
+    Player player = Player::Rich;
+};
+
+void Menu(test::GameWorld& game, const char* entry) {
+    game.Frames(90);
+    game.Tap("MenuButton");
+    game.Seconds(0.5f);
+    game.Tap(entry);
+    game.Seconds(1);
+}
+
+void Envelope(test::GameWorld& game) {
+    game.Frames(90);
+    game.Tap("CoinsAddButton");
+    game.Seconds(0.5f);
+    PurchaseService::Of(game.GetEngine()).PressAndConfirm("mystery_coins");
+    game.Seconds(3);
+}
+
+void Ticket(test::GameWorld& game, const std::string& design) {
+    game.Frames(90);
+    game.Tap(design);
+    game.Seconds(1);
+    game.Tap("NormalTicket");
+    game.Seconds(1.5f);
+}
+
+std::vector<Visit> Tour() {
+    std::vector<Visit> visits = {
+        {"card list", [](test::GameWorld& g) { g.Frames(90); }, "Cards", Player::New},
+        {"card list, rich", [](test::GameWorld& g) { g.Frames(90); }, "Cards"},
+        {"preview", [](test::GameWorld& g) { g.Frames(90); g.Tap("bootycove"); g.Seconds(1); }, "PreviewCardPopup"},
+        {"prize table",
+         [](test::GameWorld& g) {
+             g.Frames(90);
+             g.Tap("bootycove");
+             g.Seconds(1);
+             g.Tap("PreviewCardOdds");
+             g.Seconds(0.5f);
+         },
+         "PrizeTable"},
+        {"menu", [](test::GameWorld& g) { g.Frames(90); g.Tap("MenuButton"); g.Seconds(0.5f); }, "TopMenu"},
+        {"statistics", [](test::GameWorld& g) { Menu(g, "ShowStats"); }, "StatisticsPanel"},
+        {"history", [](test::GameWorld& g) { Menu(g, "ShowHistory"); }, "HistoryPanel"},
+        {"settings", [](test::GameWorld& g) { Menu(g, "ShowSettings"); }, "SettingsPanel"},
+        {"credits", [](test::GameWorld& g) { Menu(g, "ShowCredits"); }, "CreditsPanel"},
+        {"help", [](test::GameWorld& g) { Menu(g, "ShowHelp"); }, "HelpPanel"},
+        {"coin shop", [](test::GameWorld& g) { g.Frames(90); g.Tap("CoinsAddButton"); g.Seconds(0.5f); }, "ShoppPanelCoins"},
+        {"charm shop", [](test::GameWorld& g) { g.Frames(90); g.Tap("CharmsAddButton"); g.Seconds(0.5f); }, "ShoppPanel"},
+        {"envelope", Envelope, "RedEnvelope"},
+        {"envelope open", [](test::GameWorld& g) { Envelope(g); g.Tap("RedEnvelope"); g.Seconds(5); }, "Contents"},
+        {"not enough coins",
+         [](test::GameWorld& g) {
+             g.Frames(90);
+             g.Tap("bootycove");
+             g.Seconds(1);
+             g.Tap("NormalTicket");
+             g.Seconds(1);
+         },
+         "ShopOffer", Player::Broke},
+        {"ticket checked",
+         [](test::GameWorld& g) {
+             Ticket(g, "bootycove");
+             g.Tap("CheckCardButton");
+             g.Seconds(3);
+         },
+         "MoreCardsButton"},
+    };
+    for (const char* design : {"bootycove", "merrymoney", "luckyclovers", "spookycash", "golddigger", "candycash",
+                               "cashmoney", "overthemoon", "luxuryclub", "hearts"})
+        visits.push_back({std::string("ticket ") + design, [d = std::string(design)](test::GameWorld& g) { Ticket(g, d); },
+                          "CheckCardButton"});
+    return visits;
+}
+
+// A thumb's target on a phone 390 CSS px wide: every control at least 44 x 44 there.
+TEST(Targets, EveryControlIsAThumbWideAt390By844) {
+    int controls = 0;
+    std::vector<std::string> small;
+    for (const Visit& visit : Tour()) {
+        test::GameWorld game(Shipped(390, 844, visit.player != Player::New, visit.player == Player::Broke ? 5 : 100000));
+        visit.reach(game);
+        EXPECT_NE(game.Find(visit.shows), nullptr) << visit.name << " was not reached";
+        for (const Actionable& a : ListActionables(game.GetScene())) {
+            ++controls;
+            // Only what lies on the screen can be touched.
+            const float w = std::min(a.screen.x + a.screen.w, 390.0f) - std::max(a.screen.x, 0.0f);
+            const float h = std::min(a.screen.y + a.screen.h, 844.0f) - std::max(a.screen.y, 0.0f);
+            if (w + 0.5f < 44 || h + 0.5f < 44)
+                small.push_back(visit.name + ": " + a.object->Name() + " \"" + a.name + "\" " +
+                                std::to_string(static_cast<int>(w + 0.5f)) + "x" + std::to_string(static_cast<int>(h + 0.5f)));
+        }
+    }
+    EXPECT_GT(controls, 50);
+    EXPECT_EQ(small, std::vector<std::string>{});
+    for (const auto& line : small) std::printf("%s\n", line.c_str());
 }
 
 // Tabs until the focus is on the named object; the Tabs it took, or -1 when a whole round of the
