@@ -27,7 +27,7 @@ struct TicketPlacement {
 // advertisement under them, and a margin at the sides (the lucky mark's frame lies there).
 struct TicketRoom {
     float top = 240;
-    float bottom = 268;
+    float bottom = 292;
     float sides = 48;
 };
 
