@@ -3,17 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "platform/Actionables.h"
 #include "platform/Engine.h"
+#include "platform/Particles.h"
 #include "platform/Purchases.h"
 #include "platform/Scene.h"
+#include "platform/ScratchSurface.h"
 #include "platform/Ui.h"
 #include "support/GameWorld.h"
+#include "ui/WinCelebration.h"
 
 using namespace foil;
 
@@ -229,6 +235,130 @@ TEST(Keyboard, TabsRoundTheTopLayerEnterPressesAndEscapeCloses) {
 
     game.Tap("bootycove");
     EXPECT_FALSE(focus.Ring(scene, ring)) << "a tap hides the ring";
+}
+
+// Watches every drawn object's corners on the screen, frame by frame, for motion: an object that
+// changes place on two or more frames running and ends up more than a few pixels from where the
+// run began. A single-frame change (something appearing where it belongs) is not motion.
+class MotionWatch {
+public:
+    explicit MotionWatch(test::GameWorld& game) : game(game) {}
+
+    void Run(const float seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+            game.Frames(1);
+            Sample();
+        }
+    }
+    void Tap(const std::string& name) {
+        game.Tap(name);
+        Sample();
+    }
+    // What moved, once per object: "name: 212 px".
+    std::vector<std::string> Moved() const {
+        std::vector<std::string> out;
+        for (const auto& [name, pixels] : moved) out.push_back(name + ": " + std::to_string(static_cast<int>(pixels)) + " px");
+        return out;
+    }
+
+private:
+    struct Track {
+        Ref<SceneObject> object;
+        std::array<Vec2, 4> last, runStart;
+        int run = 0;
+    };
+
+    static float Distance(const std::array<Vec2, 4>& a, const std::array<Vec2, 4>& b) {
+        float most = 0;
+        for (size_t i = 0; i < 4; ++i) most = std::max(most, std::hypot(a[i].x - b[i].x, a[i].y - b[i].y));
+        return most;
+    }
+
+    void Visit(SceneObject& object, const Camera* camera) {
+        if (!object.ActiveSelf() || object.IsDestroyed()) return;
+        const Image* image = object.GetComponent<Image>();
+        if ((image && image->enabled && image->color.a > 0) || object.GetComponent<Text>()) {
+            std::array<Vec2, 4> corners;
+            ScreenCorners(object, camera, corners.data());
+            auto it = tracks.find(&object);
+            if (it == tracks.end() || it->second.object.get() != &object) {
+                tracks[&object] = Track{Ref<SceneObject>(&object), corners, corners, 0};
+            } else {
+                Track& t = it->second;
+                if (Distance(corners, t.last) > 0.25f) {
+                    if (t.run == 0) t.runStart = t.last;
+                    ++t.run;
+                    const float pixels = Distance(corners, t.runStart);
+                    if (t.run >= 2 && pixels > 3) moved[object.Name()] = std::max(moved[object.Name()], pixels);
+                } else {
+                    t.run = 0;
+                }
+                t.last = corners;
+            }
+        }
+        for (const auto& child : object.Children()) Visit(*child, camera);
+    }
+
+    void Sample() {
+        Scene& scene = game.GetScene();
+        const Camera* camera = MainCamera(scene);
+        for (const auto& root : scene.Roots()) Visit(*root, camera);
+        // What is drawn without objects of its own: confetti, the cover's flakes and sparkles,
+        // the coins that fly to the counter.
+        const auto count = [&](const char* what, const int alive) {
+            if (alive > 0) moved[what] = std::max(moved[what], static_cast<float>(alive));
+        };
+        for (const auto& root : scene.Roots()) {
+            for (ParticleEffect* effect : root->GetComponentsInChildren<ParticleEffect>()) count("confetti", effect->AliveCount());
+            for (ScratchSurface* surface : root->GetComponentsInChildren<ScratchSurface>())
+                count("flakes", surface->Flakes().FlakeCount() + surface->Flakes().StarCount());
+            for (WinCelebration* win : root->GetComponentsInChildren<WinCelebration>()) count("flying coins", win->PiecesInFlight());
+        }
+    }
+
+    test::GameWorld& game;
+    std::map<const SceneObject*, Track> tracks;
+    std::map<std::string, float> moved;
+};
+
+// A ticket and a red envelope played with Reduce motion on: nothing slides, shakes, spins or
+// flies; with it off the same play is full of motion (so the watch sees it).
+TEST(ReducedMotion, ATicketAndAnEnvelopePlayWithoutMotion) {
+    for (const int reduce : {1, 0}) {
+        test::WorldOptions options = Shipped(390, 844, true);
+        const auto rich = options.beforeLoad;
+        options.beforeLoad = [rich, reduce](Engine& engine) {
+            rich(engine);
+            engine.Store().Set("SettingReduceMotion", reduce);
+        };
+        test::GameWorld game(options);
+        MotionWatch watch(game);
+        watch.Run(1.5f);
+        watch.Tap("bootycove");
+        watch.Run(1);
+        watch.Tap("NormalTicket");
+        watch.Run(1.5f);
+        game.ScratchAll(1);
+        watch.Run(3);
+        watch.Tap("CoinsAddButton");
+        watch.Run(0.5f);
+        PurchaseService::Of(game.GetEngine()).PressAndConfirm("mystery_coins");
+        watch.Run(3);
+        watch.Tap("RedEnvelope");
+        watch.Run(5);
+        const SceneObject* contents = game.Find("Contents");
+        ASSERT_NE(contents, nullptr) << reduce;
+        ASSERT_FALSE(contents->Children().empty()) << reduce;
+        watch.Tap(contents->Children().front()->Name());
+        watch.Run(2);
+        game.ScratchAll(1);
+        watch.Run(3);
+        if (reduce) {
+            EXPECT_EQ(watch.Moved(), std::vector<std::string>{});
+        } else {
+            EXPECT_GT(watch.Moved().size(), 5u) << "the watch sees the motion there is";
+        }
+    }
 }
 
 }  // namespace

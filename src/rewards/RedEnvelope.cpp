@@ -1,7 +1,10 @@
 #include "rewards/RedEnvelope.h"
 
+#include <algorithm>
+
 #include "platform/Engine.h"
 #include "platform/Fields.h"
+#include "platform/Motion.h"
 #include "platform/Particles.h"
 #include "platform/Tween.h"
 #include "platform/Ui.h"
@@ -141,18 +144,21 @@ void RedEnvelope::Close() {
     if (player) player->SetTopButtonsInteractable(true);
 }
 
+// Under reduced motion nothing turns or rises, so the pauses that let it be watched are short.
+float RedEnvelope::Paced(const float seconds) { return foil::MotionReduced(GetEngine()) ? std::min(seconds, 0.25f) : seconds; }
+
 foil::Routine RedEnvelope::FlipCoroutine() {
     if (SoundEffects* s = sounds.get()) s->PlayDrumrollSound();
     if (foil::SceneObject* front = Front.get())
         foil::Tween::RotateTo(*front, {.y = 90}, {.duration = 0.25f, .ease = foil::Ease::Linear});
-    co_await foil::WaitSeconds{0.25f};
+    co_await foil::WaitSeconds{Paced(0.25f)};
 
     if (Front) Front->SetActive(false);
     if (foil::SceneObject* back = Back.get()) {
         back->SetActive(true);
         foil::Tween::RotateFrom(*back, {.y = 90}, {.duration = 0.25f, .ease = foil::Ease::OutCubic});
     }
-    co_await foil::WaitSeconds{0.5f};
+    co_await foil::WaitSeconds{Paced(0.5f)};
 
     Open();
 }
@@ -161,14 +167,14 @@ foil::Routine RedEnvelope::OpenCoroutine() {
     foil::Tween::ShakePosition(Object(), {0.2f, 0, 0}, {.duration = 4});
     if (foil::SceneObject* flap = SealFlap.get())
         foil::Tween::RotateTo(*flap, {.x = 90}, {.duration = 2.5f, .ease = foil::Ease::InCubic});
-    co_await foil::WaitSeconds{2.5f};
+    co_await foil::WaitSeconds{Paced(2.5f)};
 
     // From here on the open flap is drawn with the bottom half of the back.
     if (foil::SceneObject* flap = SealFlap.get()) {
         if (BackBottom) flap->SetParent(BackBottom.get());
         foil::Tween::RotateTo(*flap, {.x = 180}, {.duration = 0.5f, .ease = foil::Ease::OutCubic});
     }
-    co_await foil::WaitSeconds{1.5f};
+    co_await foil::WaitSeconds{Paced(1.5f)};
 
     if (foil::SceneObject* contents = Contents.get()) foil::Tween::MoveTo(*contents, {.y = 1}, {.duration = 1});
     foil::Tween::MoveTo(Object(), {.y = -1}, {.duration = 1});
@@ -179,7 +185,7 @@ foil::Routine RedEnvelope::OpenCoroutine() {
         if (EnvelopeType == EnvelopeTypes::Coins) hub->UpdateCoinCount();
         else if (EnvelopeType == EnvelopeTypes::Charms) hub->UpdateCharmCount();
     }
-    co_await foil::WaitSeconds{1};
+    co_await foil::WaitSeconds{Paced(1)};
 
     // Risen out of the envelope: only now can an item be picked.
     SetItemsTappable(true);

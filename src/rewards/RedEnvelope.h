@@ -48,6 +48,7 @@ public:
 
     foil::Routine FlipCoroutine();
     foil::Routine OpenCoroutine();
+    float Paced(float seconds);
     foil::Routine CloseCoroutine();
 
     // The items take taps only once the open sequence has lifted them out; the hint beside the
