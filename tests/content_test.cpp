@@ -441,9 +441,10 @@ TEST(ShippedLayout, OnlyALuckyTicketCarriesTheLuckyMark) {
     }
 }
 
-// On a tall screen every ticket fills the height between the top bar and the buttons, with its
-// panels at their authored size, apart from one another and inside the ticket; the lucky mark
-// lies around it and stays on the screen.
+// On a tall screen the card list's rows take the height down to the bonus panel, and every
+// ticket fills the height between the top bar and the buttons, covering the bonus panel, with
+// its panels at their authored size, apart from one another and inside the ticket; the lucky
+// mark lies around it and stays on the screen.
 TEST(ShippedLayout, OnATallScreenEveryTicketTakesTheHeightAndKeepsItsPanelsApart) {
     struct Screen {
         int width, height;
@@ -466,6 +467,19 @@ TEST(ShippedLayout, OnATallScreenEveryTicketTakesTheHeightAndKeepsItsPanelsApart
         ASSERT_NE(player, nullptr);
         const Camera* camera = MainCamera(game.GetScene());
         const float pixels = static_cast<float>(screen.width) / 1080;  // per canvas unit
+        const Rect bonus = ScreenBounds(*game.Find("bonus-coins-panel"), camera);
+        {
+            // The list's rows reach down to a small gap above the bonus panel; the line on what
+            // the panel gives lies between it and the banner advertisement.
+            SCOPED_TRACE(testing::Message() << screen.width << "x" << screen.height << " inset " << screen.inset << " list");
+            const Rect last = ScreenBounds(*game.Find("hearts"), camera);
+            EXPECT_GT(last.y, bonus.y + bonus.h);
+            EXPECT_LT(last.y, bonus.y + bonus.h + 50 * pixels);
+            const Rect footer = ScreenBounds(*game.GetScene().FindPath("Canvas/Cards/Footer"), camera);
+            const Rect ad = ScreenBounds(*game.GetScene().FindPath("BannerCanvas/Banner"), camera);
+            EXPECT_LE(footer.y + footer.h, bonus.y);
+            EXPECT_GE(footer.y, ad.y + ad.h - 0.5f);
+        }
         for (const std::string& design : designs) {
             SCOPED_TRACE(testing::Message() << screen.width << "x" << screen.height << " inset " << screen.inset << " "
                                             << design);
@@ -481,6 +495,7 @@ TEST(ShippedLayout, OnATallScreenEveryTicketTakesTheHeightAndKeepsItsPanelsApart
             EXPECT_LE(t.y + t.h, bar.y + 0.5f);
             EXPECT_GE(t.y, buttons.y + buttons.h - 0.5f);
             EXPECT_GE(t.h, 0.9f * room) << "the ticket takes " << t.h << " of " << room << " pixels";
+            EXPECT_TRUE(t.Contains({bonus.x, bonus.y}) && t.Contains({bonus.x + bonus.w, bonus.y + bonus.h}));
 
             const float scale = ticket->LocalScale().x;
             std::vector<const SceneObject*> panels;

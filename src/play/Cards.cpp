@@ -24,19 +24,35 @@ void MakeRoomAtTop(foil::SceneObject& list, const float room) {
 }  // namespace
 
 void Cards::OnFirstActive() {
-    // The list shrinks from the top for the safe area, and its entries are laid out from its
-    // middle: their bottom edge is moved back up by half the inset, so that the last row keeps
-    // its gap above the bonus panel, which is placed from the middle of the screen.
-    const float inset = GetEngine().GetScreen().safeAreaBottom;
-    if (foil::SceneObject* entries = Object().Find("Entries"); entries && inset > 0) {
-        entries->Rect().sizeDelta.y -= inset / 2;
-        entries->Rect().anchoredPosition.y += inset / 4;
-    }
+    FitAboveBonusPanel();
     purchasableTickets.clear();
     for (PurchasableTicket* ticket : Object().GetComponentsInChildren<PurchasableTicket>())
         purchasableTickets.emplace_back(ticket);
     ApplyLocks();
     ShowProgressNotice(!GetEngine().Store().IsKeepingProgress());
+}
+
+// The entries end a gap above the bonus panel and the line on what it gives lies between it and
+// the banner advertisement, wherever the screen's height and its inset put the panel.
+void Cards::FitAboveBonusPanel() {
+    constexpr float EntriesGap = 20, FooterGap = 10;
+    const foil::SceneObject* panel = GetEngine().GetScene().Find("bonus-coins-panel");
+    const foil::Canvas* canvas = panel ? panel->GetComponentInParent<foil::Canvas>() : nullptr;
+    if (!panel || !canvas) return;
+    // Heights from the bottom of the screen, which is the list's bottom too.
+    const float middle = canvas->Object().RectSize().y / 2;
+    const float panelTop = middle + panel->Rect().anchoredPosition.y + panel->Rect().sizeDelta.y / 2;
+    const float panelBottom = panelTop - panel->Rect().sizeDelta.y;
+    // Both rectangles are anchored at the list's middle height.
+    const float listMiddle = Object().RectSize().y / 2;
+    if (foil::SceneObject* entries = Object().Find("Entries")) {
+        foil::RectTransform& rect = entries->Rect();
+        rect.SetOffsetMin({rect.OffsetMin().x, panelTop + EntriesGap - listMiddle});
+    }
+    if (foil::SceneObject* footer = Object().Find("Footer")) {
+        foil::RectTransform& rect = footer->Rect();
+        rect.SetOffsetMax({rect.OffsetMax().x, panelBottom - FooterGap - listMiddle});
+    }
 }
 
 void Cards::OnFrame() { ShowProgressNotice(!GetEngine().Store().IsKeepingProgress()); }

@@ -24,6 +24,7 @@ private:
     // A banner at the top of the list while the game plays without keeping progress: the player
     // must not learn only at the next start that a session's coins are gone.
     void ShowProgressNotice(bool shown);
+    void FitAboveBonusPanel();
     void ApplyLocks();
 
     std::optional<int32_t> shownLevel;  // none until the hub tells it: nothing is locked

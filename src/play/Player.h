@@ -141,6 +141,7 @@ public:
 
     // Card list, purchase and loading.
     void ShowCardList();
+    void PlaceBonusPanel();
     void HidePopupsIfExist();
     void SetTopButtonsInteractable(bool interactable) override;
     void BuyCard(const std::string& cardResource, int32_t price);

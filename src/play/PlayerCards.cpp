@@ -1,4 +1,5 @@
 // The start-up, the card list, purchases and the loading of a ticket onto the screen.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ void Player::OnFirstActive() {
         TopBar->Rect().SetOffsetMin({0, -80 - inset});
         TopBar->Rect().SetOffsetMax({0, inset});
     }
+    PlaceBonusPanel();
 
     ActiveEraseProgress.clear();
     if (GetEngine().Store().Get("FirstTime", 1) == 1) ResetPlayer();
@@ -69,6 +71,19 @@ void Player::OnFirstActive() {
     UpdateCoinCount();
     UpdateCharmCount();
     InitializeExpBar();
+}
+
+// The bonus panel lies at its authored place, or lower on a tall screen: down to the bottom of
+// the room a ticket fills there, so that the card list above it takes the height and every
+// ticket still covers it.
+void Player::PlaceBonusPanel() {
+    foil::SceneObject* panel = GetEngine().GetScene().Find("bonus-coins-panel");
+    const foil::SceneObject* canvasObject = canvas.get();
+    if (!panel || !canvasObject) return;
+    constexpr float Covered = 8;  // how far inside a ticket's bottom edge the panel stays
+    foil::RectTransform& rect = panel->Rect();
+    const float lowest = -canvasObject->RectSize().y / 2 + TicketRoom{}.bottom + Covered + rect.sizeDelta.y / 2;
+    rect.anchoredPosition.y = std::min(rect.anchoredPosition.y, lowest);
 }
 
 void Player::ShowCardList() {
