@@ -105,10 +105,12 @@ void Scene::ActivateSubtree(SceneObject& object) {
     object.CollectSubtree(list);
     // Components added while these steps run (or objects moved away) are handled on their own.
     // Components are never removed, so those added meanwhile are the ones past the first count.
+    // Every object listed is active in the hierarchy until a step switches something off.
+    const unsigned long long losses = activityLosses;
     for (SceneObject* o : list) {
         const size_t count = o->components.size();
         for (size_t i = 0; i < count; ++i) {
-            if (!o->ActiveInHierarchy()) break;
+            if (activityLosses != losses && !o->ActiveInHierarchy()) break;
             RunCreation(*o->components[i]);
         }
     }
@@ -147,6 +149,7 @@ void Scene::Destroy(SceneObject* object) {
         for (const auto& child : o->children) stack.push_back(child.get());
     }
     for (SceneObject* o : all) o->destroyed = true;
+    ++activityLosses;
     DeactivateList(active);
     for (SceneObject* o : all)
         for (const auto& c : o->components) {
@@ -219,6 +222,7 @@ void Scene::EndFrame() {
             std::erase_if(list, [&](const std::shared_ptr<SceneObject>& p) { return p == object; });
             object->parent = nullptr;
             object->isRoot = false;
+            ++activityLosses;
         }
         // Ends routines whose owners are gone before the objects themselves go.
         std::erase_if(routines, [](const std::shared_ptr<RoutineState>& r) {

@@ -94,6 +94,10 @@ private:
     size_t walkListsInUse = 0;
 
     Engine& engine;
+    // Counts the steps that can leave an object no longer active in the hierarchy (switched off,
+    // destroyed, moved or taken out), so that a walk over objects that were all active needs to
+    // ask each one again only after such a step.
+    unsigned long long activityLosses = 0;
     std::vector<std::shared_ptr<SceneObject>> roots;
     std::vector<std::shared_ptr<SceneObject>> pendingDestroy;
     std::vector<std::shared_ptr<RoutineState>> routines;

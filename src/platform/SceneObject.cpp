@@ -48,6 +48,7 @@ void SceneObject::SetActive(const bool active) {
     if (!active) {
         const bool was = ActiveInHierarchy();
         activeSelf = false;
+        ++scene.activityLosses;
         if (was) scene.DeactivateSubtree(*this);
         return;
     }
@@ -101,6 +102,7 @@ void SceneObject::SetParent(SceneObject* newParent, const bool keepWorld) {
                       oldList.end());
     parent = newParent;
     isRoot = newParent == nullptr;
+    ++scene.activityLosses;
     (newParent ? newParent->children : scene.roots).push_back(self);
 
     if (keepWorld) {
@@ -134,6 +136,7 @@ std::shared_ptr<SceneObject> SceneObject::Detach() {
     if (it != list.rend()) list.erase(std::next(it).base());
     parent = nullptr;
     isRoot = false;
+    ++scene.activityLosses;
     if (was) scene.DeactivateList(*before);
     return self;
 }

@@ -89,20 +89,21 @@ bool Highlighted(const SceneObject& object) {
     return generated && generated->IsWinner;
 }
 
-std::vector<Shown> ShownIn(const SceneObject* container) {
+// The shown objects of a container; their looks only where the rules compare symbols by them.
+std::vector<Shown> ShownIn(const SceneObject* container, const bool withLooks = true) {
     std::vector<Shown> shown;
     if (!container) return shown;
     shown.reserve(container->Children().size());
     for (const auto& child : container->Children()) {
         if (!child->ActiveInHierarchy()) continue;
-        shown.push_back({child.get(), Look(*child), ShownValue(*child), Highlighted(*child)});
+        shown.push_back({child.get(), withLooks ? Look(*child) : std::string(), ShownValue(*child), Highlighted(*child)});
     }
     return shown;
 }
 
 // The amount a container shows: the number on its first shown object.
 std::optional<int> AmountIn(const SceneObject* container) {
-    const std::vector<Shown> shown = ShownIn(container);
+    const std::vector<Shown> shown = ShownIn(container, false);
     if (shown.empty()) return std::nullopt;
     return shown.front().value;
 }
@@ -194,7 +195,7 @@ void ReadWinningNumbers(const TCPanel& panel, PanelRead& read) {
     for (const Shown& spot : spots) {
         const bool matches = numbers.contains(spot.look);
         const SceneObject* const slot = spot.object->Find("prize");
-        const std::vector<Shown> amounts = ShownIn(slot);
+        const std::vector<Shown> amounts = ShownIn(slot, false);
         if (amounts.empty()) read.Fault(Describe(spot) + " shows no amount under it");
         if (matches) read.Win(amounts.empty() ? std::nullopt : amounts.front().value, "under a matching spot");
         read.ExpectHighlights(amounts, [&](const Shown&) { return matches; });
@@ -203,7 +204,7 @@ void ReadWinningNumbers(const TCPanel& panel, PanelRead& read) {
 }
 
 void ReadHigherNumber(const TCPanel& panel, PanelRead& read) {
-    const std::vector<Shown> symbols = ShownIn(panel.symbolContainer.get());
+    const std::vector<Shown> symbols = ShownIn(panel.symbolContainer.get(), false);
     if (symbols.size() != 2) {
         read.Fault("shows " + std::to_string(symbols.size()) + " symbols instead of two");
         return;
@@ -236,12 +237,12 @@ void ReadMinNumberOfSymbols(TicketReader& reader, const TCPanel& panel, PanelRea
 }
 
 void ReadHigherSum(const TCPanel& panel, PanelRead& read) {
-    const std::vector<Shown> target = ShownIn(panel.symbolContainer.get());
+    const std::vector<Shown> target = ShownIn(panel.symbolContainer.get(), false);
     const std::optional<int> targetSum = read.Sum(target);
     if (!targetSum) return;
     read.ExpectHighlights(target, [](const Shown&) { return false; });
     for (const TCSubPanel* row : panel.Object().GetComponentsInChildren<TCSubPanel>()) {
-        const std::vector<Shown> symbols = ShownIn(row->symbolContainer.get());
+        const std::vector<Shown> symbols = ShownIn(row->symbolContainer.get(), false);
         if (symbols.empty()) continue;
         const std::optional<int> sum = read.Sum(symbols);
         if (!sum) continue;
@@ -294,7 +295,9 @@ PanelReading ReadBonusPanel(TicketReader& reader, const TCBonusPanel& panel, con
     reading.bonus = true;
     reading.type = static_cast<int>(panel.panelType);
     PanelRead read(reading);
-    const std::vector<Shown> shown = ShownIn(panel.symbolContainer.get());
+    const bool bySymbol = panel.panelType == BonusPanelType::YesOrNo || panel.panelType == BonusPanelType::Multiplier ||
+                          panel.panelType == BonusPanelType::TreasureHunt;
+    const std::vector<Shown> shown = ShownIn(panel.symbolContainer.get(), bySymbol);
     switch (panel.panelType) {
         case BonusPanelType::YesOrNo: {
             const Shown* symbol = OnlySymbol(shown, read);
@@ -374,13 +377,33 @@ const std::string& TicketReader::LookOf(const foil::Template& tmpl) {
     return templateLooks.emplace(key, std::move(look)).first->second;
 }
 
+namespace {
+
+// The active main and bonus panels, each in subtree order, in one walk.
+void FindPanels(const SceneObject& object, std::vector<const TCPanel*>& panels,
+                std::vector<const TCBonusPanel*>& bonusPanels) {
+    if (const auto* panel = object.GetComponent<TCPanel>()) panels.push_back(panel);
+    if (const auto* bonus = object.GetComponent<TCBonusPanel>()) bonusPanels.push_back(bonus);
+    for (const auto& child : object.Children())
+        if (child->ActiveSelf() && !child->IsDestroyed()) FindPanels(*child, panels, bonusPanels);
+}
+
+}  // namespace
+
 TicketReading TicketReader::Read(const SceneObject& ticket) {
     TicketReading reading;
-    for (const TCPanel* panel : ticket.GetComponentsInChildren<TCPanel>()) {
+    std::vector<const TCPanel*> panels;
+    std::vector<const TCBonusPanel*> bonusPanels;
+    if (ticket.ActiveInHierarchy()) FindPanels(ticket, panels, bonusPanels);
+    else {
+        if (const auto* panel = ticket.GetComponent<TCPanel>()) panels.push_back(panel);
+        if (const auto* bonus = ticket.GetComponent<TCBonusPanel>()) bonusPanels.push_back(bonus);
+    }
+    for (const TCPanel* panel : panels) {
         reading.panels.push_back(ReadPanel(*this, *panel));
         reading.basePrize = foil::WrapAdd(reading.basePrize, reading.panels.back().pays);
     }
-    for (const TCBonusPanel* panel : ticket.GetComponentsInChildren<TCBonusPanel>()) {
+    for (const TCBonusPanel* panel : bonusPanels) {
         reading.bonusPanels.push_back(ReadBonusPanel(*this, *panel, reading.basePrize));
         reading.bonusPrize = foil::WrapAdd(reading.bonusPrize, reading.bonusPanels.back().pays);
     }
