@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -18,6 +20,7 @@
 #include "platform/Scene.h"
 #include "platform/ScratchSurface.h"
 #include "platform/Ui.h"
+#include "platform/sdl/SdlPainter.h"
 #include "support/GameWorld.h"
 #include "ui/WinCelebration.h"
 
@@ -150,9 +153,135 @@ TEST(Targets, EveryControlIsAThumbWideAt390By844) {
                                 std::to_string(static_cast<int>(w + 0.5f)) + "x" + std::to_string(static_cast<int>(h + 0.5f)));
         }
     }
+    std::printf("%d controls measured, %zu under 44 px\n", controls, small.size());
     EXPECT_GT(controls, 50);
     EXPECT_EQ(small, std::vector<std::string>{});
     for (const auto& line : small) std::printf("%s\n", line.c_str());
+}
+
+// Readable text: each text against what is drawn under it, measured on the screen as drawn. The
+// screen is drawn twice, with its texts and with every text clear; where the two differ most
+// inside a text's rectangle lie the insides of its letters, and there the two pictures give the
+// letters' colour and the colour under them.
+double Luminance(const uint32_t rgba) {
+    const auto channel = [](const uint32_t v) {
+        const double c = static_cast<double>(v & 0xFF) / 255;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(rgba) + 0.7152 * channel(rgba >> 8) + 0.0722 * channel(rgba >> 16);
+}
+
+double Contrast(const uint32_t a, const uint32_t b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+int Difference(const uint32_t a, const uint32_t b) {
+    int most = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        most = std::max(most, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return most;
+}
+
+// A control that looks disabled (drawn in its disabled colour) need not be read against its ground.
+bool OnADisabledButton(const SceneObject& text) {
+    for (const SceneObject* o = &text; o; o = o->Parent())
+        if (const Button* b = o->GetComponent<Button>())
+            return !b->interactable && !(b->disabledColor == Color{1, 1, 1, 1});
+    return false;
+}
+
+// A text that something in front covers is not there to be read: a popup's mask over the list
+// (what takes a tap there), or an opaque picture drawn over it (a locked entry's cover).
+bool Covered(Scene& scene, const SceneObject& text) {
+    const Camera* camera = MainCamera(scene);
+    const Rect r = ScreenBounds(text, camera);
+    const Vec2 centre{r.x + r.w / 2, r.y + r.h / 2};
+    const SceneObject* hit = scene.GetEngine().Ui().HitTest(scene, centre);
+    if (hit && hit != &text && !text.IsDescendantOf(hit) && DrawnInFrontOf(*hit, text)) return true;
+    for (const auto& root : scene.Roots())
+        for (const Image* image : root->GetComponentsInChildren<Image>()) {
+            const SceneObject& o = image->Object();
+            if (image->enabled && image->color.a >= 0.99f && !text.IsDescendantOf(&o) && DrawnInFrontOf(o, text) &&
+                ScreenBounds(o, camera).Contains(centre))
+                return true;
+        }
+    return false;
+}
+
+struct Reading {
+    std::string text;
+    double contrast;
+    bool large;
+};
+
+// Every readable text on the screen now, with the contrast of its letters.
+std::vector<Reading> Readings(test::GameWorld& game, const int width, const int height) {
+    Scene& scene = game.GetScene();
+    std::vector<Text*> texts;
+    for (const auto& root : scene.Roots())
+        for (Text* t : root->GetComponentsInChildren<Text>())
+            if (t->color.a > 0 && t->Shown().find_first_not_of(' ') != std::string::npos && !Covered(scene, t->Object()) &&
+                !OnADisabledButton(t->Object()))
+                texts.push_back(t);
+    std::vector<uint32_t> with, without;
+    std::string error;
+    EXPECT_TRUE(RenderPixels(scene, width, height, with, &error)) << error;
+    std::vector<float> alphas;
+    for (Text* t : texts) {
+        alphas.push_back(t->color.a);
+        t->color.a = 0;
+    }
+    EXPECT_TRUE(RenderPixels(scene, width, height, without, &error)) << error;
+    for (size_t i = 0; i < texts.size(); ++i) texts[i]->color.a = alphas[i];
+
+    const float unit = static_cast<float>(width) / 1080;  // screen pixels a canvas unit, here CSS px
+    std::vector<Reading> out;
+    for (Text* t : texts) {
+        const Rect r = ScreenBounds(t->Object(), MainCamera(scene));
+        const int x0 = std::max(0, static_cast<int>(r.x)), x1 = std::min(width, static_cast<int>(r.x + r.w + 1));
+        const int y0 = std::max(0, static_cast<int>(height - (r.y + r.h))), y1 = std::min(height, static_cast<int>(height - r.y + 1));
+        int most = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const size_t p = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+                most = std::max(most, Difference(with[p], without[p]));
+            }
+        if (most < 8) continue;  // drawn nowhere on the screen
+        std::vector<double> ratios;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const size_t p = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+                if (Difference(with[p], without[p]) * 10 >= most * 8) ratios.push_back(Contrast(with[p], without[p]));
+            }
+        std::nth_element(ratios.begin(), ratios.begin() + static_cast<long>(ratios.size() / 2), ratios.end());
+        const float px = t->fontSize * unit;
+        out.push_back({t->Object().Name() + " \"" + t->Shown().substr(0, 40) + "\"", ratios[ratios.size() / 2],
+                       px >= 24 || (t->bold && px >= 18.66f)});
+    }
+    return out;
+}
+
+TEST(Contrast, EveryTextOnEveryScreenReadsAgainstWhatIsUnderIt) {
+    int measured = 0;
+    std::vector<std::string> faint;
+    for (const Visit& visit : Tour()) {
+        test::GameWorld game(Shipped(390, 844, visit.player != Player::New, visit.player == Player::Broke ? 5 : 100000));
+        visit.reach(game);
+        for (const Reading& r : Readings(game, 390, 844)) {
+            ++measured;
+            const double needed = r.large ? 3 : 4.5;
+            if (r.contrast < needed) {
+                char ratio[16];
+                std::snprintf(ratio, sizeof ratio, "%.2f", r.contrast);
+                faint.push_back(visit.name + ": " + r.text + " " + ratio + (r.large ? " (large)" : ""));
+            }
+        }
+    }
+    std::printf("%d texts measured, %zu under their contrast\n", measured, faint.size());
+    EXPECT_GT(measured, 100);
+    EXPECT_EQ(faint, std::vector<std::string>{});
+    for (const auto& line : faint) std::printf("%s\n", line.c_str());
 }
 
 // Tabs until the focus is on the named object; the Tabs it took, or -1 when a whole round of the

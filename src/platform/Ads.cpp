@@ -214,7 +214,7 @@ void BannerView::Show() {
     action.Rect().pivot = {1, 0.5f};
     action.Rect().anchoredPosition = {-h * 0.25f, 0};
     action.Rect().sizeDelta = {h * 1.7f, h * 0.56f};
-    codeui::Fill(action, {0.18f, 0.45f, 0.9f, 1}, h * 0.28f).raycastTarget = false;
+    codeui::Fill(action, {0.12f, 0.36f, 0.8f, 1}, h * 0.28f).raycastTarget = false;
     codeui::Label(action, "BannerActionText", "OPEN", h * 0.24f, {1, 1, 1, 1}).bold = true;
     Button& button = bar.AddComponent<Button>();
     const std::weak_ptr<int> view = alive;

@@ -106,8 +106,8 @@ SceneObject& PreviewPopup::PrizeTableView() {
     Text& top = ui::Label(view, "PrizeTableTop", "", 36, gold);
     top.bold = true;
     place(top, {0, -400}, {880, 60}, TextAlign::MiddleCenter);
-    Button& back = ui::RaisedButton(view, "PrizeTableBack", "BACK", {0, -495}, {320, 124}, {0.26f, 0.78f, 0.32f, 1},
-                                    {0.1f, 0.45f, 0.17f, 1}, 44);
+    Button& back = ui::RaisedButton(view, "PrizeTableBack", "BACK", {0, -495}, {320, 124}, {0.09f, 0.48f, 0.17f, 1},
+                                    {0.05f, 0.3f, 0.1f, 1}, 44);
     back.back = true;
     const Ref<PreviewPopup> popup = this;
     back.AddClickAction([popup] {

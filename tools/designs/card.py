@@ -132,7 +132,7 @@ class Card:
 
         foot = hexcolor(t["footer"])
         self.children.append(node("Footer", rect(0, -668, 860, 44), None, [
-            node("GameCaption", rect(-340, 0, 140, 40), [text("GAME NO.", 22, foot, align="MiddleRight")]),
+            node("GameCaption", rect(-340, 0, 140, 40), [text("GAME NO.", 24, foot, align="MiddleRight")]),
             node("GameNumber", rect(-140, 0, 240, 40), [text("0000-0000-0000", 24, foot, bold=False, align="MiddleLeft")]),
             node("TopPrize", rect(250, 0, 360, 40), [text(f"TOP PRIZE {amount_text(self.top_prize)}", 24, foot,
                                                           align="MiddleRight")])]))

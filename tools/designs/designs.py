@@ -138,7 +138,7 @@ def luckyclovers():
               pattern_opacity=0.08, play1="#f3fbe9", play2="#d9efc8", play_edge="#1e6b2e", play_inner="#8cc48a",
               ribbon1="#f0b400", ribbon2="#b07800", ribbon_edge="#4a3200", ribbon_text="#2a1a00", caption="#1e5a2a",
               well1="#ffffff", well2="#eaf6e2", well_edge="#1e6b2e", tile1="#ffffff", tile2="#eaf6e2",
-              tile_ring="#2f9e44", foil1="#f3e39b", foil2="#b8962a", foil_ink="#1e5a2a")
+              tile_ring="#2f9e44", foil1="#f3e39b", foil2="#b8962a", foil_ink="#1e5a2a", tagline="#000000")
     c = Card("luckyclovers", "Lucky Clovers", 2, 30, t,
              [(30, .15), (60, .07), (150, .03), (300, .01), (1500, .002), (3000, .001)],
              "Find three gold coins of the same amount and win that amount. A rainbow in the bonus pays 60, "
@@ -286,7 +286,7 @@ def candycash():
               pill1="#7e3ff2", pill2="#4a1aa8", pill_ring="#ffffff", pill_text="#ffffff",
               title1="#ffffff", title2="#ffd1ec", title_edge="#8a1050", badge1="#ffffff", badge2="#ffc2e0",
               badge_ring="#8a1050", badge_text="#8a1050", footer="#ffffff",
-              foil1="#f2d7ff", foil2="#b48ad8", foil_ink="#5a1a80")
+              foil1="#f2d7ff", foil2="#b48ad8", foil_ink="#5a1a80", tagline="#5a0a33")
     c = Card("candycash", "Candy Cash", 5, 150, t,
              [(150, .17), (300, .07), (750, .025), (1500, .008), (5000, .002), (15000, .0006)],
              "Three jars of sweets, each with its own prize: find three of the same sweet in a jar to win it. "
@@ -582,6 +582,22 @@ def card_list(cards):
                 [{"type": "Cards"}, {"type": "ButtonActions"}], [header, grid_node, footer])
 
 
+def luminance(h):
+    h = h.lstrip("#")
+    c = [int(h[i:i + 2], 16) / 255 for i in (0, 2, 4)]
+    c = [v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4 for v in c]
+    return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2]
+
+
+def under_white(h, ratio=5.0):
+    """The colour, darkened as little as it takes for white letters on it to read (contrast ratio)."""
+    h = h.lstrip("#")
+    rgb = [int(h[i:i + 2], 16) for i in (0, 2, 4)]
+    while 1.05 / (luminance("".join(f"{v:02x}" for v in rgb)) + 0.05) < ratio:
+        rgb = [int(v * 0.95) for v in rgb]
+    return "#" + "".join(f"{v:02x}" for v in rgb)
+
+
 def fitted(words, size, width, smallest):
     """The largest size up to size at which the words fit the width on one line, else smallest."""
     w1 = glyphs.text_path(words, 1)[1]
@@ -604,11 +620,11 @@ def entry(c, x, row_index, w):
     lock = node("LevelLock", fill(), [image(color=[0.02, 0.01, 0.05, 0.55], raycast=True)],
                 [node("Cover", {"anchorMin": [0, 0], "anchorMax": [1, 1], "position": [info_x + 5, 0],
                                 "size": [-(w - info_w - 20), -20]},
-                      [dict(image(color=hexcolor(t["bg2"])), cornerRadius=16)]),
+                      [dict(image(color=hexcolor(under_white(t["bg2"], 6.5))), cornerRadius=16)]),
                  # The first text below the lock is the one the game writes the level into.
                  node("Text", rect(info_x + 36, -36, 250, 56), [text(f"LEVEL {c.level}", 40, hexcolor("#ffe9a0"))]),
                  node("Name", rect(info_x, 48, info_w - 20, 44),
-                      [text(name, fitted(name, 30, info_w - 30, 22), hexcolor("#ffffff", 0.55), wrap=False)]),
+                      [text(name, fitted(name, 30, info_w - 30, 22), hexcolor("#ffffff", 0.9), wrap=False)]),
                  node("Icon", rect(info_x - 100, -36, 58, 58), [image("art/cardlist/lock.svg", preserve=True)])])
     return node(c.machine, r,
                 [image("art/cardlist/entry.svg", color=hexcolor(t["edge1"]), raycast=True),
@@ -616,7 +632,7 @@ def entry(c, x, row_index, w):
                  {"type": "PurchasableTicket", "Name": c.name, "MachineName": c.machine, "Description": c.description,
                   "Price": c.price, "TopPrize": c.top_prize, "PreviewImage": c.machine,
                   "MinimumLevel": c.level}],
-                [node("Inner", fill(8), [image(c.add_art("entry", art.plate(w - 16, 234, t["bg1"], t["bg2"], t["rule"], 18, 4)))]),
+                [node("Inner", fill(8), [image(c.add_art("entry", art.plate(w - 16, 234, under_white(t["bg1"]), under_white(t["bg2"]), t["rule"], 18, 4)))]),
                  node("Thumb", rect(-160, 0, 140, 210), [image(f"resources/Previews/{c.machine}.svg", preserve=True)]),
                  node("Name", rect(info_x, 62, info_w, 52), [text(name, title_size, hexcolor("#ffffff"), wrap=False)]),
                  node("Top", rect(info_x, 16, info_w, 36), [text(f"TOP PRIZE {amount_text(c.top_prize)}", 26,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <cstring>
 #include <vector>
 
 #include <SDL.h>
@@ -281,14 +282,18 @@ bool EncodePng(SDL_Surface* surface, std::string& bytes) {
 
 }  // namespace
 
-bool SaveScreenshot(Scene& scene, const int width, const int height, const std::string& path, std::string* error) {
+namespace {
+
+// Draws the scene off screen; with pixels, hands them back, else writes them to path as PNG.
+bool Render(Scene& scene, const int width, const int height, const std::string& path, std::vector<uint32_t>* pixels,
+            std::string* error) {
     const auto fail = [error](std::string reason) {
         if (error) *error = std::move(reason);
         return false;
     };
     if (width <= 0 || height <= 0 || width > 16384 || height > 16384)
         return fail("cannot make a picture of " + std::to_string(width) + "x" + std::to_string(height));
-    if (path.empty()) return fail("no file named for the screenshot");
+    if (!pixels && path.empty()) return fail("no file named for the screenshot");
     if (!InitialiseMediaLibraries()) return fail(std::string("cannot start the picture libraries: ") + SDL_GetError());
 
     static std::mutex mutex;
@@ -298,11 +303,29 @@ bool SaveScreenshot(Scene& scene, const int width, const int height, const std::
     if (!target.Ensure(width, height, reason)) return fail(reason);
     target.sceneRenderer.Draw(scene, target.renderer, width, height);
     SDL_RenderFlush(target.renderer);
+    if (pixels) {
+        pixels->resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y)
+            std::memcpy(pixels->data() + static_cast<size_t>(y) * static_cast<size_t>(width),
+                        static_cast<const uint8_t*>(target.surface->pixels) + static_cast<ptrdiff_t>(y) * target.surface->pitch,
+                        static_cast<size_t>(width) * 4);
+        return true;
+    }
     std::string png;
     if (!EncodePng(target.surface, png)) return fail("cannot encode " + path + ": " + SDL_GetError());
     std::string written;
     if (!WriteFileWhole(path, png, written)) return fail(written);
     return true;
+}
+
+}  // namespace
+
+bool SaveScreenshot(Scene& scene, const int width, const int height, const std::string& path, std::string* error) {
+    return Render(scene, width, height, path, nullptr, error);
+}
+
+bool RenderPixels(Scene& scene, const int width, const int height, std::vector<uint32_t>& rgba, std::string* error) {
+    return Render(scene, width, height, {}, &rgba, error);
 }
 
 }  // namespace foil

@@ -65,5 +65,7 @@ private:
 // Renders the scene with SDL's software renderer into an off-screen surface and saves it as a
 // PNG. Returns false, with a reason, when the picture cannot be made or written.
 bool SaveScreenshot(Scene& scene, int width, int height, const std::string& path, std::string* error);
+// The same picture's pixels, RGBA bytes a pixel (the top row first), for code that measures it.
+bool RenderPixels(Scene& scene, int width, int height, std::vector<uint32_t>& rgba, std::string* error);
 
 }  // namespace foil
