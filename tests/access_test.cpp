@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/Particles.h"
 #include "platform/Purchases.h"
 #include "platform/Scene.h"
+#include "platform/Store.h"
 #include "platform/ScratchSurface.h"
 #include "platform/Ui.h"
 #include "platform/sdl/SdlPainter.h"
@@ -282,6 +284,71 @@ TEST(Contrast, EveryTextOnEveryScreenReadsAgainstWhatIsUnderIt) {
     EXPECT_GT(measured, 100);
     EXPECT_EQ(faint, std::vector<std::string>{});
     for (const auto& line : faint) std::printf("%s\n", line.c_str());
+}
+
+// What an element shows apart from its colours: each drawn part's name, place, size and words.
+std::set<std::string> Shape(test::GameWorld& game, const std::string& path) {
+    std::set<std::string> out;
+    const Camera* camera = MainCamera(game.GetScene());
+    const std::function<void(const SceneObject&)> visit = [&](const SceneObject& o) {
+        if (!o.ActiveSelf()) return;
+        const Image* image = o.GetComponent<Image>();
+        const Text* text = o.GetComponent<Text>();
+        if ((image && image->enabled && image->color.a > 0) || (text && text->color.a > 0)) {
+            const Rect r = ScreenBounds(o, camera);
+            out.insert(o.Name() + " " + std::to_string(std::lround(r.x)) + "," + std::to_string(std::lround(r.y)) + " " +
+                       std::to_string(std::lround(r.w)) + "x" + std::to_string(std::lround(r.h)) +
+                       (text ? " \"" + text->Shown() + "\"" : ""));
+        }
+        for (const auto& child : o.Children()) visit(*child);
+    };
+    if (const SceneObject* o = game.Find(path)) visit(*o);
+    return out;
+}
+
+// Colour is never the only signal: each pair of states also differs in shape or words.
+TEST(NotByColourAlone, EachStatePairDiffersInShapeOrWords) {
+    struct Pair {
+        const char* name;
+        const char* path;                                   // the element compared
+        std::function<void(test::GameWorld&)> first, second;  // reach each state
+        bool secondIsNew = false;                             // the second state on a new player's game
+    };
+    const auto history = [](test::GameWorld& g) {
+        for (int i = 0; i < 12; ++i) {
+            HistoryRow row;
+            row.time = 1700000000 + i;
+            row.design = "bootycove";
+            row.kind = "normal";
+            row.price = 10;
+            g.GetEngine().Store().AddHistory(row);
+        }
+        Menu(g, "ShowHistory");
+    };
+    const std::vector<Pair> pairs = {
+        {"toggle on and off", "Canvas/SettingsPanel/MusicToggle", [](test::GameWorld& g) { Menu(g, "ShowSettings"); },
+         [](test::GameWorld& g) {
+             Menu(g, "ShowSettings");
+             g.Tap("MusicToggle");
+             g.Frames(2);
+         }},
+        {"unlocked and locked", "Canvas/Cards/Entries/luckyclovers", [](test::GameWorld& g) { g.Frames(90); },
+         [](test::GameWorld& g) { g.Frames(90); }, true},
+        {"enabled and disabled", "Canvas/HistoryPanel/ListView/OlderButton", history,
+         [history](test::GameWorld& g) {
+             history(g);
+             g.Tap("OlderButton");
+             g.Frames(2);
+         }},
+    };
+    for (const Pair& p : pairs) {
+        test::GameWorld a(Shipped(390, 844, true)), b(Shipped(390, 844, !p.secondIsNew));
+        p.first(a);
+        p.second(b);
+        const std::set<std::string> one = Shape(a, p.path), other = Shape(b, p.path);
+        EXPECT_FALSE(one.empty()) << p.name;
+        EXPECT_NE(one, other) << p.name << ": the two differ only in colour";
+    }
 }
 
 // Tabs until the focus is on the named object; the Tabs it took, or -1 when a whole round of the

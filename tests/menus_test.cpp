@@ -305,6 +305,9 @@ TEST(HistoryPanel, PagesHaveFixedBoundariesBothWays) {
         EXPECT_EQ(firstId(), s.firstRow) << at;
         EXPECT_EQ(interactable("NewerButton"), s.newer) << at;
         EXPECT_EQ(interactable("OlderButton"), s.older) << at;
+        // Not by colour alone: a button that cannot turn the page says why.
+        EXPECT_EQ(w.TextOf("Canvas/HistoryPanel/ListView/NewerButton"), s.newer ? "Newer" : "Newest") << at;
+        EXPECT_EQ(w.TextOf("Canvas/HistoryPanel/ListView/OlderButton"), s.older ? "Older" : "Oldest") << at;
         EXPECT_EQ(rowsShown(), s.rows) << at;
     }
 }

@@ -24,9 +24,13 @@ void SetActive(const foil::Ref<foil::SceneObject>& object, const bool active) {
     if (object) object->SetActive(active);
 }
 
-void SetInteractable(const foil::Ref<foil::SceneObject>& object, const bool interactable) {
+// A paging button that cannot act says why in its words as well as by its dimmed colour: the
+// first page is the newest, the last the oldest.
+void SetInteractable(const foil::Ref<foil::SceneObject>& object, const bool interactable, const char* able,
+                     const char* unable) {
     if (!object) return;
     if (auto* button = object->GetComponent<foil::Button>()) button->interactable = interactable;
+    if (auto* label = object->GetComponentInChildren<foil::Text>()) label->text = interactable ? able : unable;
 }
 
 std::string When(const int32_t epoch) { return foil::FormatTime(epoch, "%d %b %Y, %H:%M", foil::TimeZone::Local); }
@@ -121,8 +125,8 @@ void HistoryPanel::ShowPage() {
             SetText(slot, "Won", Won(row));
         }
     }
-    SetInteractable(NewerButton, first > 0);
-    SetInteractable(OlderButton, first + page < entries.size());
+    SetInteractable(NewerButton, first > 0, "Newer", "Newest");
+    SetInteractable(OlderButton, first + page < entries.size(), "Older", "Oldest");
     if (PageText) {
         PageText->text = entries.empty() ? std::string()
                                          : std::to_string(first + 1) + "-" +
