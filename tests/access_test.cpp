@@ -1,13 +1,16 @@
-// Play without tapping: what the keyboard and a screen reader are offered, and the targets a
-// thumb must hit.
+// Every player can play: what the keyboard and a screen reader are offered, targets a thumb can
+// hit, texts that read against what is under them, states told by more than colour, and play
+// without motion.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <cstdlib>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -16,11 +19,12 @@
 
 #include "platform/Actionables.h"
 #include "platform/Engine.h"
+#include "platform/Motion.h"
 #include "platform/Particles.h"
 #include "platform/Purchases.h"
 #include "platform/Scene.h"
-#include "platform/Store.h"
 #include "platform/ScratchSurface.h"
+#include "platform/Store.h"
 #include "platform/Ui.h"
 #include "platform/sdl/SdlPainter.h"
 #include "support/GameWorld.h"
@@ -349,6 +353,28 @@ TEST(NotByColourAlone, EachStatePairDiffersInShapeOrWords) {
         EXPECT_FALSE(one.empty()) << p.name;
         EXPECT_NE(one, other) << p.name << ": the two differ only in colour";
     }
+}
+
+// Settings are remembered: Reduce motion set in one session is on in the next, on the same save.
+TEST(ReducedMotion, TheSettingIsRememberedFromOneSessionToTheNext) {
+    std::string folder = (std::filesystem::temp_directory_path() / "foil-access-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    test::WorldOptions options = Shipped();
+    options.storePath = folder + "/save.db";
+    {
+        test::GameWorld game(options);
+        EXPECT_FALSE(MotionReduced(game.GetEngine()));
+        Menu(game, "ShowSettings");
+        EXPECT_EQ(game.Tap("ReduceMotionToggle"), "ReduceMotionToggle");
+        game.Frames(2);
+    }
+    {
+        test::GameWorld game(options);
+        EXPECT_TRUE(MotionReduced(game.GetEngine()));
+        Menu(game, "ShowSettings");
+        EXPECT_TRUE(game.Find("ReduceMotionToggle")->GetComponent<Toggle>()->isOn);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 // Tabs until the focus is on the named object; the Tabs it took, or -1 when a whole round of the
