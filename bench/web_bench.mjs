@@ -13,18 +13,15 @@ import readline from "node:readline";
 import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
 
-const site = path.resolve(process.argv[2]);
-const tools = path.resolve(process.argv[3]);
-const require = createRequire(path.join(tools, "package.json"));
-const { chromium } = require("playwright-core");
 const here = path.dirname(fileURLToPath(import.meta.url));
 
-const chromiumPath = execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"]).toString().trim();
-const flags = ["--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync",
+const defaultChromium = execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"]).toString().trim();
+const defaultFlags = ["--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync",
   "--use-angle=swiftshader", "--enable-unsafe-swiftshader"];
-if (process.getuid && process.getuid() === 0) flags.push("--no-sandbox");
+if (process.getuid && process.getuid() === 0) defaultFlags.push("--no-sandbox");
+const chromiumPath = defaultChromium, flags = defaultFlags;
 
-async function serve() {
+async function serve(site) {
   const server = spawn("python3", [path.join(here, "..", "web", "serve.py"), site, "0"], { stdio: ["ignore", "pipe", "ignore"] });
   const line = await new Promise((resolve) => readline.createInterface({ input: server.stdout }).once("line", resolve));
   return { server, url: line.trim() };
@@ -34,7 +31,7 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 
 // One visit with an empty profile: bytes over the wire, the first frame, and the long tasks
 // until the card list has sat idle for five seconds.
-async function visit(url, warm = false) {
+async function visit(chromium, url, warm = false) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "foil-bench-"));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: chromiumPath, headless: true, args: flags,
@@ -113,7 +110,7 @@ function blockingTasks(events) {
     .map((t) => ({ ms: Math.round(t.dur / 1000), what: what(t), at: Math.round((t.ts - from) / 1000) }));
 }
 
-async function lighthouseRun(url) {
+export async function lighthouseRun(url, tools, chromiumPath = defaultChromium, flags = defaultFlags) {
   const { default: lighthouse } = await import(path.join(tools, "node_modules", "lighthouse", "core", "index.js"));
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "foil-bench-lh-"));
   const port = 9300 + Math.floor(Math.random() * 500);
@@ -145,12 +142,15 @@ async function lighthouseRun(url) {
   }
 }
 
-const { server, url } = await serve();
+async function main(site, tools) {
+const require = createRequire(path.join(tools, "package.json"));
+const { chromium } = require("playwright-core");
+const { server, url } = await serve(site);
 try {
   const visits = [], warmVisits = [];
   for (let i = 0; i < (process.env.BENCH_VISITS ? Number(process.env.BENCH_VISITS) : 3); ++i) {
-    visits.push(await visit(url));
-    warmVisits.push(await visit(url, true));
+    visits.push(await visit(chromium, url));
+    warmVisits.push(await visit(chromium, url, true));
   }
   const kib = (b) => `${Math.round(b / 1024)} KiB`;
   console.log(`site: ${site}`);
@@ -162,7 +162,7 @@ try {
     `${Math.round(median(visits.map((v) => v.longestIdle)))} ms while the card list sits idle`);
   // Lighthouse runs (BENCH_LIGHTHOUSE, default 3): each run's figures, then their medians.
   const runs = [];
-  for (let i = 0; i < (process.env.BENCH_LIGHTHOUSE ? Number(process.env.BENCH_LIGHTHOUSE) : 3); ++i) runs.push(await lighthouseRun(url));
+  for (let i = 0; i < (process.env.BENCH_LIGHTHOUSE ? Number(process.env.BENCH_LIGHTHOUSE) : 3); ++i) runs.push(await lighthouseRun(url, tools));
   const figures = (lh) => `performance ${lh.scores.performance}; total blocking time ${Math.round(lh.tbt)} ms; time to ` +
     `interactive ${(lh.tti / 1000).toFixed(1)} s; first contentful paint ${(lh.fcp / 1000).toFixed(1)} s; largest ` +
     `${(lh.lcp / 1000).toFixed(1)} s; speed index ${(lh.si / 1000).toFixed(1)} s`;
@@ -182,3 +182,7 @@ try {
 } finally {
   server.kill();
 }
+}
+
+if (process.argv[1] && path.resolve(process.argv[1]) === fileURLToPath(import.meta.url))
+  await main(path.resolve(process.argv[2]), path.resolve(process.argv[3]));

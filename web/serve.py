@@ -7,10 +7,17 @@ unchanged file costs no download.
     serve.py DIRECTORY [PORT] [HOST]   (port 0: any free one; the address served is printed on
                                         the first line, http://HOST:PORT/; HOST 0.0.0.0 serves
                                         the local network, 127.0.0.1 by default)
+
+With FOIL_SERVE_LOG=FILE set, each answer is also added to FILE as one line, "STATUS BYTES PATH"
+(BYTES: the body sent, as compressed), which is what a host would count of a visit.
 """
 import http.server
 import os
 import sys
+import threading
+
+LOG = os.environ.get("FOIL_SERVE_LOG")
+log_lock = threading.Lock()
 
 TYPES = {
     ".html": "text/html; charset=utf-8",
@@ -32,11 +39,18 @@ class Handler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    def count(self, status, size):
+        if not LOG:
+            return
+        with log_lock, open(LOG, "a") as out:
+            out.write(f"{status} {size} {self.path}\n")
+
     def send_head(self):
         path = self.translate_path(self.path)
         if os.path.isdir(path):
             path = os.path.join(path, "index.html")
         if not os.path.isfile(path):
+            self.count(404, 0)
             self.send_error(404, "not found")
             return None
         accepted = self.headers.get("Accept-Encoding", "")
@@ -55,12 +69,14 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         tag = '"%x-%x-%s"' % (stat.st_mtime_ns, size, encoding or "identity")
         if tag in self.headers.get("If-None-Match", ""):
             f.close()
+            self.count(304, 0)
             self.send_response(304)
             self.send_header("ETag", tag)
             self.send_header("Cache-Control", "no-cache")
             self.send_header("Vary", "Accept-Encoding")
             self.end_headers()
             return None
+        self.count(200, size)
         self.send_response(200)
         self.send_header("Content-Type", TYPES.get(os.path.splitext(path)[1], "application/octet-stream"))
         self.send_header("Content-Length", str(size))

@@ -7,6 +7,7 @@
 //
 //     node tests/web/web_test.mjs BUILD_WEB_DIR
 import { spawn, execFileSync } from "node:child_process";
+import crypto from "node:crypto";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -128,10 +129,10 @@ async function firstFrame(page, url) {
 const cardList = (page) => waitFor(page, "the card list", () => window.foil.find("bootycove").active, 30);
 const coins = (page) => page.evaluate(() => window.foil.storeGet("PlayerCoins"));
 
-// Buys a ticket from the card list by touch; the number of its scratch-off surfaces.
-async function buyTicket(page) {
+// Buys a ticket of a design from the card list by touch; the number of its scratch-off surfaces.
+async function buyTicket(page, design = "bootycove") {
   await cardList(page);
-  if (!(await tapObject(page, "bootycove")) || !(await tapObject(page, "NormalTicket"))) return 0;
+  if (!(await tapObject(page, design)) || !(await tapObject(page, "NormalTicket"))) return 0;
   const count = await waitFor(page, "the ticket's surfaces", () => window.foil.surfaces().length, 20).catch(() => 0);
   // The preview's mask fades out and the ticket slides in: it is scratched once both are done (a
   // press that the mask takes is the mask's for as long as it lasts).
@@ -415,15 +416,27 @@ try {
   check(installed.drawn && installed.standalone, `installed by the browser from its manifest, the app opens standalone ` +
     `(${installed.standalone}) and draws the game (installed-app.png)${installed.error ? ": " + installed.error : ""}`);
 
-  // ---- Offline after one visit: the worker holds every file of the build.
+  // ---- Offline after one visit: the worker holds what this player can reach, at this screen's
+  // picture size.
   const build = await page.evaluate(() => window.foilBuild);
   const cached = await waitFor(page, "the worker's cache", async (b) => {
     const registration = await navigator.serviceWorker.ready;
-    if (!registration.active || !navigator.serviceWorker.controller) return null;
+    if (!registration.active || !navigator.serviceWorker.controller || window.foilOfflineReady !== true) return null;
     const keys = await caches.keys();
     return keys.includes(`foil-${b}`) ? keys : null;
-  }, 60, build).catch(() => null);
+  }, 90, build).catch(() => null);
   check(cached && cached.length === 1, `a worker keeps the build in one cache (${cached})`);
+  // Kept: the full bitmaps of the designs open to a player of level 1 who has played, and of
+  // the next level's; none of a design beyond, and none of the smaller sizes but what was drawn.
+  const keptPictures = await page.evaluate(async (b) => (await (await caches.open(`foil-${b}`)).keys())
+    .map((r) => new URL(r.url).pathname.slice(1)).filter((u) => u.endsWith(".webp")), build);
+  // Every design's card-list entry was drawn, and is kept as drawn.
+  const designOf = (u) => (/^assets\/art\/([a-z]+)\/(?!entry\.)/.exec(u) || [])[1];
+  const keptDesigns = [...new Set(keptPictures.map(designOf).filter(Boolean))].sort();
+  const keptSmall = keptPictures.filter((u) => /\.[24]\.webp$/.test(u));
+  check(keptDesigns.join(",") === "bootycove,cardlist,luckyclovers,merrymoney,ui" && keptPictures.length > 100,
+    `the worker keeps ${keptPictures.length} pictures, of ${keptDesigns.join(", ")} and the entries of the rest ` +
+    `(${keptSmall.length} of them smaller bitmaps the page drew)`);
   stopServing();
   await context.setOffline(true);
   const offlineAt = await firstFrame(page, url).catch(() => null);
@@ -436,23 +449,79 @@ try {
   check(offlineSurfaces > 0 && offlineExp !== null, `and plays a ticket offline (experience now ${offlineExp})`);
   const brokenPictures = await page.evaluate(() => [...window.Module.foilPictures.failed]);
   check(brokenPictures.length === 0, `every picture it needed came from the cache${brokenPictures.length ? ": " + brokenPictures.join(", ") : ""}`);
+  // Every other design the player can reach plays offline too: the level's other one, and the
+  // next level's, reached here without a network (the save is given its experience while the
+  // game is stopped).
+  await page.evaluate(() => {
+    window.Module._foil_stop();
+    localStorage.setItem("foil/PlayerExp", "170");
+    localStorage.setItem("foil/PlayerLevel", "2");
+  });
+  for (const design of ["merrymoney", "luckyclovers"]) {
+    const drawn = (await firstFrame(page, url).catch(() => null)) !== null;
+    const surfaces = drawn ? await buyTicket(page, design) : 0;
+    const pictures = surfaces > 0 ? await waitFor(page, "the ticket's pictures", () => {
+      const p = window.Module.foilPictures;
+      return p.loads.size > 0 && p.loaded.size + p.failed.size === p.loads.size ? { loaded: p.loaded.size, failed: [...p.failed] } : null;
+    }, 30).catch(() => null) : null;
+    await page.screenshot({ path: path.join(shots, `offline-${design}.png`) });
+    check(surfaces > 0 && pictures && pictures.failed.length === 0,
+      `offline, a ${design} ticket is bought and drawn with all its ${pictures ? pictures.loaded : 0} pictures from the cache` +
+      `${pictures && pictures.failed.length ? ": missing " + pictures.failed.join(", ") : ""}`);
+  }
   await context.setOffline(false);
 
-  // ---- A new build reaches the player on the next start, and the old cache goes.
-  for (const name of ["sw.js", "index.html"]) {
+  // ---- A new build deployed while a tab of the old one plays: its worker takes over at once, and
+  // the old tab plays on, even without a network, from its own build's cache; the save stays
+  // whole; the next start runs the new build from its own cache, and the old cache goes.
+  // The worker knows the page by its hash, which the page's new build string changes.
+  const digest = (file) => crypto.createHash("sha256").update(fs.readFileSync(file)).digest("hex");
+  const pageHash = digest(path.join(site, "index.html"));
+  for (const name of ["index.html", "sw.js"]) {
     const file = path.join(site, name);
-    fs.writeFileSync(file, fs.readFileSync(file, "utf8").split(build).join("next-build"));
+    let text = fs.readFileSync(file, "utf8").split(build).join("next-build");
+    if (name === "sw.js") text = text.split(pageHash).join(digest(path.join(site, "index.html")));
+    fs.writeFileSync(file, text);
     for (const packed of [".br", ".gz"]) fs.rmSync(file + packed, { force: true });
   }
   await serve(port);
+  await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r && r.update()).catch(() => {}));
+  const takenOver = await waitFor(page, "the new build's worker", async (b) => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const keys = await caches.keys();
+    if (!registration || registration.installing || registration.waiting || !keys.includes("foil-next-build")) return null;
+    return keys.includes(`foil-${b}`) && (await (await caches.open("foil-next-build")).match("./")) ? keys : null;
+  }, 60, build).catch(() => null);
+  await context.setOffline(true);
+  const oldTabExp = await scratchAndCheck(page, context);
+  let oldTabSurfaces = 0;
+  if (oldTabExp !== null) {
+    await page.waitForTimeout(1500);
+    await tapObject(page, "MoreCardsButton");
+    oldTabSurfaces = await buyTicket(page, "merrymoney");
+  }
+  const oldTab = await page.evaluate(() => ({
+    build: window.foilBuild, failed: [...window.Module.foilPictures.failed],
+    coins: window.foil.storeGet("PlayerCoins"), stored: Number(localStorage.getItem("foil/PlayerCoins")),
+  }));
+  await page.screenshot({ path: path.join(shots, "old-tab-new-worker.png") });
+  check(takenOver && oldTab.build === build && oldTabExp !== null && oldTabSurfaces > 0 && oldTab.failed.length === 0 &&
+    oldTab.coins === oldTab.stored,
+    `with a new build's worker in charge (${takenOver}), the old build's tab plays on offline: a ticket checked ` +
+    `(experience ${oldTabExp}), another bought (${oldTabSurfaces} surfaces), coins ${oldTab.coins} saved as ${oldTab.stored}` +
+    `${oldTab.failed.length ? "; missing " + oldTab.failed.join(", ") : ""}`);
+  await context.setOffline(false);
+  await page.waitForTimeout(1000);  // the last writes are saved
   await firstFrame(page, url);
-  const swapped = await waitFor(page, "the new build's cache", async () => {
+  const swapped = await waitFor(page, "the old cache to go", async () => {
     const keys = await caches.keys();
     return keys.length === 1 && keys[0] === "foil-next-build" ? keys : null;
   }, 60).catch(() => null);
-  await firstFrame(page, url);
   const nowBuild = await page.evaluate(() => window.foilBuild);
-  check(swapped && nowBuild === "next-build", `the next start runs the new build from its own cache, the old one gone (${build} -> ${nowBuild})`);
+  const coinsOnNewBuild = await coins(page);
+  check(swapped && nowBuild === "next-build" && coinsOnNewBuild === oldTab.stored,
+    `the next start runs the new build from its own cache, the old one gone (${build} -> ${nowBuild}), ` +
+    `with the coins the old tab saved (${oldTab.stored} -> ${coinsOnNewBuild})`);
 
   // ---- A full storage is not a silent loss: the player is told progress is not kept.
   await cardList(page);
@@ -582,6 +651,31 @@ try {
   await page.keyboard.press("Escape");
   await settle(page, 200);
   check(await onScreen("Cards"), "Escape with nothing open leaves the card list as it is");
+  // ---- Without a network before the game was kept: the page says the first visit needs one. A
+  // new profile's worker has kept the page only (what the rest of the visit kept is taken back
+  // out, as if the network went at once).
+  {
+    const fresh = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    const tab = await fresh.newPage();
+    await tab.goto(url);
+    const controlled = await waitFor(tab, "the worker", () => !!navigator.serviceWorker.controller, 30).catch(() => false);
+    await fresh.setOffline(true);
+    const onlyPage = controlled && await tab.evaluate(async () => {
+      for (const name of await caches.keys()) {
+        const cache = await caches.open(name);
+        for (const r of await cache.keys()) if (new URL(r.url).pathname !== "/") await cache.delete(r);
+      }
+      return true;
+    }).catch(() => false);
+    await tab.reload().catch(() => {});
+    const said = await waitFor(tab, "the page's word", () => {
+      const t = document.getElementById("loading-text");
+      return t && /connection/.test(t.textContent) ? t.textContent : null;
+    }, 30).catch(() => null);
+    await tab.screenshot({ path: path.join(shots, "offline-first-visit.png") });
+    check(onlyPage && said && /first time/.test(said), `offline before the game was kept, the page says: "${said}"`);
+    await fresh.close();
+  }
   check(pageErrors.length === 0, `no script errors${pageErrors.length ? ": " + pageErrors.join("; ") : ""}`);
 } catch (e) {
   check(false, String(e && e.stack || e));
