@@ -609,11 +609,14 @@ TEST(ShippedPreview, TheOddsLineOpensThePrizeTable) {
     ASSERT_NE(wins, what.end());
     EXPECT_EQ(normal[static_cast<size_t>(wins - what.begin())], OneIn(odds->normal.hitRate));
     EXPECT_EQ(game.Find("Canvas/PreviewCardPopup/PrizeTable/PrizeTableTop")->GetComponent<Text>()->text, "Top prize 1,000 coins");
+    // The preview's close button, which stands out past the table's corner, is not left showing.
+    EXPECT_EQ(game.Find("PreviewClose"), nullptr);
 
     EXPECT_TRUE(PressBack(game.GetScene()));
     game.Frames(1);
     EXPECT_EQ(game.Find("PrizeTable"), nullptr);
     EXPECT_NE(game.Find("PreviewCardPopup"), nullptr) << "Back closes the table first";
+    EXPECT_NE(game.Find("PreviewClose"), nullptr);
     EXPECT_TRUE(PressBack(game.GetScene()));
     game.Frames(1);
     EXPECT_EQ(game.Find("PreviewCardPopup"), nullptr);

@@ -144,10 +144,14 @@ void PreviewPopup::ShowPrizeTable() {
     set("PrizeTableLucky", lucky);
     view.SetAsLastSibling();
     view.SetActive(true);
+    // The preview's close button stands out past its corner, where the table would leave it
+    // showing: it goes while the table is up, and the table's BACK is the way out.
+    if (SceneObject* close = Object().Find("PreviewClose")) close->SetActive(false);
 }
 
 void PreviewPopup::HidePrizeTable() {
     if (SceneObject* view = Object().Find("PrizeTable")) view->SetActive(false);
+    if (SceneObject* close = Object().Find("PreviewClose")) close->SetActive(true);
 }
 
 void PreviewPopup::ShowCardPreview(PurchasableTicket* card) {
