@@ -14,6 +14,7 @@
 #include "tickets/SymbolValue.h"
 #include "tickets/PlayerStats.h"
 #include "tickets/TicketDraws.h"
+#include "tickets/TicketPrize.h"
 
 using namespace tickets_test;
 
@@ -139,6 +140,31 @@ TEST(PrizeTable, BonusTablesAndMultipliers) {
     EXPECT_EQ(ReachedMultiplier(Flatten(Table({{0, 2}, {0, 3}, {0, 5}})), 1.0f, 10), 3) << "flat keeps the order";
     EXPECT_EQ(ReachedMultiplier(Table({{0.5f, 5}}), 0.5f, 10), 1);
     EXPECT_EQ(ReachedMultiplier(Table({{0, 20}}), 1.0f, 10), 1);
+}
+
+// The simulator's banded tables return, for every one of the 2^24 words a score can be made of,
+// what the scan returns for that word's score: at the tiers' edges, with ties, unordered tiers,
+// a tier below every score, one that no score reaches, and a multiplier table whose cap and
+// order matter.
+TEST(PrizeTable, BandsGiveTheScansResultForEveryWord) {
+    const FlatPrizeTable base = Flatten(Table({{0.9f, 100}, {0.5f, 10}, {0.5f, 7}, {0.999999f, 5000}, {-1.0f, 1},
+                                               {1.0f, 99999}, {0.25f, 0}}));
+    const FlatPrizeTable multipliers = Flatten(Table({{0.3f, 2}, {0.6f, 5}, {0.6f, 3}, {0.95f, 10}}));
+    const FlatPrizeTable yesOrNo = Flatten(Table({{0.7f, 50}, {0.7f, 20}, {0.000001f, 0}}));
+    const WordBands baseBands = BaseBands(base);
+    const WordBands multiplierBands = BonusBands(BonusPanelType::Multiplier, multipliers, 40);
+    const WordBands yesOrNoBands = BonusBands(BonusPanelType::YesOrNo, yesOrNo, 40);
+    const WordBands charmBands = BonusBands(BonusPanelType::NumberOfCharms, yesOrNo, 40);
+    int differences = 0;
+    for (uint32_t bits = 0; bits < (1u << 24); ++bits) {
+        const uint32_t word = bits << 8 | (bits & 0xff);  // the low bits play no part in a score
+        const float score = RoundScore(foil::Random::UnitValue(word));
+        differences += baseBands.Of(word) != PrizeForScore(base, score);
+        differences += multiplierBands.Of(word) != ReachedMultiplier(multipliers, score, 40);
+        differences += yesOrNoBands.Of(word) != BonusTablePrize(yesOrNo, score).prize;
+        differences += charmBands.Of(word) != 0;
+    }
+    EXPECT_EQ(differences, 0);
 }
 
 TEST(PrizeSplit, EnumeratesNonDecreasingSplitsDepthFirstWithinTheBound) {

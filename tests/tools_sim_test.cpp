@@ -150,6 +150,13 @@ TEST(Sim, TheDrawsAloneGiveTheFullPathsPrizeAndConsumeItsDraws) {
                 ASSERT_EQ(full.score, twin.prize.score) << d.name << " seed " << seed;
                 ASSERT_EQ(full.generated, twin.generated) << d.name << " seed " << seed;
                 ASSERT_EQ(foil::TwinDifference(full, twin), "");
+                // The simulator's count draws through the bands: the same prizes, the same draws.
+                foil::Random banded(seed), scanned(seed);
+                const PrizeDraw only = DrawPrizeOnly(*rules, lucky, banded);
+                const PrizeDraw scan = DrawPrize(*rules, lucky, scanned);
+                ASSERT_EQ(only.basePrize, scan.basePrize) << d.name << " seed " << seed;
+                ASSERT_EQ(only.bonusPrize, scan.bonusPrize) << d.name << " seed " << seed;
+                ASSERT_EQ(banded.State(), scanned.State()) << d.name << " seed " << seed;
                 winners += full.pays > 0;
             }
             EXPECT_GT(winners, 0) << d.name;

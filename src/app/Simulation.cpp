@@ -259,13 +259,18 @@ SimFigures Simulate(const SimJob& job) {
                 for (long long i = begin; i < end; ++i) {
                     const uint64_t seed = TicketSeedInStream(stream, i);
                     Random random(seed);
-                    part.tally.Add(DrawPrize(*rules, job.lucky, random).Total());
+                    const int pays = DrawPrizeOnly(*rules, job.lucky, random).Total();
+                    part.tally.Add(pays);
                     if (!IsVerified(i, job.tickets, verified)) continue;
 
                     if (!table) table = std::make_unique<TicketTable>(job.assetsDir);
                     const PlayedTicket full = table->Play(job.design, job.lucky, seed);
                     std::string what = full.Mismatch() ? full.Describe() : std::string();
-                    const std::string twin = TwinDifference(full, DrawTicket(*rules, job.lucky, seed));
+                    const DrawnTicket drawn = DrawTicket(*rules, job.lucky, seed);
+                    std::string twin = TwinDifference(full, drawn);
+                    // The count comes from the banded draw; the twin scans the tables as the game does.
+                    if (drawn.prize.Total() != pays)
+                        twin += std::string(twin.empty() ? "" : "; ") + "the banded draw gives " + std::to_string(pays);
                     if (!twin.empty()) what += (what.empty() ? "" : "; ") + twin;
                     if (what.empty()) continue;
                     ++part.mismatches;

@@ -16,9 +16,6 @@ uint64_t EntropySeed() {
     return static_cast<uint64_t>(device()) << 32 | device();
 }
 
-Random::Random(const uint64_t seed) { Seed(seed); }
-
-void Random::Seed(const uint64_t seed) { state = MixSeed(seed); }
 
 int Random::Range(const int low, const int high) {
     if (high <= low) return low;

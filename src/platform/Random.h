@@ -30,9 +30,10 @@ inline uint64_t PlaySeed(const std::optional<uint64_t>& seed) { return seed ? *s
 
 class Random {
 public:
-    explicit Random(uint64_t seed = 0x5eed);
+    // Inline: the simulator makes one for every ticket.
+    explicit Random(const uint64_t seed = 0x5eed) : state(MixSeed(seed)) {}
     // Mixes the seed into the state, so that neighbouring seeds give unrelated streams.
-    void Seed(uint64_t seed);
+    void Seed(const uint64_t seed) { state = MixSeed(seed); }
     // The generator's whole state: SetState(State()) continues exactly where it was.
     uint64_t State() const { return state; }
     void SetState(uint64_t value) { state = value; }

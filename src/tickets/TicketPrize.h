@@ -6,15 +6,15 @@
 // functions on rules read once from a design, so a simulated ticket costs a few draws instead
 // of a scene tree.
 #include <array>
+#include <cstdint>
 #include <vector>
 
+#include "platform/Math.h"
+#include "platform/Random.h"
 #include "tickets/TCBonusPanel.h"
 #include "tickets/TCRecords.h"
 #include "tickets/TicketDraws.h"
 
-namespace foil {
-class Random;
-}
 class TCScratchCardDesign;
 
 // The ticket's own score: a plain draw, boosted for a lucky ticket.
@@ -53,14 +53,36 @@ BonusPrize BonusPanelPrize(const BonusPanelType type, const Table& prizes, const
 // The three groups of the game number, each from 0 to 9998, drawn after the prizes.
 std::array<int, 3> DrawGameNumber(foil::Random& random);
 
+// A table's result for a plain score draw, worked out once for every band of the generator's
+// word. A plain score is a non-decreasing function of the 24 bits of the word it is made of, so a
+// tier is reached exactly from one word on; what a scan returns depends only on which tiers are
+// reached, so it is one value per number of tiers reached. The draw then costs one word and a
+// few integer comparisons, and returns what the scan returns for that word's score.
+struct WordBands {
+    std::vector<uint32_t> starts;  // the 24-bit value from which each tier is reached, ascending
+    std::vector<int> results;      // the scan's result with 0, 1, ... of the tiers reached
+    int Of(const uint32_t word) const {
+        const uint32_t bits = word >> 8;
+        uint32_t reached = 0;
+        for (const uint32_t start : starts) reached += start <= bits;
+        return results[reached];
+    }
+};
+// The bands of a design's own table (its base prize), and of a bonus panel's (its prize, or its
+// multiplier for a multiplier panel).
+WordBands BaseBands(const FlatPrizeTable& table);
+WordBands BonusBands(BonusPanelType type, const FlatPrizeTable& table, int topPrize);
+
 // What decides the prize of a design's tickets, taken from a created instance of it, with its
-// tables laid flat.
+// tables laid flat and banded.
 struct PrizeRules {
     struct Bonus {
         BonusPanelType type = BonusPanelType::YesOrNo;
         FlatPrizeTable prizes;
+        WordBands bands;  // the prize of a table panel, the multiplier of a multiplier panel
     };
     FlatPrizeTable prizes;
+    WordBands bands;  // the base prize of a plain (not lucky) score
     int topPrize = 0;
     int price = 0;
     std::vector<Bonus> bonus;  // the active bonus panels, in subtree order
@@ -69,11 +91,25 @@ struct PrizeRules {
 PrizeRules PrizeRulesOf(const TCScratchCardDesign& design);
 
 struct PrizeDraw {
-    float score = 0;
+    float score = 0;  // the ticket's score; left 0 by DrawPrizeOnly
     int basePrize = 0;
     int bonusPrize = 0;
-    int Total() const;
+    int Total() const { return foil::WrapAdd(basePrize, bonusPrize); }
 };
 // Draws a ticket's prize as its generation does, leaving the generator where generation leaves
 // it before the game number.
 PrizeDraw DrawPrize(const PrizeRules& rules, bool lucky, foil::Random& random);
+// The same prizes and the same draws, through the rules' bands where a score is plain: the
+// simulator's draws-only path, which needs no score. Inline, as it runs for every ticket.
+inline PrizeDraw DrawPrizeOnly(const PrizeRules& rules, const bool lucky, foil::Random& random) {
+    PrizeDraw draw;
+    if (lucky) draw.basePrize = PrizeForScore(rules.prizes, DrawTicketScore(random, true));
+    else draw.basePrize = rules.bands.Of(random.Next());
+    for (const PrizeRules::Bonus& bonus : rules.bonus) {
+        const int result = bonus.bands.Of(random.Next());
+        // A multiplier panel's band holds its multiplier; the ticket pays the base prize times it.
+        const int prize = bonus.type == BonusPanelType::Multiplier ? foil::WrapMul(draw.basePrize, result - 1) : result;
+        draw.bonusPrize = foil::WrapAdd(draw.bonusPrize, prize);
+    }
+    return draw;
+}
