@@ -141,15 +141,22 @@ std::vector<Visit> Tour() {
     return visits;
 }
 
-// A thumb's target on a phone 390 CSS px wide: every control at least 44 x 44 there.
+// A thumb's target on a phone 390 CSS px wide: every control at least 44 x 44 there, and the
+// control each screen is for among them.
 TEST(Targets, EveryControlIsAThumbWideAt390By844) {
     int controls = 0;
     std::vector<std::string> small;
     for (const Visit& visit : Tour()) {
         test::GameWorld game(Shipped(390, 844, visit.player != Player::New, visit.player == Player::Broke ? 5 : 100000));
         visit.reach(game);
-        EXPECT_NE(game.Find(visit.shows), nullptr) << visit.name << " was not reached";
-        for (const Actionable& a : ListActionables(game.GetScene())) {
+        const SceneObject* shown = game.Find(visit.shows);
+        EXPECT_NE(shown, nullptr) << visit.name << " was not reached";
+        const std::vector<Actionable> listed = ListActionables(game.GetScene());
+        // What the screen is for can be pressed without dragging: CHECK TICKET on every ticket.
+        if (shown && shown->GetComponent<Button>())
+            EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&](const Actionable& a) { return a.object == shown; }))
+                << visit.name << ": " << visit.shows << " is not offered";
+        for (const Actionable& a : listed) {
             ++controls;
             // Only what lies on the screen can be touched.
             const float w = std::min(a.screen.x + a.screen.w, 390.0f) - std::max(a.screen.x, 0.0f);
