@@ -513,3 +513,73 @@ TEST_F(ScratchScene, FlakesPeelWhereTheBrushErasesAndTheLastCoverSparkles) {
         Frame(false);
     }
 }
+
+// The foil's sheen: a band of light sweeps over the cover at rest, holds still while a finger is
+// down, and leaves the cover exactly as it was once it has passed (strokes and grain included);
+// with reduced motion it never shows. The flat red cover carries a grain of a few levels.
+TEST_F(ScratchScene, TheSheenSweepsAtRestHoldsStillUnderAFingerAndLeavesNoTrace) {
+    const std::string shot = ::testing::TempDir() + "scratch_sheen.png";
+    auto draw = [&] {
+        std::string error;
+        ASSERT_TRUE(SaveScreenshot(engine.GetScene(), 540, 960, shot, &error)) << error;
+    };
+    auto texels = [](const ScratchSurface& s) {
+        std::vector<uint32_t> all;
+        for (int y = 0; y < s.TextureHeight(); ++y)
+            for (int x = 0; x < s.TextureWidth(); ++x) all.push_back(s.DrawnTexel(x, y));
+        return all;
+    };
+    auto red = [](const uint32_t texel) { return static_cast<int>(texel & 0xff); };
+    auto rest = [&](const int frames) {
+        for (int i = 0; i < frames; ++i) Frame(false);
+    };
+
+    for (const int32_t reduced : {0, 1}) {
+        engine.Store().Set("SettingReduceMotion", reduced);
+        ScratchSurface& scratch = AddCoveredPanel({400, 200});
+        scratch.cover = Sprite{"art/cover.svg"};
+        const std::string label = reduced ? "reduced motion" : "motion";
+        scratch.EraseStroke(At(-150, 0), At(-50, 0));
+        draw();
+        ASSERT_GT(scratch.TextureWidth(), 0);
+        EXPECT_FALSE(scratch.SheenShown()) << label;
+        const std::vector<uint32_t> before = texels(scratch);
+        int lowest = 255, highest = 0;
+        for (const uint32_t texel : before)
+            if (texel >> 24 == 255) lowest = std::min(lowest, red(texel)), highest = std::max(highest, red(texel));
+        EXPECT_GE(highest - lowest, 8) << label;
+        EXPECT_LE(highest - lowest, 15) << label;
+        EXPECT_NEAR((highest + lowest) / 2, 0xe0, 2) << label;
+
+        // Halfway through the first sweep: lighter texels, none darker, no alpha changed.
+        rest(69);
+        draw();
+        EXPECT_EQ(scratch.SheenShown(), reduced == 0) << label;
+        const std::vector<uint32_t> lit = texels(scratch);
+        ASSERT_EQ(lit.size(), before.size());
+        int lighter = 0;
+        for (size_t i = 0; i < lit.size(); ++i) {
+            lighter += red(lit[i]) > red(before[i]) ? 1 : 0;
+            EXPECT_GE(red(lit[i]), red(before[i])) << label << " texel " << i;
+            EXPECT_EQ(lit[i] >> 24, before[i] >> 24) << label << " texel " << i;
+        }
+        if (reduced) EXPECT_EQ(lighter, 0);
+        else EXPECT_GT(lighter, static_cast<int>(lit.size()) / 20);
+
+        // A finger down anywhere holds it where it is.
+        for (int i = 0; i < 30; ++i) Frame(true, At(700, 0));
+        draw();
+        EXPECT_EQ(texels(scratch), lit) << label;
+        Frame(false);
+
+        // Once it has passed, every texel is as it was before.
+        rest(40);
+        draw();
+        EXPECT_FALSE(scratch.SheenShown()) << label;
+        EXPECT_EQ(texels(scratch), before) << label;
+        engine.GetScene().Destroy(&scratch.Object());
+        engine.GetScene().Destroy(scratch.surfaceImage.get());
+        Frame(false);
+    }
+    std::remove(shot.c_str());
+}

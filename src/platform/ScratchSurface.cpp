@@ -1,6 +1,7 @@
 #include "platform/ScratchSurface.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -22,6 +23,37 @@ namespace {
 constexpr long long MaxCellsAlong = 4096;
 // Texels per cell on each axis, at most; the texture follows the size the cover is drawn at.
 constexpr int MaxTexelsPerCell = 4;
+
+// The foil's grain: small steps of brightness, a fixed pattern of GrainSide x GrainSide grains
+// repeated over the cover (too fine and too random to see repeat). A grain is about two canvas
+// units, at most a couple of texels.
+constexpr int GrainSide = 128;
+constexpr int GrainDepth = 7;  // levels of 255, lighter or darker
+// The grains highest in the pattern glint white where the sheen passes.
+constexpr int GlintFrom = 249;
+
+const std::array<uint8_t, GrainSide * GrainSide>& GrainPattern() {
+    static const std::array<uint8_t, GrainSide * GrainSide> pattern = [] {
+        std::array<uint8_t, GrainSide * GrainSide> made{};
+        uint32_t state = 0x2545f491u;
+        for (uint8_t& grain : made) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            grain = static_cast<uint8_t>(state >> 24);
+        }
+        return made;
+    }();
+    return pattern;
+}
+
+// The sheen is a band leaning like "/", SheenSlope texels across for each row down, a little
+// under a fifth of the cover wide, that lightens the foil towards white by SheenLight at its
+// middle; it starts SheenDelay seconds into each cycle.
+constexpr float SheenSlope = 0.35f;
+constexpr float SheenWidth = 0.09f;  // half the band, as a share of the distance it sweeps
+constexpr float SheenLight = 0.42f;
+constexpr float SheenDelay = 0.6f;
 
 struct Span {
     float low = std::numeric_limits<float>::infinity();
@@ -169,8 +201,9 @@ bool ScratchSurface::Initialise() {
     strokes.clear();
     laidStrokes = 0;
     sparkled = false;
-    dirtyX0 = dirtyY0 = 1;
-    dirtyX1 = dirtyY1 = 0;
+    tileDirty.clear();
+    sheenClock = 0;
+    sheenShown.reset();
     coverage.clear();
     pixels.clear();
     coverPixels.clear();
@@ -218,7 +251,11 @@ bool ScratchSurface::IsErased(const int x, const int y) const {
 
 void ScratchSurface::OnFrame() {
     if (!initialised && !Initialise()) return;
-    if (flakes.Alive()) flakes.Advance(GetEngine().GetScene().DeltaTime());
+    const float dt = GetEngine().GetScene().DeltaTime();
+    if (flakes.Alive()) flakes.Advance(dt);
+    // The sheen waits while a finger is down: the strokes are what moves then.
+    if (!GetEngine().GetInput().Pressed() && std::isfinite(dt) && dt > 0)
+        sheenClock = std::fmod(sheenClock + dt, SheenPeriod);
     if (!sparkled) {
         const SceneObject* covered = surfaceImage.get();
         const Image* image = covered ? covered->GetComponent<Image>() : nullptr;
@@ -342,7 +379,10 @@ void ScratchSurface::LoadCoverPixels(Painter& painter, const int width, const in
     coverArriving = false;
     if (cover.Valid()) {
         const std::string file = GetEngine().GetResources().AssetsDir() + "/" + cover.path;
-        if (painter.PicturePixels(file, width, height, coverPixels) && coverPixels.size() == count) return;
+        if (painter.PicturePixels(file, width, height, coverPixels) && coverPixels.size() == count) {
+            LayGrain(width, height);
+            return;
+        }
         // A picture on its way is asked for again at the next frame; until then the cover is
         // drawn as plain silver, without a texture to fill.
         coverArriving = painter.PictureArriving(file);
@@ -354,6 +394,33 @@ void ScratchSurface::LoadCoverPixels(Painter& painter, const int width, const in
         GetEngine().GetLog().Error("Scratch cover picture could not be read: " + cover.path);
     }
     coverPixels.assign(count, PackRgba(191, 191, 191, 255));
+    LayGrain(width, height);
+}
+
+void ScratchSurface::LayGrain(const int width, const int height) {
+    // A channel's value after each step of the grain, looked up: the cover's every texel passes
+    // here when a ticket is bought, and a phone must not feel it.
+    static const auto stepped = [] {
+        std::array<std::array<uint8_t, 256>, 2 * GrainDepth + 1> table{};
+        for (int step = 0; step <= 2 * GrainDepth; ++step)
+            for (int v = 0; v < 256; ++v) table[step][v] = static_cast<uint8_t>(std::clamp(v + step - GrainDepth, 0, 255));
+        return table;
+    }();
+    const int grain = std::max(1, texelsPerCell / 2);
+    const auto& pattern = GrainPattern();
+    std::vector<uint8_t> steps(static_cast<size_t>(width));
+    auto* bytes = reinterpret_cast<uint8_t*>(coverPixels.data());
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* grains = pattern.data() + static_cast<size_t>((y / grain) % GrainSide) * GrainSide;
+        for (int x = 0; x < width; ++x)
+            steps[static_cast<size_t>(x)] = static_cast<uint8_t>((grains[(x / grain) % GrainSide] * (2 * GrainDepth + 1)) >> 8);
+        for (int x = 0; x < width; ++x, bytes += 4) {
+            const std::array<uint8_t, 256>& to = stepped[steps[static_cast<size_t>(x)]];
+            bytes[0] = to[bytes[0]];
+            bytes[1] = to[bytes[1]];
+            bytes[2] = to[bytes[2]];
+        }
+    }
 }
 
 void ScratchSurface::LayStroke(const BrushStroke& stroke, const Rect& area) {
@@ -388,33 +455,103 @@ void ScratchSurface::LayStroke(const BrushStroke& stroke, const Rect& area) {
             const auto value = static_cast<uint8_t>(std::lround(kept * 255.0f));
             if (value < row[tx]) row[tx] = value;
         }
-        if (dirtyX0 > dirtyX1) {
-            dirtyX0 = x0, dirtyX1 = x1, dirtyY0 = dirtyY1 = ty;
+        MarkDirty(ty, x0, x1);
+    }
+}
+
+void ScratchSurface::MarkDirty(const int row, const int x0, const int x1) {
+    if (x0 > x1 || row < 0 || row >= TextureHeight() || tilesAcross <= 0) return;
+    const int tileRow = row / TileSide;
+    for (int tx = std::max(0, x0 / TileSide); tx <= std::min(tilesAcross - 1, x1 / TileSide); ++tx) {
+        const int from = std::max(x0, tx * TileSide), to = std::min(x1, tx * TileSide + TileSide - 1);
+        TexelRect& dirty = tileDirty[static_cast<size_t>(tileRow * tilesAcross + tx)];
+        if (dirty.x0 > dirty.x1) {
+            dirty = {from, row, to, row};
         } else {
-            dirtyX0 = std::min(dirtyX0, x0), dirtyX1 = std::max(dirtyX1, x1);
-            dirtyY0 = std::min(dirtyY0, ty), dirtyY1 = std::max(dirtyY1, ty);
+            dirty.x0 = std::min(dirty.x0, from), dirty.x1 = std::max(dirty.x1, to);
+            dirty.y0 = std::min(dirty.y0, row), dirty.y1 = std::max(dirty.y1, row);
         }
     }
 }
 
-// Brings the texture's pixels x0..x1, y0..y1 (inclusive, rows from the top) up to date.
+namespace {
+
+// How far the band's centre travels, in texels along its axis, and half its width.
+float SheenSpan(const int width, const int height) {
+    return static_cast<float>(width) + SheenSlope * static_cast<float>(height);
+}
+float SheenHalf(const float span) { return std::max(4.0f, SheenWidth * span); }
+
+}  // namespace
+
+std::optional<float> ScratchSurface::SheenCentre() const {
+    if (MotionReduced(GetEngine())) return std::nullopt;
+    const float phase = (sheenClock - SheenDelay) / SheenSweep;
+    if (!(phase >= 0) || phase > 1) return std::nullopt;
+    const float span = SheenSpan(TextureWidth(), TextureHeight()), half = SheenHalf(span);
+    // Whole texels: a band that moved by less than one redraws nothing.
+    return std::round(-half + phase * (span + 2 * half));
+}
+
+// The band's texels on every row, where it lies now, need drawing again.
+void ScratchSurface::MarkSheen(const float centre) {
+    const int height = TextureHeight();
+    const float half = SheenHalf(SheenSpan(TextureWidth(), height));
+    for (int y = 0; y < height; ++y) {
+        const float middle = centre - SheenSlope * static_cast<float>(y);
+        MarkDirty(y, std::max(0, static_cast<int>(std::floor(middle - half))),
+                  std::min(TextureWidth() - 1, static_cast<int>(std::ceil(middle + half))));
+    }
+}
+
+// Brings the texture's pixels x0..x1, y0..y1 (inclusive, rows from the top) up to date: the
+// cover's own, with the alpha the strokes left and the light of the sheen where it lies.
 void ScratchSurface::RefreshPixels(const int x0, const int y0, const int x1, const int y1) {
     const size_t width = static_cast<size_t>(TextureWidth());
+    const int grain = std::max(1, texelsPerCell / 2);
+    const auto& pattern = GrainPattern();
+    const float half = SheenHalf(SheenSpan(TextureWidth(), TextureHeight()));
     for (int y = y0; y <= y1; ++y) {
         const size_t row = static_cast<size_t>(y) * width;
+        int lit0 = 1, lit1 = 0;
+        float middle = 0;
+        if (sheenShown) {
+            middle = *sheenShown - SheenSlope * static_cast<float>(y);
+            lit0 = static_cast<int>(std::floor(middle - half));
+            lit1 = static_cast<int>(std::ceil(middle + half));
+        }
+        const uint8_t* grains = pattern.data() + static_cast<size_t>((y / grain) % GrainSide) * GrainSide;
         for (int x = x0; x <= x1; ++x) {
             const size_t i = row + static_cast<size_t>(x);
-            const uint32_t kept = coverage[i];
-            if (kept == 255) {
+            const uint32_t kept = coverage.empty() ? 255 : coverage[i];
+            const bool lit = x >= lit0 && x <= lit1;
+            if (kept == 255 && !lit) {
                 pixels[i] = coverPixels[i];
                 continue;
             }
             uint8_t bytes[4];
             std::memcpy(bytes, &coverPixels[i], sizeof bytes);
+            if (lit) {
+                const float d = (static_cast<float>(x) - middle) / half;
+                if (d > -1 && d < 1) {
+                    const float fall = (1 - d * d) * (1 - d * d);
+                    const float light = fall * (grains[(x / grain) % GrainSide] >= GlintFrom ? 1.0f : SheenLight);
+                    for (int c = 0; c < 3; ++c)
+                        bytes[c] = static_cast<uint8_t>(static_cast<float>(bytes[c]) +
+                                                        static_cast<float>(255 - bytes[c]) * light + 0.5f);
+                }
+            }
             bytes[3] = static_cast<uint8_t>((bytes[3] * kept + 127) / 255);
             std::memcpy(&pixels[i], bytes, sizeof bytes);
         }
     }
+}
+
+uint32_t ScratchSurface::DrawnTexel(const int x, const int y) const {
+    const int width = TextureWidth();
+    if (x < 0 || y < 0 || x >= width || y >= TextureHeight() || coverPixels.empty()) return 0;
+    const size_t i = static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+    return pixels.empty() ? coverPixels[i] : pixels[i];
 }
 
 void ScratchSurface::Draw(RenderContext& context) {
@@ -453,8 +590,8 @@ void ScratchSurface::Draw(RenderContext& context) {
         pixels.clear();
         laidStrokes = 0;
         tileFull.assign(static_cast<size_t>(tilesAcross * tilesDown), 1);
-        dirtyX0 = dirtyY0 = 1;
-        dirtyX1 = dirtyY1 = 0;
+        tileDirty.assign(static_cast<size_t>(tilesAcross * tilesDown), {});
+        sheenShown.reset();
     }
     if (coverPixels.empty()) {
         context.Quad(nullptr, context.Corners(*covered, area.x, area.y, area.x + area.w, area.y + area.h),
@@ -465,10 +602,16 @@ void ScratchSurface::Draw(RenderContext& context) {
     if (laidStrokes < strokes.size() && coverage.empty()) {
         // The first erase: until now the texture showed the cover's own pixels.
         coverage.assign(texels, 255);
-        pixels = coverPixels;
+        if (pixels.empty()) pixels = coverPixels;
     }
     for (; laidStrokes < strokes.size(); ++laidStrokes) LayStroke(strokes[laidStrokes], area);
-    if (dirtyX0 <= dirtyX1 && !pixels.empty()) RefreshPixels(dirtyX0, dirtyY0, dirtyX1, dirtyY1);
+    // Where the band was and where it is now are drawn again.
+    if (const std::optional<float> sheen = SheenCentre(); sheen != sheenShown) {
+        if (pixels.empty()) pixels = coverPixels;
+        if (sheenShown) MarkSheen(*sheenShown);
+        sheenShown = sheen;
+        if (sheenShown) MarkSheen(*sheenShown);
+    }
 
     const int width = TextureWidth(), height = TextureHeight();
     const int pitch = width * static_cast<int>(sizeof(uint32_t));
@@ -479,20 +622,21 @@ void ScratchSurface::Draw(RenderContext& context) {
             const int tile = ty * tilesAcross + tx;
             const int x0 = tx * TileSide, y0 = ty * TileSide;
             const int x1 = std::min(width, x0 + TileSide), y1 = std::min(height, y0 + TileSide);
+            TexelRect& dirty = tileDirty[static_cast<size_t>(tile)];
+            if (dirty.x0 <= dirty.x1 && !pixels.empty()) RefreshPixels(dirty.x0, dirty.y0, dirty.x1, dirty.y1);
             bool fresh = false;
             PaintTexture* texture = painter.Streaming(TileOwner(tile), x1 - x0, y1 - y0, fresh);
             if (!texture) continue;
-            // Only the part of the changed texels that lies in this tile is sent.
-            int ux0 = x0, uy0 = y0, ux1 = x1 - 1, uy1 = y1 - 1;
-            if (!fresh && !tileFull[static_cast<size_t>(tile)]) {
-                ux0 = std::max(ux0, dirtyX0), uy0 = std::max(uy0, dirtyY0);
-                ux1 = std::min(ux1, dirtyX1), uy1 = std::min(uy1, dirtyY1);
-            }
-            if (ux0 <= ux1 && uy0 <= uy1) {
-                const size_t first = static_cast<size_t>(uy0) * static_cast<size_t>(width) + static_cast<size_t>(ux0);
-                painter.Upload(texture, ux0 - x0, uy0 - y0, ux1 - ux0 + 1, uy1 - uy0 + 1, shown + first, pitch);
+            // Only the texels of this tile that changed are sent.
+            TexelRect sent{x0, y0, x1 - 1, y1 - 1};
+            if (!fresh && !tileFull[static_cast<size_t>(tile)]) sent = dirty;
+            if (sent.x0 <= sent.x1 && sent.y0 <= sent.y1) {
+                const size_t first = static_cast<size_t>(sent.y0) * static_cast<size_t>(width) + static_cast<size_t>(sent.x0);
+                painter.Upload(texture, sent.x0 - x0, sent.y0 - y0, sent.x1 - sent.x0 + 1, sent.y1 - sent.y0 + 1,
+                               shown + first, pitch);
             }
             tileFull[static_cast<size_t>(tile)] = 0;
+            dirty = {};
             // Texture rows run from the top of the rectangle.
             const float left = area.x + static_cast<float>(x0) * texelW, right = area.x + static_cast<float>(x1) * texelW;
             const float top = area.y + area.h - static_cast<float>(y0) * texelH;
@@ -501,8 +645,6 @@ void ScratchSurface::Draw(RenderContext& context) {
         }
     }
     flakes.Draw(context, *covered);
-    dirtyX0 = dirtyY0 = 1;
-    dirtyX1 = dirtyY1 = 0;
 }
 
 }  // namespace foil

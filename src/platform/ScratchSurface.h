@@ -15,6 +15,7 @@
 // texel and a half, so the erased edge is smooth at the density it is drawn at while the erased
 // fraction stays the exact count of cells.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/Assets.h"
@@ -87,6 +88,16 @@ public:
     // Flakes peeling off along the stroke and the sparkle of a panel's last cover going.
     const CoverFlakes& Flakes() const { return flakes; }
     int TextureHeight() const { return gridHeight * texelsPerCell; }
+    // The texel at column x, row y (from the top) as last sent to the texture, RGBA bytes in
+    // memory order; 0 outside the texture or before it was first drawn.
+    uint32_t DrawnTexel(int x, int y) const;
+    // The foil's sheen: a soft band of light that sweeps across the cover every SheenPeriod
+    // seconds, the grain glinting in it. It holds still while a finger is down and never shows
+    // when motion is reduced.
+    static constexpr float SheenPeriod = 4.5f;
+    static constexpr float SheenSweep = 1.1f;
+    // Whether the band shows in the texture last drawn.
+    bool SheenShown() const { return sheenShown.has_value(); }
 
 protected:
     int gridWidth = 0, gridHeight = 0;
@@ -101,12 +112,18 @@ private:
     void EraseLocal(Vec2 from, Vec2 to, float radius, const Rect& area);
     void EraseCell(int x, int y);
     void LoadCoverPixels(Painter& painter, int width, int height);
+    // The foil's grain over the cover's pixels as they were read.
+    void LayGrain(int width, int height);
     // The tile's streaming texture's owner key: an address inside this surface, one per tile.
     const void* TileOwner(int tile) const { return &tileKeys[tile]; }
     void DeferTiles();
     // Lays one kept stroke into the coverage map of the texture's size.
     void LayStroke(const BrushStroke& stroke, const Rect& area);
     void RefreshPixels(int x0, int y0, int x1, int y1);
+    // Where the sheen's band lies in the texture now (its centre, in texels along the band's
+    // axis), or nothing when none shows.
+    std::optional<float> SheenCentre() const;
+    void MarkSheen(float centre);
 
     bool initialised = false;
     bool pointerWasDown = false;
@@ -120,9 +137,13 @@ private:
     std::vector<BrushStroke> strokes;
     size_t laidStrokes = 0;
 
-    // Texels changed since the texture was last brought up to date (inclusive, rows from the top;
-    // empty when x0 > x1).
-    int dirtyX0 = 1, dirtyY0 = 1, dirtyX1 = 0, dirtyY1 = 0;
+    // Texels changed since the texture was last brought up to date, one rectangle a tile
+    // (inclusive, rows from the top of the texture; empty when x0 > x1).
+    struct TexelRect {
+        int x0 = 1, y0 = 1, x1 = 0, y1 = 0;
+    };
+    std::vector<TexelRect> tileDirty;
+    void MarkDirty(int row, int x0, int x1);
 
     // Drawing: the cover's pixels at the texture's size, how much of the cover each texel keeps
     // (255 all of it; empty while nothing is erased), and the texture's current pixels (empty
@@ -142,6 +163,10 @@ private:
     // cover goes (erased, or taken away by the check).
     CoverFlakes flakes;
     bool sparkled = false;
+    // Seconds into the sheen's cycle (it runs only while no finger is down), and the band's
+    // centre as the texture shows it.
+    float sheenClock = 0;
+    std::optional<float> sheenShown;
     Color CoverColourAt(Vec2 local, const Rect& area) const;
     unsigned char tileKeys[(MaxTextureSide / TileSide) * (MaxTextureSide / TileSide)] = {};
 };
