@@ -117,9 +117,11 @@ bool GlBatch::Compiled() {
 // ---------------------------------------------------------------------------------------------
 // Frames and batches
 
-void GlBatch::Begin(const int w, const int h) {
+void GlBatch::Begin(const int w, const int h, const int bw, const int bh) {
     width = std::max(1, w);
     height = std::max(1, h);
+    bufferWidth = std::max(1, bw);
+    bufferHeight = std::max(1, bh);
     frameOpen = false;
     items.clear();
 }
@@ -128,10 +130,18 @@ void GlBatch::Begin(const int w, const int h) {
 // or only over what changed since the last frame (the drawing buffer keeps its pixels).
 void GlBatch::OpenFrame(const ScreenRect* damage) {
     frameOpen = true;
-    glViewport(0, 0, width, height);
+    // The screen's pixels map onto the buffer's through the viewport: the shaders keep drawing in
+    // the screen's.
+    glViewport(0, 0, bufferWidth, bufferHeight);
     if (damage) {
+        // Outwards to whole pixels of the buffer: every piece is drawn, the scissor only bounds
+        // where pixels may change.
+        const double sx = static_cast<double>(bufferWidth) / width, sy = static_cast<double>(bufferHeight) / height;
+        const int x0 = static_cast<int>(std::floor(damage->x * sx)), y0 = static_cast<int>(std::floor(damage->y * sy));
+        const int x1 = static_cast<int>(std::ceil((damage->x + damage->w) * sx));
+        const int y1 = static_cast<int>(std::ceil((damage->y + damage->h) * sy));
         glEnable(GL_SCISSOR_TEST);
-        glScissor(damage->x, damage->y, damage->w, damage->h);
+        glScissor(x0, y0, x1 - x0, y1 - y0);
     } else {
         glDisable(GL_SCISSOR_TEST);
     }
@@ -151,7 +161,8 @@ void GlBatch::OpenFrame(const ScreenRect* damage) {
 void GlBatch::End() {
     if (!frameOpen) {
         ScreenRect damage;
-        const bool same = width == lastWidth && height == lastHeight && lastFrameDrawn;
+        const bool same = width == lastWidth && height == lastHeight && bufferWidth == lastBufferWidth &&
+                          bufferHeight == lastBufferHeight && lastFrameDrawn;
         const Damage found = same ? FindDamage(lastItems, items, width, height, damage) : Damage::Whole;
         // Nothing changed: the screen keeps what it shows, and the browser is handed nothing.
         if (found == Damage::None) DropBatch();
@@ -162,6 +173,8 @@ void GlBatch::End() {
     lastItems.swap(items);
     lastWidth = width;
     lastHeight = height;
+    lastBufferWidth = bufferWidth;
+    lastBufferHeight = bufferHeight;
     lastFrameDrawn = true;
 }
 

@@ -42,8 +42,9 @@ public:
     // browser compiles them alongside; Ready() may be asked then without a stall.
     bool Compiled();
 
-    // Starts a frame on a drawing buffer of width x height pixels.
-    void Begin(int width, int height);
+    // Starts a frame of a screen of width x height pixels, drawn into a drawing buffer of
+    // bufferWidth x bufferHeight (the screen scaled to fit it: smaller while frames are missed).
+    void Begin(int width, int height, int bufferWidth, int bufferHeight);
     // Draws what the frame batched, over what changed since the last frame (nothing when nothing
     // did).
     void End();
@@ -82,6 +83,7 @@ private:
     bool parallelCompile = false;
     int screenLocation = -1, textureLocation = -1;
     int width = 0, height = 0;
+    int bufferWidth = 0, bufferHeight = 0;
     PaintTexture* white = nullptr;
     std::map<PaintTexture*, std::unique_ptr<PaintTexture>> ownedTextures;
     uint64_t stamps = 0;
@@ -104,7 +106,7 @@ private:
     // where its pieces (one Triangles call each) differ from the last frame's: a card list that
     // only pulses a button costs the graphics a sliver of a full frame, and an unchanged one none.
     std::vector<PaintPiece> items, lastItems;
-    int lastWidth = 0, lastHeight = 0;
+    int lastWidth = 0, lastHeight = 0, lastBufferWidth = 0, lastBufferHeight = 0;
     bool lastFrameDrawn = false;
     bool frameOpen = false;  // this frame has cleared and begun drawing
 };

@@ -48,9 +48,9 @@ void GlPainter::LogOnce(const std::string& what) {
     if (failed.insert(what).second) log.Error(what);
 }
 
-void GlPainter::Begin(const int w, const int h) {
+void GlPainter::Begin(const int w, const int h, const int bufferWidth, const int bufferHeight) {
     ++frame;
-    batch.Begin(w, h);
+    batch.Begin(w, h, bufferWidth, bufferHeight);
     pictures.Pump();
 }
 

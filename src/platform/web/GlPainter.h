@@ -48,8 +48,9 @@ public:
     // pass made everything it met: a frame drawn next makes no text of its own.
     void BeginPrepare(double budgetMs);
     bool EndPrepare();
-    // Starts a frame on a drawing buffer of width x height pixels.
-    void Begin(int width, int height);
+    // Starts a frame of a screen of width x height pixels, drawn into a drawing buffer of
+    // bufferWidth x bufferHeight.
+    void Begin(int width, int height, int bufferWidth, int bufferHeight);
     // Draws what is batched and releases what has gone unused for a while.
     void End();
     // The next frame draws the whole screen, whatever changed.

@@ -26,6 +26,13 @@ constexpr const char* CanvasElement = "#canvas";
 constexpr const char* AssetsDir = "/assets";
 constexpr const char* FontsDir = "/fonts";
 constexpr double MaxPixelRatio = 3;  // sharper than this costs fill rate a phone lacks
+// A drag whose frames come late draws into a drawing buffer of at most this many pixels a CSS
+// pixel, the screen scaled down into it, until the finger lifts: at three a CSS pixel a phone's
+// graphics then fill and hand on a ninth of the pixels while a finger scratches (a moving finger
+// hides the softer picture), and the ticket is sharp again at rest.
+constexpr double DraggingPixelRatio = 1.0;
+constexpr double DragCssPixels = 6;  // a press that moves further is a drag
+constexpr int LateFramesToLower = 2;  // frames of the drag later than half a frame again
 
 // The inset the game keeps clear, in CSS pixels: the larger of the page's top inset (a notch or
 // the status bar, env(safe-area-inset-top)) and its bottom one, since the game moves its top bar
@@ -105,6 +112,12 @@ struct WebGame {
     // When the steps of the start ended (ms since the page opened), for the first frame's line.
     double mainAt = 0, engineAt = 0, painterAt = 0, sceneAt = 0, stepsAt = 0, preparedAt = 0;
     FirstFinger fingers;
+    // The drawing buffer's size, and the drag it follows: where the press began, whether it has
+    // become a drag, how many of its frames came late, and whether it draws lowered.
+    int bufferWidth = 0, bufferHeight = 0;
+    bool pressed = false, dragging = false, lowered = false;
+    Vec2 pressAt{};
+    int lateFrames = 0;
 };
 
 WebGame& Game() {
@@ -123,10 +136,17 @@ void FitCanvas(WebGame& game) {
     const int pw = std::max(1, static_cast<int>(std::lround(w * ratio)));
     const int ph = std::max(1, static_cast<int>(std::lround(h * ratio)));
     Screen& screen = game.engine->GetScreen();
-    if (pw != screen.width || ph != screen.height) {
-        emscripten_set_canvas_element_size(CanvasElement, pw, ph);
-        screen.width = pw;
-        screen.height = ph;
+    screen.width = pw;
+    screen.height = ph;
+    // The game lays out and picks its textures' sizes at the screen's full resolution whatever
+    // the buffer's: lowering it re-makes nothing.
+    const double scale = game.lowered ? std::min(1.0, DraggingPixelRatio / ratio) : 1.0;
+    const int bw = std::max(1, static_cast<int>(std::lround(pw * scale)));
+    const int bh = std::max(1, static_cast<int>(std::lround(ph * scale)));
+    if (bw != game.bufferWidth || bh != game.bufferHeight) {
+        emscripten_set_canvas_element_size(CanvasElement, bw, bh);
+        game.bufferWidth = bw;
+        game.bufferHeight = bh;
     }
     screen.safeAreaBottom = static_cast<float>(foil_safe_area_bottom() * static_cast<double>(ph) / h);
 }
@@ -177,9 +197,32 @@ EM_BOOL OnWindowMouseUp(const int, const EmscriptenMouseEvent* event, void*) {
     return EM_FALSE;
 }
 
+// Follows the press: a drag whose frames come late lowers the drawing buffer's resolution, and
+// the lift restores it (FitCanvas sizes the buffer).
+void FollowDrag(WebGame& game, const double elapsedSeconds, const int target) {
+    const Input& input = game.engine->GetInput();
+    if (!input.Pressed()) {
+        game.pressed = game.dragging = game.lowered = false;
+        game.lateFrames = 0;
+        return;
+    }
+    const Vec2 at = input.PointerPosition();
+    if (!game.pressed) {
+        game.pressed = true;
+        game.pressAt = at;
+        return;
+    }
+    if (!game.dragging) {
+        const double perCss = static_cast<double>(game.engine->GetScreen().width) / game.cssWidth;
+        const double dx = at.x - game.pressAt.x, dy = at.y - game.pressAt.y;
+        game.dragging = std::sqrt(dx * dx + dy * dy) > DragCssPixels * perCss;
+    }
+    if (game.dragging && elapsedSeconds > 1.5 / target && ++game.lateFrames >= LateFramesToLower) game.lowered = true;
+}
+
 void DrawFrame(WebGame& game) {
     const Screen& screen = game.engine->GetScreen();
-    game.painter->Begin(screen.width, screen.height);
+    game.painter->Begin(screen.width, screen.height, game.bufferWidth, game.bufferHeight);
     DrawScene(game.engine->GetScene(), *game.painter, screen.width, screen.height);
     game.painter->End();
 }
@@ -193,6 +236,7 @@ void Frame() {
     if (game.frames > 0 && elapsed < 0.8 / target) return;
     if (game.held) return;
     game.lastFrame = now;
+    if (game.frames > 0) FollowDrag(game, elapsed, target);
     FitCanvas(game);
     // After a stall (a hidden tab) the game steps at most a tenth of a second. The first frame's
     // steps have run already (StartSteps).
