@@ -9,6 +9,7 @@
 
 #include "app/DriveReplies.h"
 #include "app/GameComponents.h"
+#include "app/PageAccess.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
 #include "platform/Ui.h"
@@ -29,6 +30,12 @@ const char* Keep(const nlohmann::json& reply) {
     static std::string text;
     text = reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return text.c_str();
+}
+
+// The page's one accessible layer.
+PageAccess& Access() {
+    static PageAccess access;
+    return access;
 }
 
 }  // namespace
@@ -77,6 +84,27 @@ EMSCRIPTEN_KEEPALIVE const char* foil_store_get(const char* key) {
     return Keep(drive::StoreGetReply(engine->Store(), key)["value"]);
 }
 
+// The accessible layer's question (web/access.js asks a few times a second): the controls on
+// screen when they changed, with rects in CSS pixels of the canvas, and what the game said since.
+EMSCRIPTEN_KEEPALIVE const char* foil_access() {
+    using namespace foil;
+    Engine* engine = PageEngine();
+    if (!engine) return Keep({{"said", nlohmann::json::array()}});
+    const Vec2 css = CssPixelsPerScreenPixel();
+    return Keep(Access().Answer(*engine, css.x, css.y));
+}
+
+// Presses a control of the layer by its key, as a tap would: 1 when it acted.
+EMSCRIPTEN_KEEPALIVE int foil_access_press(unsigned key) {
+    foil::Engine* engine = foil::PageEngine();
+    return engine && foil::Access().Press(*engine, key) ? 1 : 0;
+}
+
+// The system's reduced-motion preference, which the game follows until the player sets its own.
+EMSCRIPTEN_KEEPALIVE void foil_prefers_reduced_motion(int reduce) {
+    if (foil::Engine* engine = foil::PageEngine()) engine->GetScreen().prefersReducedMotion = reduce != 0;
+}
+
 // Back (the page's back gesture and Escape): closes what is on top; 0 when nothing was open.
 EMSCRIPTEN_KEEPALIVE int foil_back() {
     foil::Engine* engine = foil::PageEngine();
@@ -87,6 +115,9 @@ EMSCRIPTEN_KEEPALIVE int foil_back() {
 
 int main() {
     foil::RegisterGameComponents(foil::Registry::Get());
-    return foil::StartOnPage() ? 0 : 1;
+    if (!foil::StartOnPage()) return 1;
+    // Before the scene loads, so that its first slides already follow the system's preference.
+    foil_prefers_reduced_motion(EM_ASM_INT({ return matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0; }));
+    return 0;
 }
 #endif

@@ -40,6 +40,10 @@ void PurchaseButton::Describe(Fields& f) {
 void PurchaseButton::OnCreate() {
     Button* button = Object().GetComponent<Button>();
     if (!button) button = &Object().AddComponent<Button>();
+    // A reader hears what the button buys and for how much; its face shows only the price.
+    if (button->label.empty())
+        if (const Product* product = PurchaseService::Of(GetEngine()).FindProduct(productId))
+            button->label = "Buy " + product->title + ", " + product->price;
     const Ref<PurchaseButton> self(this);
     button->AddClickAction([self] {
         if (PurchaseButton* b = self.get()) b->Press();

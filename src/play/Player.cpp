@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/Announce.h"
 #include "platform/Engine.h"
 #include "platform/Fields.h"
 #include "platform/Math.h"
@@ -84,15 +85,27 @@ void Player::OnCreate() {
 // The commentary banner.
 
 void Player::Commentary(const std::string& comment) {
+    ShowCommentary(comment);
+    // A reader hears the banner's words without the full stop that ends a few of them.
+    foil::Announce(GetEngine(), comment.ends_with('.') ? comment.substr(0, comment.size() - 1) : comment);
+}
+
+void Player::Commentary(const int32_t prize) {
+    if (prize <= 0) {
+        Commentary("Not this time.");
+        return;
+    }
+    // The banner draws the prize after a coin sign; a reader says what it is.
+    ShowCommentary("You won $" + std::to_string(prize));
+    foil::Announce(GetEngine(), "You won " + foil::GroupDigits(prize) + " coins");
+}
+
+void Player::ShowCommentary(const std::string& comment) {
     if (ShortMessage) {
         ShortMessage->SetActive(true);
         ShortMessage->SetAsLastSibling();
     }
     if (ShortMessageText) ShortMessageText->text = comment;
-}
-
-void Player::Commentary(const int32_t prize) {
-    Commentary(prize <= 0 ? std::string("Not this time.") : "You won $" + std::to_string(prize));
 }
 
 void Player::ClearCommentary() {
@@ -225,6 +238,8 @@ int32_t Player::LevelUp() {
     GetEngine().Store().Set("PlayerLevel", level);
     ClearCommentary();
     ShowLevelUpPopup();
+    foil::Announce(GetEngine(), "Level " + std::to_string(level) + " reached, " +
+                                    foil::GroupDigits(TCLevels::getBonusLevelCoins(level)) + " bonus coins");
     levelUp = true;
     UpdateCoinCount();
     if (SettingScratchingSounds == 1 && sounds) sounds->PlayLevelUpSound();

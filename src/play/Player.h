@@ -165,6 +165,10 @@ public:
     int32_t CollectCoins();
 
 private:
+    // Shows the banner with this text, without announcing it.
+    void ShowCommentary(const std::string& comment);
+    // Says that the ticket just loaded was bought.
+    void AnnouncePurchase(bool lucky);
     // False, with an error line, when the ticket's resource cannot be loaded or is no ticket
     // design (its root lacks a TCScratchCardDesign): such a ticket could not be put on screen.
     bool CardCanBeDealt(const std::string& cardResource);

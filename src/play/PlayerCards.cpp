@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/Announce.h"
 #include "platform/Assets.h"
 #include "platform/Engine.h"
 #include "platform/Resources.h"
@@ -31,13 +32,15 @@ foil::SceneObject* FindBelow(const foil::SceneObject& parent, const std::string_
     return parent.FindDescendant(name);
 }
 
-// Points a buy-again button at one purchase: its price label and its only click action.
-void WireBuyButton(const foil::Ref<foil::SceneObject>& buttonObject, const int32_t shownPrice,
+// Points a buy-again button at one purchase: its price label, what a reader hears for it, and its
+// only click action.
+void WireBuyButton(const foil::Ref<foil::SceneObject>& buttonObject, const int32_t shownPrice, const std::string& spoken,
                    std::function<void()> action) {
     if (!buttonObject) return;
     if (foil::SceneObject* priceObject = buttonObject->Find("Price"))
         if (auto* label = priceObject->GetComponentInChildren<foil::Text>()) label->text = std::to_string(shownPrice);
     if (auto* button = buttonObject->GetComponent<foil::Button>()) {
+        button->label = spoken;
         button->RemoveAllClickActions();
         button->AddClickAction(std::move(action));
     }
@@ -192,6 +195,7 @@ void Player::BuyCard(const std::string& cardResource, const int32_t price) {
     dealPrice = price;
     LoadCard(cardResource, false, 0, 0);
     dealPrice.reset();
+    AnnouncePurchase(false);
     PlayerStats::IncrementStat(GetEngine().Store(), "PlayerCardsScratched");
     PlayerStats::IncrementStat(GetEngine().Store(), "PlayerCoinsSpent", price);
     SetTopButtonsInteractable(false);
@@ -221,7 +225,14 @@ void Player::BuyCard(const std::string& cardResource, const int32_t price, const
     dealPrice = luckyPrice;
     LoadCard(cardResource, false, 0, 0);
     dealPrice.reset();
+    AnnouncePurchase(true);
     SetTopButtonsInteractable(false);
+}
+
+void Player::AnnouncePurchase(const bool lucky) {
+    const foil::SceneObject* const card = ActiveCard.get();
+    const auto* const design = card ? card->GetComponent<TCScratchCardDesign>() : nullptr;
+    if (design && !design->Name.empty()) foil::Announce(GetEngine(), design->Name + (lucky ? " bought, lucky" : " bought"));
 }
 
 foil::SceneObject* Player::AddScratchSurface(foil::SceneObject& panelObject, const foil::Sprite& cover) {
@@ -327,10 +338,11 @@ void Player::LoadCard(const std::string& cardResource, const bool singleUse, con
     // The buy-again buttons buy this resource at the price of the ticket that was loaded.
     const foil::Ref<Player> self(this);
     const int32_t price = design->Price;
-    WireBuyButton(BuyCardButton, price, [self, cardResource, price] {
+    const std::string charms = foil::GroupDigits(price / 10) + (price / 10 == 1 ? " charm" : " charms");
+    WireBuyButton(BuyCardButton, price, "Buy again, " + foil::GroupDigits(price) + " coins", [self, cardResource, price] {
         if (self) self->BuyCard(cardResource, price);
     });
-    WireBuyButton(BuyLuckyCardButton, price / 10, [self, cardResource, price] {
+    WireBuyButton(BuyLuckyCardButton, price / 10, "Buy lucky, " + charms, [self, cardResource, price] {
         if (self) self->BuyCard(cardResource, price, true);
     });
 

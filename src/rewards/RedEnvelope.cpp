@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/Announce.h"
 #include "platform/Engine.h"
 #include "platform/Fields.h"
 #include "platform/Motion.h"
@@ -93,12 +94,19 @@ void RedEnvelope::FillEnvelope() {
         if (player) player->AddPlayerCoins(amount);
         luckyItem = "RedEnvelopeItems/redenvelopeitem_luckycoins";
     }
+    // What it holds is said at once; the opening shows it.
+    std::string said = "Red envelope: 3 free tickets";
+    if (amount > 0)
+        said += " and " + foil::GroupDigits(amount) + (EnvelopeType == EnvelopeTypes::Charms ? " charms" : " coins");
+    foil::Announce(GetEngine(), said);
     if (!luckyItem) return;
     foil::SceneObject* const item = AddItem(luckyItem, {1, 1, 1}, {0, 0, 0}, {0, -60, 0});
     RedEnvelopeItem* const lucky = item ? item->GetComponent<RedEnvelopeItem>() : nullptr;
     if (!lucky) return;
     if (EnvelopeType == EnvelopeTypes::Charms) lucky->numberOfCharms = amount;
     else lucky->numberOfCoins = amount;
+    if (auto* button = item->GetComponent<foil::Button>())
+        button->label = "Lucky ticket: " + foil::GroupDigits(amount) + (EnvelopeType == EnvelopeTypes::Charms ? " charms" : " coins");
     // The lucky item says what it holds.
     if (foil::SceneObject* caption = item->Find("Caption/CaptionText"))
         if (auto* text = caption->GetComponent<foil::Text>())

@@ -190,6 +190,10 @@ void PreviewPopup::ShowCardPreview(PurchasableTicket* card) {
         });
     }
     if (Text* t = LuckyTicketBuyButtonPriceText.get()) t->text = std::to_string(card->Price / 10);
+    // What a reader hears for the two buttons, whose prices sit beside their words.
+    if (Button* b = NormalTicketBuyButton.get()) b->label = "Buy ticket, " + GroupDigits(card->Price) + " coins";
+    if (Button* b = LuckyTicketBuyButton.get())
+        b->label = "Buy lucky ticket, " + GroupDigits(card->Price / 10) + (card->Price / 10 == 1 ? " charm" : " charms");
     cardResource = ResourceOfDesign(card->MachineName);
     cardPrice = card->Price;
     if (Text* t = OddsText.get()) t->text = PublishedOdds(GetEngine().GetResources(), cardResource);

@@ -2,7 +2,8 @@
 // screen opens the site, installs nothing by hand, buys a ticket by touch, scratches it until the
 // game checks it, finds the coins kept after a reload; plays on with the network cut; picks up a
 // new build on the next start; refuses a second tab until the player moves the game there; shows
-// that progress is not kept when the storage is full; keeps the top bar clear of a screen inset.
+// that progress is not kept when the storage is full; keeps the top bar clear of a screen inset;
+// names its controls to a screen reader and plays by the keyboard alone (access.mjs).
 // Screenshots go to build-web/screenshots/.
 //
 //     node tests/web/web_test.mjs BUILD_WEB_DIR
@@ -14,6 +15,7 @@ import path from "node:path";
 import readline from "node:readline";
 import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
+import { accessChecks } from "./access.mjs";
 
 const buildDir = path.resolve(process.argv[2] || "build-web");
 const require = createRequire(path.join(buildDir, "node", "package.json"));
@@ -676,6 +678,8 @@ try {
     check(onlyPage && said && /first time/.test(said), `offline before the game was kept, the page says: "${said}"`);
     await fresh.close();
   }
+  // ---- A screen reader's view and the keyboard alone (tests/web/access.mjs).
+  await accessChecks({ page, context, url, check, waitFor, settle, firstFrame, shots, path });
   check(pageErrors.length === 0, `no script errors${pageErrors.length ? ": " + pageErrors.join("; ") : ""}`);
 } catch (e) {
   check(false, String(e && e.stack || e));
