@@ -142,11 +142,11 @@ TEST(PrizeTable, BonusTablesAndMultipliers) {
     EXPECT_EQ(ReachedMultiplier(Table({{0, 20}}), 1.0f, 10), 1);
 }
 
-// The simulator's banded tables return, for every one of the 2^24 words a score can be made of,
-// what the scan returns for that word's score: at the tiers' edges, with ties, unordered tiers,
-// a tier below every score, one that no score reaches, and a multiplier table whose cap and
-// order matter.
-TEST(PrizeTable, BandsGiveTheScansResultForEveryWord) {
+// The simulator's banded tables return what the scan returns for a word's score: for every word
+// around each tier's edge and for words spread over the whole range (all 2^24 of them took too
+// long in the sanitizer build), with ties, unordered tiers, a tier below every score, one that no
+// score reaches, and a multiplier table whose cap and order matter.
+TEST(PrizeTable, BandsGiveTheScansResultAroundEveryEdge) {
     const FlatPrizeTable base = Flatten(Table({{0.9f, 100}, {0.5f, 10}, {0.5f, 7}, {0.999999f, 5000}, {-1.0f, 1},
                                                {1.0f, 99999}, {0.25f, 0}}));
     const FlatPrizeTable multipliers = Flatten(Table({{0.3f, 2}, {0.6f, 5}, {0.6f, 3}, {0.95f, 10}}));
@@ -155,8 +155,18 @@ TEST(PrizeTable, BandsGiveTheScansResultForEveryWord) {
     const WordBands multiplierBands = BonusBands(BonusPanelType::Multiplier, multipliers, 40);
     const WordBands yesOrNoBands = BonusBands(BonusPanelType::YesOrNo, yesOrNo, 40);
     const WordBands charmBands = BonusBands(BonusPanelType::NumberOfCharms, yesOrNo, 40);
+    constexpr uint32_t Words = 1u << 24;
+    std::vector<uint32_t> checked;
+    for (const FlatPrizeTable* table : {&base, &multipliers, &yesOrNo})
+        for (const FlatTier& tier : *table) {
+            const double edge = std::clamp(static_cast<double>(tier.MinScore), 0.0, 1.0) * (Words - 1);
+            const uint32_t from = static_cast<uint32_t>(std::max(0.0, edge - 2048));
+            for (uint32_t bits = from; bits < std::min<uint32_t>(Words, from + 4096); ++bits) checked.push_back(bits);
+        }
+    for (uint32_t bits = 0; bits < Words; bits += 251) checked.push_back(bits);
+    checked.push_back(Words - 1);
     int differences = 0;
-    for (uint32_t bits = 0; bits < (1u << 24); ++bits) {
+    for (const uint32_t bits : checked) {
         const uint32_t word = bits << 8 | (bits & 0xff);  // the low bits play no part in a score
         const float score = RoundScore(foil::Random::UnitValue(word));
         differences += baseBands.Of(word) != PrizeForScore(base, score);
