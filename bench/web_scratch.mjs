@@ -3,7 +3,9 @@
 // 1x through CDP (Emulation.setCPUThrottlingRate). Each run buys a ticket by touch, timing the tap
 // on Buy to the ticket's first frame, then drags a finger over every surface of the ticket at a
 // finger's pace (a touch move every 16 ms, whatever the frames do) and records the intervals of
-// the page's animation frames while it does.
+// the page's animation frames while it does, and the widths the drawing buffer had meanwhile.
+// With BENCH_SCRATCH_SHOTS, the first run of each site also leaves pictures there: the ticket at
+// rest afterwards, and one taken with a finger down in a short drag after the figures were taken.
 //
 // Runs of several sites are interleaved (A B A B ...), so that what else the machine does falls
 // on all of them alike; each site's figures are the medians over its runs.
@@ -83,7 +85,7 @@ async function tap(cdp, at) {
 
 // One run: a fresh profile, the card list, the preview, the tap on Buy timed to the ticket's first
 // frame, then the drag over every surface with the animation frames' intervals recorded.
-async function run(chromium, executablePath, url, rate) {
+async function run(chromium, executablePath, url, rate, midShot) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), "foil-bench-scratch-"));
   const flags = ["--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync",
     "--use-angle=swiftshader", "--enable-unsafe-swiftshader"];
@@ -101,8 +103,13 @@ async function run(chromium, executablePath, url, rate) {
       window.benchRecording = false;
       window.benchBuyAt = 0;
       window.benchTicketAt = 0;
+      window.benchBufferWidths = new Set();
       const tick = (t) => {
-        if (window.benchRecording) window.benchFrames.push(t);
+        if (window.benchRecording) {
+          window.benchFrames.push(t);
+          const canvas = document.getElementById("canvas");
+          if (canvas) window.benchBufferWidths.add(canvas.width);
+        }
         if (window.benchBuyAt && !window.benchTicketAt && window.foil?.surfaces && window.foil.surfaces().length > 0)
           window.benchTicketAt = performance.now();
         requestAnimationFrame(tick);
@@ -153,7 +160,23 @@ async function run(chromium, executablePath, url, rate) {
     }
     await pause(100);
     const frames = await page.evaluate(() => { window.benchRecording = false; return window.benchFrames; });
+    const widths = await page.evaluate(() => [...window.benchBufferWidths].sort((a, b) => a - b));
     const intervals = frames.slice(1).map((t, i) => t - frames[i]);
+    // What a finger sees while it scratches: a short drag over the first surface, the finger
+    // still down for the picture (outside the figures).
+    let dragShot = null;
+    if (midShot) {
+      const [x, y, w, h] = surfaces[0].rect;
+      const at = (t) => touch(box.x + x + w * t, box.y + y + h / 2);
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [at(0.1)] });
+      for (let i = 1; i <= 40; ++i) {
+        await pause(16);
+        await cdp.send("Input.dispatchTouchEvent", { type: "touchMove", touchPoints: [at(0.1 + 0.8 * (i % 20) / 20)] });
+      }
+      await pause(300);
+      dragShot = await page.screenshot();
+      await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    }
     await cdp.send("Emulation.setCPUThrottlingRate", { rate: 1 });
     // The ticket at rest afterwards, at the page's full resolution.
     await pause(600);
@@ -162,7 +185,7 @@ async function run(chromium, executablePath, url, rate) {
       buyToTicket,
       p50: quantile(intervals, 0.5), p95: quantile(intervals, 0.95), p99: quantile(intervals, 0.99),
       over33: intervals.filter((d) => d > 33.4).length / Math.max(1, intervals.length),
-      frames: intervals.length, seconds: (Date.now() - started) / 1000, shot,
+      frames: intervals.length, seconds: (Date.now() - started) / 1000, shot, dragShot, widths,
     };
   } finally {
     await context.close();
@@ -184,12 +207,16 @@ export async function measureScratching(tools, sites, options = {}) {
     for (let i = 0; i < runs; ++i) {
       for (const rate of rates) {
         for (const [s, { url }] of served.entries()) {
-          const r = await run(chromium, executable, url, rate);
+          const shots = options.shots && i === 0;
+          const r = await run(chromium, executable, url, rate, shots);
           results[s][rate].push(r);
-          if (options.shots && i === 0) fs.writeFileSync(path.join(options.shots, `scratch-rest-${s}-cpu${rate}x.png`), r.shot);
+          if (shots) {
+            fs.writeFileSync(path.join(options.shots, `scratch-rest-${s}-cpu${rate}x.png`), r.shot);
+            fs.writeFileSync(path.join(options.shots, `scratch-drag-${s}-cpu${rate}x.png`), r.dragShot);
+          }
           console.log(`  run ${i + 1}, CPU ${rate}x, ${sites[s]}: buy to ticket ${Math.round(r.buyToTicket)} ms; ` +
             `frame interval p50 ${r.p50.toFixed(1)} p95 ${r.p95.toFixed(1)} p99 ${r.p99.toFixed(1)} ms; ` +
-            `${(100 * r.over33).toFixed(1)} % over 33 ms (${r.frames} frames)`);
+            `${(100 * r.over33).toFixed(1)} % over 33 ms (${r.frames} frames; drawing buffer ${r.widths.join(", ")} px wide)`);
         }
       }
     }
