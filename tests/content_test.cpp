@@ -525,6 +525,28 @@ TEST(ShippedLayout, OnATallScreenEveryTicketTakesTheHeightAndKeepsItsPanelsApart
     }
 }
 
+// A window that changes height places the bonus panel again, back at its authored place on the
+// reference screen, and the card list's rows follow it.
+TEST(ShippedLayout, AWindowThatChangesHeightPlacesTheBonusPanelAgain) {
+    test::WorldOptions options = ShippedScene();
+    options.beforeLoad = [](Engine& engine) {
+        engine.GetScreen().width = 540;
+        engine.GetScreen().height = 1200;
+    };
+    test::GameWorld game(options);
+    SceneObject* panel = game.Find("bonus-coins-panel");
+    ASSERT_NE(panel, nullptr);
+    const float tall = panel->Rect().anchoredPosition.y;
+    game.GetEngine().GetScreen().height = 960;
+    game.Frames(3);
+    EXPECT_LT(tall, -625);
+    EXPECT_EQ(panel->Rect().anchoredPosition.y, -625) << "the scene's place for it";
+    const Camera* camera = MainCamera(game.GetScene());
+    const Rect last = ScreenBounds(*game.Find("hearts"), camera), bonus = ScreenBounds(*panel, camera);
+    EXPECT_GT(last.y, bonus.y + bonus.h);
+    EXPECT_LT(last.y, bonus.y + bonus.h + 25);
+}
+
 // Back closes whatever is on top, one thing a press: a replay before its history, the history
 // before the card list; on the card list it closes nothing and leaves Back to the platform.
 TEST(ShippedBack, ClosesTheTopMostPopupOrPanelFirst) {

@@ -24,6 +24,7 @@ void MakeRoomAtTop(foil::SceneObject& list, const float room) {
 }  // namespace
 
 void Cards::OnFirstActive() {
+    bonusPanel = GetEngine().GetScene().Find("bonus-coins-panel");
     FitAboveBonusPanel();
     purchasableTickets.clear();
     for (PurchasableTicket* ticket : Object().GetComponentsInChildren<PurchasableTicket>())
@@ -36,7 +37,7 @@ void Cards::OnFirstActive() {
 // the banner advertisement, wherever the screen's height and its inset put the panel.
 void Cards::FitAboveBonusPanel() {
     constexpr float EntriesGap = 20, FooterGap = 10;
-    const foil::SceneObject* panel = GetEngine().GetScene().Find("bonus-coins-panel");
+    const foil::SceneObject* panel = bonusPanel.get();
     const foil::Canvas* canvas = panel ? panel->GetComponentInParent<foil::Canvas>() : nullptr;
     if (!panel || !canvas) return;
     // Heights from the bottom of the screen, which is the list's bottom too.
@@ -55,7 +56,11 @@ void Cards::FitAboveBonusPanel() {
     }
 }
 
-void Cards::OnFrame() { ShowProgressNotice(!GetEngine().Store().IsKeepingProgress()); }
+void Cards::OnFrame() {
+    // A window may change height under the list: it keeps to the bonus panel's new place.
+    FitAboveBonusPanel();
+    ShowProgressNotice(!GetEngine().Store().IsKeepingProgress());
+}
 
 void Cards::ShowProgressNotice(const bool shown) {
     foil::SceneObject* notice = Object().Find("ProgressNotice");

@@ -28,4 +28,5 @@ private:
     void ApplyLocks();
 
     std::optional<int32_t> shownLevel;  // none until the hub tells it: nothing is locked
+    foil::Ref<foil::SceneObject> bonusPanel;  // the list ends above it
 };

@@ -194,6 +194,9 @@ private:
     void VibrateForWin(float proportion);
     // What the purchase under way pays for the ticket it loads, in its currency.
     std::optional<int32_t> dealPrice;
+    // The bonus panel's authored height on the canvas, and the canvas height it is placed for.
+    std::optional<float> bonusPanelAuthoredY;
+    float bonusPanelPlacedFor = 0;
 };
 
 // The Player of a scene (on "EventSystem"); null when there is none.

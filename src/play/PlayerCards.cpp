@@ -79,14 +79,18 @@ void Player::OnFirstActive() {
 // The bonus panel lies at its authored place, or lower on a tall screen: down to the bottom of
 // the room a ticket fills there, so that the card list above it takes the height and every
 // ticket still covers it.
+// A window that changes height places it again, from where it was authored.
 void Player::PlaceBonusPanel() {
-    foil::SceneObject* panel = GetEngine().GetScene().Find("bonus-coins-panel");
     const foil::SceneObject* canvasObject = canvas.get();
-    if (!panel || !canvasObject) return;
+    if (!canvasObject || canvasObject->RectSize().y == bonusPanelPlacedFor) return;
+    foil::SceneObject* panel = GetEngine().GetScene().Find("bonus-coins-panel");
+    if (!panel) return;
     constexpr float Covered = 8;  // how far inside a ticket's bottom edge the panel stays
     foil::RectTransform& rect = panel->Rect();
-    const float lowest = -canvasObject->RectSize().y / 2 + TicketRoom{}.bottom + Covered + rect.sizeDelta.y / 2;
-    rect.anchoredPosition.y = std::min(rect.anchoredPosition.y, lowest);
+    if (!bonusPanelAuthoredY) bonusPanelAuthoredY = rect.anchoredPosition.y;
+    bonusPanelPlacedFor = canvasObject->RectSize().y;
+    const float lowest = -bonusPanelPlacedFor / 2 + TicketRoom{}.bottom + Covered + rect.sizeDelta.y / 2;
+    rect.anchoredPosition.y = std::min(*bonusPanelAuthoredY, lowest);
 }
 
 void Player::ShowCardList() {

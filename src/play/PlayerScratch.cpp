@@ -51,6 +51,7 @@ float WinProportion(const int32_t prize, const int32_t top) {
 }  // namespace
 
 void Player::OnFrame() {
+    PlaceBonusPanel();
     const foil::Input& input = GetEngine().GetInput();
     PulseWhileErasing();
     if (!input.Pressed()) {
