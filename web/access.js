@@ -42,6 +42,8 @@
 
   const controls = new Map();  // key -> button
   let keyboard = false;        // the player is on the keyboard: focus follows a new layer
+  let refocus = null;          // where the focus goes once the controls have come: {until, at}
+  let current = [];            // the controls as last shown
   let asking = null;
 
   const place = () => {
@@ -106,12 +108,29 @@
     });
     // A control that moved in the page's order loses the focus; it gets it back.
     if (hadFocus && focused.isConnected && document.activeElement !== focused) focused.focus({ preventScroll: true });
-    // The focused control left with its layer: the focus goes to the layer on top, to its first
-    // control that does something other than close it.
-    if ((hadFocus && !focused.isConnected) || (keyboard && !layer.contains(document.activeElement))) {
-      const first = list.find((c) => c.enabled && !/^(close|back)\b/i.test(c.name)) || list.find((c) => c.enabled);
-      if (first) controls.get(first.key).focus({ preventScroll: true });
+    // The focused control left with its layer: the focus goes to what came (a panel's, or a
+    // checked ticket's buttons), to its first control that does something other than close it.
+    // The focused control left (its panel closed, a ticket was checked): once what replaces it
+    // has come in, the focus goes to the control that acts nearest to where it was.
+    if (hadFocus && !focused.isConnected) {
+      refocus = { until: performance.now() + 900, at: [parseFloat(focused.style.left) + parseFloat(focused.style.width) / 2,
+                                                       parseFloat(focused.style.top) + parseFloat(focused.style.height) / 2] };
+    } else if (keyboard && !refocus && !layer.contains(document.activeElement)) {
+      refocus = { until: 0, at: [0, 0] };
     }
+    current = list;
+  };
+  const placeFocus = () => {
+    if (!refocus || performance.now() < refocus.until) return;
+    const { at } = refocus;
+    refocus = null;
+    if (layer.contains(document.activeElement)) return;
+    const acts = (c) => c.enabled && !/^(close|back)\b/i.test(c.name);
+    // The nearest row, and in it the first in reading order.
+    const away = ([, y, , h]) => Math.round(Math.abs(y + h / 2 - at[1]) / 40);
+    const candidates = current.filter(acts).length ? current.filter(acts) : current.filter((c) => c.enabled);
+    const next = candidates.reduce((best, c) => (!best || away(c.rect) < away(best.rect) ? c : best), null);
+    if (next) controls.get(next.key).focus({ preventScroll: true });
   };
 
   const ask = () => {
@@ -127,6 +146,7 @@
     }
     if (answer.said && answer.said.length) say(answer.said);
     if (answer.controls) show(answer.controls);
+    placeFocus();
   };
   // After a press the scene changes over the next moments (a panel slides in): the game is asked
   // more often for a while.
@@ -142,6 +162,7 @@
     if (["Tab", "Enter", " ", "Escape"].includes(event.key)) keyboard = true;
     if (event.key === "Escape") askSoon();
     if (event.key !== "Tab" || !layer.firstElementChild) return;
+    refocus = null;
     const first = layer.firstElementChild, last = layer.lastElementChild;
     const inside = layer.contains(document.activeElement);
     if (!inside) {
