@@ -185,8 +185,10 @@ async function visits(chromium, executablePath, url, log, rate) {
     await page.goto(url);
     const repeatFirst = await waitFor(page, "the first frame", () => window.foilFirstFrameAt, 120);
     await waitFor(page, "the card list", () => { try { return window.foil.find("bootycove").active; } catch { return false; } }, 60);
-    // The page looks for a new build once it first idles after its first frame.
-    await pause(6000);
+    // The page looks for a new build once it first idles after its first frame: the visit lasts
+    // until that update check has been answered (or 20 s), then until the server is quiet.
+    const end = Date.now() + 20000;
+    while (Date.now() < end && !served(log, from).lines.some((l) => l.path.startsWith("/sw.js"))) await pause(250);
     await serverQuiet(log, 3000, 30000);
     const repeat = served(log, from);
     await context.close();
