@@ -153,9 +153,10 @@ TEST(Targets, EveryControlIsAThumbWideAt390By844) {
         EXPECT_NE(shown, nullptr) << visit.name << " was not reached";
         const std::vector<Actionable> listed = ListActionables(game.GetScene());
         // What the screen is for can be pressed without dragging: CHECK TICKET on every ticket.
-        if (shown && shown->GetComponent<Button>())
+        if (shown && shown->GetComponent<Button>()) {
             EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&](const Actionable& a) { return a.object == shown; }))
                 << visit.name << ": " << visit.shows << " is not offered";
+        }
         for (const Actionable& a : listed) {
             ++controls;
             // Only what lies on the screen can be touched.
