@@ -33,6 +33,9 @@ constexpr double MaxPixelRatio = 3;  // sharper than this costs fill rate a phon
 constexpr double DraggingPixelRatio = 1.0;
 constexpr double DragCssPixels = 6;  // a press that moves further is a drag
 constexpr int LateFramesToLower = 2;  // frames of the drag later than half a frame again
+// A lift keeps the lowered buffer this long, so that a finger lifted and put down again, as it
+// moves on to the next panel, draws no full frame in between.
+constexpr double LoweredAfterLiftMs = 400;
 
 // The inset the game keeps clear, in CSS pixels: the larger of the page's top inset (a notch or
 // the status bar, env(safe-area-inset-top)) and its bottom one, since the game moves its top bar
@@ -113,11 +116,13 @@ struct WebGame {
     double mainAt = 0, engineAt = 0, painterAt = 0, sceneAt = 0, stepsAt = 0, preparedAt = 0;
     FirstFinger fingers;
     // The drawing buffer's size, and the drag it follows: where the press began, whether it has
-    // become a drag, how many of its frames came late, and whether it draws lowered.
+    // become a drag, how many of its frames came late, whether it draws lowered, and until when
+    // after a lift. Once a drag has come late, the next drags lower at once.
     int bufferWidth = 0, bufferHeight = 0;
-    bool pressed = false, dragging = false, lowered = false;
+    bool pressed = false, dragging = false, lowered = false, dragsCameLate = false;
     Vec2 pressAt{};
     int lateFrames = 0;
+    double loweredUntil = 0;
 };
 
 WebGame& Game() {
@@ -198,12 +203,14 @@ EM_BOOL OnWindowMouseUp(const int, const EmscriptenMouseEvent* event, void*) {
 }
 
 // Follows the press: a drag whose frames come late lowers the drawing buffer's resolution, and
-// the lift restores it (FitCanvas sizes the buffer).
-void FollowDrag(WebGame& game, const double elapsedSeconds, const int target) {
+// a moment after the lift it is restored (FitCanvas sizes the buffer).
+void FollowDrag(WebGame& game, const double now, const double elapsedSeconds, const int target) {
     const Input& input = game.engine->GetInput();
     if (!input.Pressed()) {
-        game.pressed = game.dragging = game.lowered = false;
+        if (game.pressed && game.lowered) game.loweredUntil = now + LoweredAfterLiftMs;
+        game.pressed = game.dragging = false;
         game.lateFrames = 0;
+        if (now >= game.loweredUntil) game.lowered = false;
         return;
     }
     const Vec2 at = input.PointerPosition();
@@ -217,7 +224,8 @@ void FollowDrag(WebGame& game, const double elapsedSeconds, const int target) {
         const double dx = at.x - game.pressAt.x, dy = at.y - game.pressAt.y;
         game.dragging = std::sqrt(dx * dx + dy * dy) > DragCssPixels * perCss;
     }
-    if (game.dragging && elapsedSeconds > 1.5 / target && ++game.lateFrames >= LateFramesToLower) game.lowered = true;
+    if (game.dragging && (game.dragsCameLate || (elapsedSeconds > 1.5 / target && ++game.lateFrames >= LateFramesToLower)))
+        game.lowered = game.dragsCameLate = true;
 }
 
 void DrawFrame(WebGame& game) {
@@ -236,7 +244,7 @@ void Frame() {
     if (game.frames > 0 && elapsed < 0.8 / target) return;
     if (game.held) return;
     game.lastFrame = now;
-    if (game.frames > 0) FollowDrag(game, elapsed, target);
+    if (game.frames > 0) FollowDrag(game, now, elapsed, target);
     FitCanvas(game);
     // After a stall (a hidden tab) the game steps at most a tenth of a second. The first frame's
     // steps have run already (StartSteps).
