@@ -643,3 +643,58 @@ TEST(ShippedPreview, TheOddsLineOpensThePrizeTable) {
     game.Frames(1);
     EXPECT_EQ(game.Find("PreviewCardPopup"), nullptr);
 }
+
+namespace {
+
+// A save whose keeping the browser may or may not promise, as the browser's answers it.
+std::optional<bool> storageProtected;
+class BrowserLikeStore : public MemoryStore {
+public:
+    std::optional<bool> IsProtected() const override { return storageProtected; }
+};
+std::unique_ptr<KeyValueStore> OpenBrowserLike(const std::string&, Log&) { return std::make_unique<BrowserLikeStore>(); }
+
+}  // namespace
+
+// Where the browser may clear the save, the card list suggests installing or backing up: once on
+// a device (not again at the next start), gone once the list is left; never where the save is
+// protected, nor before the browser has answered.
+TEST(ShippedCardList, SuggestsInstallingOrBackingUpOnceWhereTheBrowserMayClearTheSave) {
+    const struct {
+        std::optional<bool> answer;
+        bool suggested;
+    } cases[] = {{false, true}, {true, false}, {std::nullopt, false}};
+    for (const auto& c : cases) {
+        storageProtected = c.answer;
+        test::WorldOptions options = ShippedScene();
+        options.openStore = OpenBrowserLike;
+        test::GameWorld game(options);
+        game.Frames(5);
+        EXPECT_EQ(game.IsActive("StorageHint"), c.suggested) << c.answer.value_or(-1);
+        if (!c.suggested) continue;
+        EXPECT_NE(game.TextOf("StorageHintText").find("install"), std::string::npos);
+        game.Store().Set("PlayerCoins", 1000);
+        game.Tap("Canvas/Cards/Entries/bootycove");
+        game.Tap("Canvas/PreviewCardPopup/PreviewRight/PreviewCardBuyButtons/NormalTicket/Button");
+        game.Frames(120);  // the ticket slides in
+        EXPECT_FALSE(game.IsActive("Cards"));
+        game.ScratchAll(1);
+        game.Seconds(3);
+        game.Tap("Canvas/Bottom/MoreCardsButton");
+        game.Frames(60);
+        EXPECT_TRUE(game.IsActive("Cards"));
+        EXPECT_FALSE(game.IsActive("StorageHint")) << "the suggestion came back on the same device";
+
+        const SaveContents kept = game.Store().Contents();
+        test::WorldOptions next = ShippedScene();
+        next.openStore = OpenBrowserLike;
+        next.beforeLoad = [&kept](Engine& engine) {
+            std::string aside, failure;
+            engine.Store().Replace(kept, aside, failure);
+        };
+        test::GameWorld again(next);
+        again.Frames(5);
+        EXPECT_FALSE(again.IsActive("StorageHint")) << "suggested again at the next start";
+    }
+    storageProtected.reset();
+}

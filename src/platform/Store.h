@@ -113,6 +113,9 @@ public:
     // Whether the progress is safe from the browser's clean-up of unused sites, in the player's
     // words; empty where there is no such clean-up (natively), or while it is not known yet.
     virtual std::string ProtectionNote() const { return {}; }
+    // The same as a yes or no, once the browser has said; nothing where the question does not
+    // arise (a save file of its own).
+    virtual std::optional<bool> IsProtected() const { return std::nullopt; }
 };
 
 // Keeps everything in memory: tests, ":memory:", and a save that cannot be written.

@@ -60,6 +60,40 @@ void Cards::OnFrame() {
     // A window may change height under the list: it keeps to the bonus panel's new place.
     FitAboveBonusPanel();
     ShowProgressNotice(!GetEngine().Store().IsKeepingProgress());
+    ShowStorageHint();
+}
+
+void Cards::OnDisable() {
+    // The suggestion is made once: it goes with the list it was shown on.
+    if (foil::SceneObject* hint = Object().Find("StorageHint"); hint && hint->ActiveSelf()) {
+        hint->SetActive(false);
+        MakeRoomAtTop(Object(), -NoticeRoom);
+    }
+}
+
+foil::SceneObject& Cards::MakeBanner(const char* name, const std::string& text, const foil::Color color) {
+    foil::SceneObject& banner = Object().CreateChild(name);
+    foil::RectTransform& rect = banner.Rect();
+    rect.anchorMin = {0, 1};
+    rect.anchorMax = {1, 1};
+    rect.pivot = {0.5f, 1};
+    rect.sizeDelta = {-40, 96};
+    rect.anchoredPosition = {0, -12};
+    foil::Image& back = banner.AddComponent<foil::Image>();
+    // Opaque: the list moves down to make room for it, nothing lies beneath.
+    back.color = color;
+    back.cornerRadius = 18;
+    // Taps go through to the entries beneath.
+    back.raycastTarget = false;
+    foil::SceneObject& label = banner.CreateChild(std::string(name) + "Text");
+    label.Rect().anchorMin = {0, 0};
+    label.Rect().anchorMax = {1, 1};
+    label.Rect().sizeDelta = {-32, -12};
+    foil::Text& words = label.AddComponent<foil::Text>();
+    words.text = text;
+    words.fontSize = 34;
+    words.bold = true;
+    return banner;
 }
 
 void Cards::ShowProgressNotice(const bool shown) {
@@ -71,33 +105,40 @@ void Cards::ShowProgressNotice(const bool shown) {
         }
         return;
     }
-    if (!notice) {
-        notice = &Object().CreateChild("ProgressNotice");
-        foil::RectTransform& rect = notice->Rect();
-        rect.anchorMin = {0, 1};
-        rect.anchorMax = {1, 1};
-        rect.pivot = {0.5f, 1};
-        rect.sizeDelta = {-40, 96};
-        rect.anchoredPosition = {0, -12};
-        foil::Image& back = notice->AddComponent<foil::Image>();
-        // Opaque: the list moves down to make room for it, nothing lies beneath.
-        back.color = {0.55f, 0.08f, 0.08f, 1};
-        back.cornerRadius = 18;
-        // Taps go through to the entries beneath.
-        back.raycastTarget = false;
-        foil::SceneObject& label = notice->CreateChild("ProgressNoticeText");
-        label.Rect().anchorMin = {0, 0};
-        label.Rect().anchorMax = {1, 1};
-        label.Rect().sizeDelta = {-32, -12};
-        foil::Text& text = label.AddComponent<foil::Text>();
-        text.text = "Progress is not being saved on this device: coins and tickets of this session will be lost.";
-        text.fontSize = 34;
-        text.bold = true;
-    } else if (notice->ActiveSelf()) {
-        return;
+    if (notice && notice->ActiveSelf()) return;
+    // The warning takes the suggestion's place: it says more.
+    if (foil::SceneObject* hint = Object().Find("StorageHint"); hint && hint->ActiveSelf()) {
+        hint->SetActive(false);
+        MakeRoomAtTop(Object(), -NoticeRoom);
     }
+    if (!notice)
+        notice = &MakeBanner("ProgressNotice",
+                             "Progress is not being saved on this device: coins and tickets of this session will be lost.",
+                             {0.55f, 0.08f, 0.08f, 1});
     notice->SetAsLastSibling();
     notice->SetActive(true);
+    MakeRoomAtTop(Object(), NoticeRoom);
+}
+
+void Cards::ShowStorageHint() {
+    if (hintSettled) return;
+    foil::KeyValueStore& store = GetEngine().Store();
+    if (store.Find("StorageHintShown")) {
+        hintSettled = true;
+        return;
+    }
+    // Asked only of a save that is kept, and once the browser has answered.
+    if (!store.IsKeepingProgress()) return;
+    const std::optional<bool> is = store.IsProtected();
+    if (!is) return;
+    hintSettled = true;
+    if (*is) return;
+    // Once on this device, whatever the player does with it: a suggestion, not a nag.
+    store.Set("StorageHintShown", 1);
+    foil::SceneObject& hint = MakeBanner(
+        "StorageHint", "The browser may clear your progress if Foil goes unplayed a while: install it, or back up in Settings.",
+        {0.10f, 0.30f, 0.42f, 1});
+    hint.SetAsLastSibling();
     MakeRoomAtTop(Object(), NoticeRoom);
 }
 

@@ -14,6 +14,7 @@ GameWorld::GameWorld(WorldOptions options) {
     EngineConfig config = QuietConfig(options.assetsDir, options.seed);
     config.storePath = options.storePath;
     config.openStore = OpenStore;
+    if (options.openStore) config.openStore = options.openStore;
     config.safeArea = options.safeArea;
     engine = std::make_unique<Engine>(config);
     driver = std::make_unique<GameDriver>(*engine);

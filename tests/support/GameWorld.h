@@ -31,6 +31,8 @@ struct WorldOptions {
     // Frames run once the scene is loaded: the first runs every first-active step (the player's
     // start-up among them); the card list it creates lays itself out on the second.
     int startFrames = 1;
+    // Another kind of save than the native one (a test's stand-in for the browser's).
+    StoreOpener openStore = nullptr;
 };
 
 class GameWorld {
