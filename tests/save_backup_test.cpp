@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 
 #include "platform/SaveFile.h"
@@ -269,3 +270,37 @@ TEST_F(SaveBackupTest, ASaveAGameHoldsIsLeftToIt) {
 }
 
 }  // namespace
+
+// A saved text damaged in place (the browser keeps its save as one such text) gives back every
+// value and row still whole; a text that is not this format at all gives nothing.
+TEST(SalvageSaveFile, KeepsWhatIsStillWholeOfADamagedSave) {
+    foil::SaveContents contents;
+    contents.values = {{"PlayerCoins", 360}, {"PlayerCharms", 4}, {"PlayerExp", 90}};
+    for (int64_t id = 1; id <= 3; ++id) {
+        foil::HistoryRow row;
+        row.id = id;
+        row.design = "bootycove";
+        row.kind = "normal";
+        row.price = 10;
+        row.prize = static_cast<int32_t>(id * 5);
+        contents.history.push_back(row);
+    }
+    json document = json::parse(foil::SaveFileText(contents));
+    document["values"]["PlayerCharms"] = "lots";
+    document["values"]["PlayerExp"] = 99999999999;
+    document["history"][1]["prize"] = "much";
+    std::swap(document["history"][0], document["history"][2]);  // out of order
+    const std::string damaged = document.dump();
+
+    foil::SaveContents strict, salvaged;
+    std::string why;
+    EXPECT_FALSE(foil::ParseSaveFile(damaged, strict, why));
+    ASSERT_TRUE(foil::SalvageSaveFile(damaged, salvaged));
+    EXPECT_EQ(salvaged.values, (std::map<std::string, int32_t, std::less<>>{{"PlayerCoins", 360}}));
+    ASSERT_EQ(salvaged.history.size(), 2u);
+    EXPECT_EQ(salvaged.history[0], contents.history[0]);
+    EXPECT_EQ(salvaged.history[1], contents.history[2]);
+
+    for (const char* foreign : {"", "{\"format\":\"other\"}", "[1,2]", "{\"format\":\"foil save\""})
+        EXPECT_FALSE(foil::SalvageSaveFile(foreign, salvaged)) << foreign;
+}

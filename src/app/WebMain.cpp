@@ -12,8 +12,10 @@
 #include "app/PageAccess.h"
 #include "platform/Engine.h"
 #include "platform/Registry.h"
+#include "platform/SaveFile.h"
 #include "platform/Ui.h"
 #include "platform/web/WebPage.h"
+#include "play/SaveBooks.h"
 
 namespace foil {
 namespace {
@@ -103,6 +105,15 @@ EMSCRIPTEN_KEEPALIVE int foil_access_press(unsigned key) {
 // The system's reduced-motion preference, which the game follows until the player sets its own.
 EMSCRIPTEN_KEEPALIVE void foil_prefers_reduced_motion(int reduce) {
     if (foil::Engine* engine = foil::PageEngine()) engine->GetScreen().prefersReducedMotion = reduce != 0;
+}
+
+// Whether a save's text would restore: "" when it is whole and its books balance, else why not
+// (for tests that look at what the browser keeps).
+EMSCRIPTEN_KEEPALIVE const char* foil_check_save(const char* text) {
+    foil::SaveContents contents;
+    std::string why;
+    if (!text || !foil::ParseSaveFile(text, contents, why)) return foil::Keep(why.empty() ? "no text" : why);
+    return foil::Keep(BooksFault(contents));
 }
 
 // Back (the page's back gesture and Escape): closes what is on top; 0 when nothing was open.

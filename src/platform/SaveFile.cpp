@@ -1,5 +1,6 @@
 #include "platform/SaveFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -168,6 +169,34 @@ bool ParseSaveFile(const std::string_view text, SaveContents& contents, std::str
         }
         contents.history.push_back(std::move(row));
     }
+    return true;
+}
+
+bool SalvageSaveFile(const std::string_view text, SaveContents& contents) {
+    contents = {};
+    if (text.size() > SaveFileMaxBytes) return false;
+    const Json document = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (document.is_discarded() || !document.is_object() || document.value("format", Json()) != FormatName) return false;
+    if (const auto values = document.find("values"); values != document.end() && values->is_object()) {
+        for (const auto& [key, value] : values->items()) {
+            int32_t number = 0;
+            if (!key.empty() && key.size() <= 64 && Int32Of(value, number)) contents.values.emplace(key, number);
+        }
+    }
+    if (const auto history = document.find("history"); history != document.end() && history->is_array()) {
+        for (const Json& item : *history) {
+            HistoryRow row;
+            if (ReadRow(item, row).empty() && row.id >= 1) contents.history.push_back(std::move(row));
+        }
+    }
+    std::stable_sort(contents.history.begin(), contents.history.end(),
+                     [](const HistoryRow& a, const HistoryRow& b) { return a.id < b.id; });
+    // One row an id: the first of any repeats is kept.
+    contents.history.erase(std::unique(contents.history.begin(), contents.history.end(),
+                                       [](const HistoryRow& a, const HistoryRow& b) { return a.id == b.id; }),
+                           contents.history.end());
+    if (contents.history.size() > HistoryKept)
+        contents.history.erase(contents.history.begin(), contents.history.end() - HistoryKept);
     return true;
 }
 

@@ -26,4 +26,9 @@ std::string SaveFileText(const SaveContents& contents);
 // checksum, every field's type and range. False, with a sentence saying why, when it is refused.
 bool ParseSaveFile(std::string_view text, SaveContents& contents, std::string& error);
 
+// What can still be read from a saved text that ParseSaveFile refuses (a value damaged in
+// place, a checksum that no longer matches): every value that is a 32-bit integer and every
+// whole history row, rows in rising id order. False when it is not this format's JSON at all.
+bool SalvageSaveFile(std::string_view text, SaveContents& contents);
+
 }  // namespace foil

@@ -42,7 +42,8 @@ async function waitFor(page, what, test, seconds = 20, arg = null) {
   }
 }
 
-const nextFrame = (page) => page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r())));
+// (A page the browser hides draws no frames: the wait ends after two seconds then.)
+const nextFrame = (page) => page.evaluate(() => new Promise((r) => { requestAnimationFrame(() => r()); setTimeout(r, 2000); }));
 
 // Waits a while and at least two of the page's frames: a machine that draws a frame in more than
 // the while would otherwise show the same picture twice in the middle of a slide.
@@ -127,6 +128,52 @@ async function firstFrame(page, url) {
   await page.goto(url);
   return waitFor(page, "the first frame", () => window.foilFirstFrameAt, 60);
 }
+
+// The save as the browser keeps it on disk (one record of the page's database): its text, or
+// null when there is none.
+const savedText = (page, name = "foil") => page.evaluate((n) => new Promise((resolve) => {
+  const request = indexedDB.open("foil", 1);
+  request.onupgradeneeded = () => request.result.createObjectStore("saves");
+  request.onerror = () => resolve(null);
+  request.onsuccess = () => {
+    const db = request.result;
+    try {
+      const get = db.transaction("saves", "readonly").objectStore("saves").get(n);
+      get.onsuccess = () => { db.close(); resolve(typeof get.result === "string" ? get.result : null); };
+      get.onerror = () => { db.close(); resolve(null); };
+    } catch (e) {
+      db.close();
+      resolve(null);
+    }
+  };
+}), name);
+const saved = async (page) => { const text = await savedText(page); return text ? JSON.parse(text) : null; };
+// Writes a record as it is, over what the game keeps.
+const writeRecord = (page, name, text) => page.evaluate(([n, t]) => new Promise((resolve, reject) => {
+  const request = indexedDB.open("foil", 1);
+  request.onsuccess = () => {
+    const db = request.result;
+    const tx = db.transaction("saves", "readwrite", { durability: "strict" });
+    tx.objectStore("saves").put(t, n);
+    tx.oncomplete = () => { db.close(); resolve(); };
+    tx.onabort = () => { db.close(); reject(tx.error); };
+  };
+  request.onerror = () => reject(request.error);
+}), [name, text]);
+const recordNames = (page) => page.evaluate(() => new Promise((resolve) => {
+  const request = indexedDB.open("foil", 1);
+  request.onsuccess = () => {
+    const db = request.result;
+    const keys = db.transaction("saves", "readonly").objectStore("saves").getAllKeys();
+    keys.onsuccess = () => { db.close(); resolve(keys.result.map(String)); };
+    keys.onerror = () => { db.close(); resolve([]); };
+  };
+  request.onerror = () => resolve([]);
+}));
+
+// A step that must end within a minute; else the test says which did not.
+const step = (what, promise, seconds = 60) => Promise.race([promise,
+  new Promise((resolve, reject) => setTimeout(() => reject(new Error(`${what} took over ${seconds} s`)), seconds * 1000))]);
 
 const cardList = (page) => waitFor(page, "the card list", () => window.foil.find("bootycove").active, 30);
 const coins = (page) => page.evaluate(() => window.foil.storeGet("PlayerCoins"));
@@ -376,10 +423,11 @@ try {
   }, 15, coinsAfterReload).catch(() => page.evaluate(() => window.foil.find("CoinCountText").texts[0]));
   check(String(counted).replace(/[^0-9-]/g, "") === String(coinsAfterReload), `the counter shows them (${shown} -> ${counted})`);
 
-  // The ticket is on the record in local storage, and the History panel shows it again without
-  // moving a coin.
-  const row = await page.evaluate(() => localStorage.getItem("foil.history/1"));
-  check(row !== null && row.split("|")[1] === "bootycove", `the ticket's history row is kept over a reload (${row})`);
+  // The ticket is on the record in the saved history, and the History panel shows it again
+  // without moving a coin.
+  const keptSave = await saved(page);
+  const row = keptSave && keptSave.history[0];
+  check(row && row.id === 1 && row.design === "bootycove", `the ticket's history row is kept over a reload (${JSON.stringify(row)})`);
   check(await tapObject(page, "MenuButton"), "the menu button takes a tap");
   check(await tapObject(page, "ShowHistory"), "the menu's History button takes a tap");
   const listed = await waitFor(page, "the history list", () => {
@@ -401,16 +449,29 @@ try {
   check(coinsAfterReplay === coinsAfterReload, `a replay moves no coin (${coinsAfterReload} -> ${coinsAfterReplay})`);
   check(await tapObject(page, "BackButton"), "Back returns to the list");
 
-  // A damaged save (a value that is no number, one beyond 32 bits) neither stops the page nor
-  // reads as a value; the rest of the save stays.
-  await page.evaluate(() => {
-    localStorage.setItem("foil/PlayerCharms", "lots");
-    localStorage.setItem("foil/PlayerExp", "99999999999");
-  });
+  // A damaged save (a value that is no number, one beyond 32 bits, so its checksum no longer
+  // matches) neither stops the page nor reads as a value; the rest of the save stays, and the
+  // damaged text is kept aside as it was.
+  const damagedSave = await saved(page);
+  damagedSave.values.PlayerCharms = "lots";
+  damagedSave.values.PlayerExp = 99999999999;
+  await writeRecord(page, "foil", JSON.stringify(damagedSave));
   await firstFrame(page, url);
   const damaged = await page.evaluate(() => ({ coins: window.foil.storeGet("PlayerCoins"), exp: window.foil.storeGet("PlayerExp") }));
-  check(damaged.coins === coinsAfterReload && damaged.exp !== 99999999999,
-    `a damaged save still loads the rest of it (coins ${damaged.coins}, experience ${damaged.exp})`);
+  const asideNames = (await recordNames(page)).filter((n) => n.startsWith("foil.damaged-"));
+  check(damaged.coins === coinsAfterReload && damaged.exp !== 99999999999 && asideNames.length === 1,
+    `a damaged save still loads the rest of it (coins ${damaged.coins}, experience ${damaged.exp}), the damaged copy kept as ${asideNames}`);
+  const mended = await waitFor(page, "the mended save on disk", async () => {
+    const text = await new Promise((resolve) => {
+      const request = indexedDB.open("foil", 1);
+      request.onsuccess = () => {
+        const get = request.result.transaction("saves").objectStore("saves").get("foil");
+        get.onsuccess = () => { request.result.close(); resolve(get.result); };
+      };
+    });
+    return window.foil.checkSave(text) === "" ? "whole" : null;
+  }, 10).catch(() => null);
+  check(mended === "whole", "the save on disk is whole again after the next write");
 
   // ---- Installed: the browser installs the page as an app from its manifest and opens it in its
   // own window, as a phone does from the home-screen icon.
@@ -454,11 +515,12 @@ try {
   // Every other design the player can reach plays offline too: the level's other one, and the
   // next level's, reached here without a network (the save is given its experience while the
   // game is stopped).
-  await page.evaluate(() => {
-    window.Module._foil_stop();
-    localStorage.setItem("foil/PlayerExp", "170");
-    localStorage.setItem("foil/PlayerLevel", "2");
-  });
+  await page.evaluate(() => { window.Module._foil_stop(); return window.Module.foilSave.idle(); });
+  const levelled = await saved(page);
+  levelled.values.PlayerExp = 170;
+  levelled.values.PlayerLevel = 2;
+  // (Its checksum no longer matches: the game reads it as far as it is whole, which is all of it.)
+  await writeRecord(page, "foil", JSON.stringify(levelled));
   for (const design of ["merrymoney", "luckyclovers"]) {
     const drawn = (await firstFrame(page, url).catch(() => null)) !== null;
     const surfaces = drawn ? await buyTicket(page, design) : 0;
@@ -504,8 +566,21 @@ try {
   }
   const oldTab = await page.evaluate(() => ({
     build: window.foilBuild, failed: [...window.Module.foilPictures.failed],
-    coins: window.foil.storeGet("PlayerCoins"), stored: Number(localStorage.getItem("foil/PlayerCoins")),
+    coins: window.foil.storeGet("PlayerCoins"),
   }));
+  // What is on disk once the last write is (a write takes some milliseconds).
+  oldTab.stored = await waitFor(page, "the old tab's coins on disk", (c) => new Promise((resolve) => {
+    const request = indexedDB.open("foil", 1);
+    request.onerror = () => resolve(null);
+    request.onsuccess = () => {
+      const get = request.result.transaction("saves").objectStore("saves").get("foil");
+      get.onsuccess = () => {
+        request.result.close();
+        const stored = get.result ? JSON.parse(get.result).values.PlayerCoins : null;
+        resolve(stored === c ? stored : null);
+      };
+    };
+  }), 10, oldTab.coins).catch(async () => ((await saved(page)) || { values: {} }).values.PlayerCoins);
   await page.screenshot({ path: path.join(shots, "old-tab-new-worker.png") });
   check(takenOver && oldTab.build === build && oldTabExp !== null && oldTabSurfaces > 0 && oldTab.failed.length === 0 &&
     oldTab.coins === oldTab.stored,
@@ -525,21 +600,20 @@ try {
     `the next start runs the new build from its own cache, the old one gone (${build} -> ${nowBuild}), ` +
     `with the coins the old tab saved (${oldTab.stored} -> ${coinsOnNewBuild})`);
 
-  // ---- A full storage is not a silent loss: the player is told progress is not kept.
+  // ---- A full storage keeps the last whole save and is not a silent loss: the player is told
+  // progress is not kept, and what was refused is written once there is room.
   await cardList(page);
-  // The storage is filled to its last byte after the saved coins are taken out of it: the game's
-  // next write of them needs room for a new item, and there is none.
-  const filled = await page.evaluate(() => {
-    localStorage.removeItem("foil/PlayerCoins");
-    let n = 0;
-    for (const size of [1 << 20, 1 << 14, 1 << 8, 1]) {
-      try { for (;;) { localStorage.setItem(`filler-${n}`, "x".repeat(size)); ++n; } } catch {}
-    }
-    // The last few characters of room: one item grows until none is left.
-    try { for (let v = "x"; ; v += "x") localStorage.setItem("filler-last", v); } catch {}
-    return n;
-  });
-  // A purchase makes the game write its coins; a tap that a busy page missed is tried again.
+  const quota = await context.newCDPSession(page);
+  const origin = new URL(url).origin;
+  // The quota is set while the database is closed (the browser takes it when it opens one, and
+  // keeps a database open a moment after its last page is gone).
+  await page.goto("about:blank");
+  await page.waitForTimeout(4000);
+  await quota.send("Storage.overrideQuotaForOrigin", { origin, quotaSize: 1 });
+  await firstFrame(page, url);
+  await cardList(page);
+  const wholeBefore = await savedText(page);
+  // A purchase makes the game write; a tap that a busy page missed is tried again.
   const coinsBeforeBuying = await coins(page);
   for (let attempt = 0; attempt < 3 && (await coins(page)) === coinsBeforeBuying; ++attempt) {
     const previewOpen = await page.evaluate(() => window.foil.find("NormalTicket").active === true);
@@ -557,15 +631,34 @@ try {
     }
   }
   await page.screenshot({ path: path.join(shots, "storage-full.png") });
-  await page.evaluate(() => { for (const k of Object.keys(localStorage)) if (k.startsWith("filler-")) localStorage.removeItem(k); });
-  // The next frame's commit writes what was refused, and the banner goes.
+  const wholeWhileFull = await savedText(page);
+  const wholeFault = await page.evaluate((t) => window.foil.checkSave(t), wholeWhileFull);
+  // Whatever the browser let through (it may let a write of no more bytes than before pass), the
+  // save on disk is a whole one whose books balance, never a part of one.
+  const keptWhole = wholeWhileFull !== null && wholeFault === "";
+  console.log(`  while full: the save on disk is whole (${wholeFault || "its books balance"}), ` +
+    `${wholeWhileFull === wholeBefore ? "the one from before the purchase" : "a later whole one"} ` +
+    `(coins ${wholeBefore && JSON.parse(wholeBefore).values.PlayerCoins} before, ${wholeWhileFull && JSON.parse(wholeWhileFull).values.PlayerCoins} on disk, ` +
+    `${await coins(page)} in play)`);
+  await quota.send("Storage.overrideQuotaForOrigin", { origin });
+  // The next try writes what was refused, and the banner goes.
   const cleared = await waitFor(page, "the banner to go", () => window.foil.find("ProgressNotice").active !== true, 10)
     .catch(() => false);
-  const keptCoins = await page.evaluate(() => Number(localStorage.getItem("foil/PlayerCoins")));
+  const keptCoins = await waitFor(page, "the save on disk", async () => {
+    const text = await new Promise((resolve) => {
+      const request = indexedDB.open("foil", 1);
+      request.onsuccess = () => {
+        const get = request.result.transaction("saves").objectStore("saves").get("foil");
+        get.onsuccess = () => { request.result.close(); resolve(get.result); };
+      };
+    });
+    const coins = JSON.parse(text).values.PlayerCoins;
+    return coins === window.foil.storeGet("PlayerCoins") ? String(coins) : null;
+  }, 10).catch(() => null);
   const playedCoins = await coins(page);
-  check(filled > 0 && noticed && cleared && keptCoins === playedCoins,
-    `a full storage shows that progress is not kept (${noticed}), and what was refused is saved once there is room ` +
-    `(${cleared}; coins ${keptCoins} saved, ${playedCoins} in play)`);
+  check(noticed && keptWhole && cleared && keptCoins === String(playedCoins),
+    `a full storage shows that progress is not kept (${noticed}), keeps a whole save (${keptWhole}), and what was ` +
+    `refused is saved once there is room (${cleared}; coins ${keptCoins} saved, ${playedCoins} in play)`);
 
   // ---- One tab plays: a second tab waits with a notice until the player moves the game there.
   await page.waitForTimeout(2500);  // every write of the ticket played is saved
@@ -600,7 +693,8 @@ try {
     await second.waitForTimeout(2500);
     after = await state();
   }
-  const stored = await second.evaluate(() => ({ coins: Number(localStorage.getItem("foil/PlayerCoins")), exp: Number(localStorage.getItem("foil/PlayerExp")) }));
+  const storedSave = await saved(second);
+  const stored = { coins: storedSave.values.PlayerCoins, exp: storedSave.values.PlayerExp };
   check((after.coins !== before.coins || after.exp !== before.exp) && stored.coins === after.coins && stored.exp === after.exp,
     `the second tab's own writes stay, the stopped tab writes nothing over them (coins ${before.coins} -> ${stored.coins}, experience ${before.exp} -> ${stored.exp})`);
   await second.close();
@@ -680,6 +774,144 @@ try {
   }
   // ---- A screen reader's view and the keyboard alone (tests/web/access.mjs).
   await accessChecks({ page, context, url, check, waitFor, settle, firstFrame, shots, path });
+
+  // ---- A save of an older build (local storage, one item a key) moves into the database with
+  // nothing lost; the card list suggests installing or backing up, once.
+  const older = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+  const olderPage = await older.newPage();
+  olderPage.on("pageerror", (e) => pageErrors.push(String(e)));
+  await olderPage.goto(url + "manifest.webmanifest");
+  await olderPage.evaluate(() => {
+    const values = { FirstTime: 0, PlayerCoins: 1234, PlayerCharms: 7, PlayerExp: 40, PlayerLevel: 1, PlayerCardsScratched: 2,
+      PlayerCoinsSpent: 60, PlayerTotalAmountWon: 50, PlayerHighestAmountWon: 50 };
+    for (const [key, value] of Object.entries(values)) localStorage.setItem(`foil/${key}`, String(value));
+    localStorage.setItem("foil.history/1", "1767225600|bootycove|normal|30|50|12345|0|0|0|0|1f2e");
+    localStorage.setItem("foil.history/2", "1767225700|bootycove|normal|30|0|67890|0|0|0|0|1f2e");
+  });
+  await firstFrame(olderPage, url);
+  await cardList(olderPage);
+  const moved = await waitFor(olderPage, "the older save on disk", async () => {
+    const text = await new Promise((resolve) => {
+      const request = indexedDB.open("foil", 1);
+      request.onsuccess = () => {
+        const get = request.result.transaction("saves").objectStore("saves").get("foil");
+        get.onsuccess = () => { request.result.close(); resolve(get.result); };
+      };
+    });
+    const left = Object.keys(localStorage).filter((k) => k.startsWith("foil/") || k.startsWith("foil.history/"));
+    return text && left.length === 0 ? JSON.parse(text) : null;
+  }, 10).catch(() => null);
+  check(moved && moved.values.PlayerCoins === 1234 && moved.values.PlayerCardsScratched === 2 &&
+    moved.history.map((r) => `${r.id}:${r.prize}:${r.generator_state}`).join(" ") === "1:50:12345 2:0:67890" &&
+    (await olderPage.evaluate(() => window.foil.storeGet("PlayerCoins"))) === 1234,
+    `an older build's save moves into the database whole, its items gone from local storage (${moved ? JSON.stringify(moved.values) : "not moved"})`);
+  const hinted = await waitFor(olderPage, "the storage suggestion", () => window.foil.find("StorageHint").active === true, 10)
+    .catch(() => false);
+  await olderPage.waitForTimeout(500);
+  await olderPage.screenshot({ path: path.join(shots, "storage-hint.png") });
+  await firstFrame(olderPage, url);
+  await cardList(olderPage);
+  await olderPage.waitForTimeout(1500);
+  const hintedAgain = await olderPage.evaluate(() => window.foil.find("StorageHint").found === true);
+  check(hinted && !hintedAgain && (await olderPage.evaluate(() => window.foil.storeGet("StorageHintShown"))) === 1,
+    `the card list suggests installing or backing up once (${hinted}), and not at the next start (${!hintedAgain})`);
+
+  // ---- A backup made in the browser restores natively, and the native export of it restores in
+  // another browser: browser -> native -> browser, nothing lost.
+  const native = process.env.FOIL_NATIVE || path.join(here, "..", "..", "build", "foil");
+  const trip = fs.mkdtempSync(path.join(os.tmpdir(), "foil-web-trip-"));
+  try {
+    console.log("  the round trip: a backup from the first browser");
+    await tapObject(olderPage, "MenuButton");
+    await tapObject(olderPage, "ShowSettings");
+    const downloading = olderPage.waitForEvent("download", { timeout: 20000 });
+    await tapObject(olderPage, "BackupButton");
+    const download = await downloading;
+    const fromBrowser = path.join(trip, "from-browser.json");
+    await download.saveAs(fromBrowser);
+    const tripSave = path.join(trip, "save.db");
+    const run = (args) => execFileSync(native, args, { stdio: ["ignore", "pipe", "pipe"] }).toString();
+    run(["save", "import", fromBrowser, "--yes", "--store", tripSave]);
+    const fromNative = path.join(trip, "from-native.json");
+    run(["save", "export", fromNative, "--store", tripSave]);
+    // The first browser is done with (three games drawing at once slow a loaded machine down).
+    await older.close();
+    console.log("  the round trip: the native export restored in another browser");
+    const other = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+    const otherPage = await other.newPage();
+    otherPage.on("pageerror", (e) => pageErrors.push(String(e)));
+    await otherPage.bringToFront();
+    await step("its first frame", firstFrame(otherPage, url)).catch(async (e) => {
+      const state = await otherPage.evaluate(() => `${document.visibilityState}, "${document.getElementById("loading-text").textContent}"`)
+        .catch(() => "no answer");
+      throw new Error(`${e.message} (the page: ${state})`);
+    });
+    await step("its card list", cardList(otherPage));
+    const freshCoins = await step("its coins", coins(otherPage));
+    await step("its menu", tapObject(otherPage, "MenuButton"));
+    await step("its settings", tapObject(otherPage, "ShowSettings"));
+    const choosing = otherPage.waitForEvent("filechooser", { timeout: 20000 });
+    await step("Restore progress", tapObject(otherPage, "RestoreButton"));
+    await step("the file picked", (async () => (await choosing).setFiles(fromNative))());
+    const asked = await step("the question", waitFor(otherPage, "the question", () => {
+      const t = window.foil.find("BackupStatus").text || "";
+      return t.includes("again to confirm") ? t : null;
+    }, 20).catch(() => null));
+    await step("a screenshot", otherPage.screenshot({ path: path.join(shots, "restore-confirm.png") }));
+    await step("the mark", otherPage.evaluate(() => { window.testBeforeRestore = true; }));
+    await step("the confirming tap", tapObject(otherPage, "RestoreButton"));
+    // The page starts again on the restored save.
+    console.log(`  the round trip: asked "${asked}"`);
+    await step("the restart", waitFor(otherPage, "the restart", () => !window.testBeforeRestore && window.foilFirstFrameAt, 90)
+      .catch(async (e) => { throw new Error(`${e.message} (${await otherPage.evaluate(() => window.foil.find("BackupStatus").text).catch(() => "")})`); }), 100);
+    const restored = await step("the restored save", saved(otherPage));
+    const original = JSON.parse(fs.readFileSync(fromBrowser, "utf8"));
+    const restoredCoins = await step("the restored coins", coins(otherPage));
+    const aside = (await step("the records", recordNames(otherPage))).includes("foil.before-restore");
+    check(asked && restored && JSON.stringify(restored.history) === JSON.stringify(original.history) &&
+      restoredCoins === original.values.PlayerCoins && restored.values.PlayerCardsScratched === original.values.PlayerCardsScratched &&
+      aside && freshCoins !== restoredCoins,
+      `a browser's backup, imported and exported natively, restores in another browser: ${restoredCoins} coins (was ${freshCoins}), ` +
+      `${restored ? restored.history.length : 0} tickets, the old save kept aside (${aside})`);
+    await other.close();
+  } catch (e) {
+    check(false, `the round trip browser -> native -> browser: ${e.message}`);
+  } finally {
+    fs.rmSync(trip, { recursive: true, force: true });
+  }
+  await older.close().catch(() => {});
+
+  // ---- A tab taken over while it is still loading never starts its game.
+  // (No worker: the held-back module must be fetched by the page itself.)
+  const loadingCtx = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true,
+    hasTouch: true, serviceWorkers: "block" });
+  const slow = await loadingCtx.newPage();
+  slow.on("pageerror", (e) => pageErrors.push(String(e)));
+  let letModuleGo;
+  const moduleHeld = new Promise((resolve) => { letModuleGo = resolve; });
+  await slow.route("**/index.wasm", async (route) => { await moduleHeld; await route.continue(); });
+  await slow.goto(url);
+  await waitFor(slow, "the slow tab's lock", () => navigator.locks.query().then((q) => q.held.length > 0), 20);
+  const taker = await loadingCtx.newPage();
+  taker.on("pageerror", (e) => pageErrors.push(String(e)));
+  await taker.goto(url);
+  await waitFor(taker, "the other-tab notice", () => !document.getElementById("other-tab").hidden, 20);
+  await taker.evaluate(() => document.getElementById("play-here").click());
+  await waitFor(taker, "the game in the taking tab", () => window.foilFirstFrameAt, 60);
+  const takerCoins = await coins(taker);
+  letModuleGo();
+  await waitFor(slow, "the slow tab's module", () => window.Module && typeof window.Module._foil_stop === "function", 60);
+  await slow.waitForTimeout(3000);
+  const slowState = await slow.evaluate(() => ({
+    drawn: !!window.foilFirstFrameAt,
+    notice: document.getElementById("other-tab").hidden ? null : document.getElementById("other-tab-text").textContent,
+    engine: window.foil.storeGet("PlayerCoins"),
+  }));
+  check(!slowState.drawn && slowState.engine === null && slowState.notice === "Foil is playing in another tab" &&
+    (await coins(taker)) === takerCoins,
+    `a tab taken over while loading starts no game behind its notice (drawn ${slowState.drawn}, "${slowState.notice}")`);
+  await loadingCtx.close();
+
   check(pageErrors.length === 0, `no script errors${pageErrors.length ? ": " + pageErrors.join("; ") : ""}`);
 } catch (e) {
   check(false, String(e && e.stack || e));

@@ -90,6 +90,9 @@ EM_JS(void, foil_next_task, (StartStep step), {
     Module.foilSteps.channel.port2.postMessage(0);
 });
 
+// Whether the page has stopped this tab's game (another tab took it over).
+EM_JS(int, foil_page_stopped, (), { return window.foilStopped ? 1 : 0; });
+
 EM_JS(void, foil_fail, (const char* text), {
     if (typeof window.foilFail === "function") window.foilFail(UTF8ToString(text));
 });
@@ -286,12 +289,16 @@ void Frame() {
 extern "C" {
 
 // Another tab takes the game over: what this one changed is saved, and it plays no more.
+// A page taken over while it is still starting never starts its game: every step of the start
+// looks at stopped first.
 EMSCRIPTEN_KEEPALIVE void foil_stop() {
     using namespace foil;
     WebGame& game = Game();
-    if (game.stopped || !game.engine) return;
+    if (game.stopped) return;
     game.stopped = true;
-    game.engine->Store().Commit();
+    if (!game.engine) return;
+    std::string failure;
+    game.engine->Store().CommitForExit(failure);
     emscripten_cancel_main_loop();
     foil_audio_suspend();
 }
@@ -345,6 +352,7 @@ void StartFrames(void*);
 void StartPainter(void*) {
     const StepClock clock("painter");
     WebGame& game = Game();
+    if (game.stopped) return;
     FitCanvas(game);
     game.painter = std::make_unique<GlPainter>(AssetsDir, FontsDir, game.mipmaps, game.engine->GetLog());
     if (auto audio = MakeWebAudioOutput(AssetsDir)) game.engine->GetServices().Install<AudioOutput>(std::move(audio));
@@ -467,6 +475,12 @@ Vec2 CssPixelsPerScreenPixel() {
 
 bool StartOnPage() {
     WebGame& game = Game();
+    // Another tab took the game over while this page was loading: the save it would read is
+    // that tab's now.
+    if (game.stopped || foil_page_stopped()) {
+        game.stopped = true;
+        return true;
+    }
     game.mainAt = emscripten_get_now();
     const StepClock clock("engine");
 

@@ -1,12 +1,15 @@
 #ifdef __EMSCRIPTEN__
-// The key/integer store of the browser build: the page's local storage, one item a key. Reads
-// come from memory; Commit writes the keys changed since the last commit.
+// The key/integer store of the browser build: reads come from memory; a commit that follows a
+// change writes the whole save as one record (WebSave.js), so that what is on disk is always one
+// whole save. Saves of older builds (local storage, one item a key) are moved into it.
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <algorithm>
-#include <set>
+#include <ctime>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/Log.h"
@@ -18,7 +21,7 @@ namespace foil {
 
 namespace {
 
-// Every item under the prefix as "key\tvalue\n" lines (a malloc'd string), or null when the page
+// An older build's save, to move: every item under the prefix as "key\tvalue\n" lines (a malloc'd string), or null when the page
 // may not use local storage at all.
 EM_JS(char*, foil_storage_read, (const char* prefixText), {
     const prefix = UTF8ToString(prefixText);
@@ -42,14 +45,36 @@ EM_JS(char*, foil_storage_read, (const char* prefixText), {
     return buffer;
 });
 
-// 1 when the item was written; 0 when the browser refused it (storage full or disabled).
-EM_JS(int, foil_storage_write, (const char* keyText, const char* valueText), {
-    try {
-        window.localStorage.setItem(UTF8ToString(keyText), UTF8ToString(valueText));
-        return 1;
-    } catch (e) {
-        return 0;
-    }
+// Where the save is kept (WebSave.js): 1 IndexedDB, 2 one local-storage item, 0 nowhere.
+EM_JS(int, foil_save_kind, (), { return Module.foilSave ? Module.foilSave.kind : 0; });
+
+// The saved text of a record (a malloc'd string), or null when there is none.
+EM_JS(char*, foil_save_record, (const char* nameText), {
+    const text = Module.foilSave ? Module.foilSave.record(UTF8ToString(nameText)) : null;
+    if (typeof text !== "string") return 0;
+    const size = lengthBytesUTF8(text) + 1;
+    const buffer = _malloc(size);
+    stringToUTF8(text, buffer, size);
+    return buffer;
+});
+
+// Writes the whole save as write number seq, and (aside not empty) a second record in the same
+// step; removes the items of an older build's save under the prefixes (a newline-separated list)
+// once it is on disk; reloads the page after it (reload = 1). 0 when this page may write no more.
+EM_JS(int, foil_save_write, (int seq, const char* nameText, const char* text, const char* asideName,
+                             const char* asideText, const char* legacyText, int reload), {
+    const aside = UTF8ToString(asideName);
+    const legacy = UTF8ToString(legacyText);
+    return Module.foilSave.write({
+        seq: seq, name: UTF8ToString(nameText), text: UTF8ToString(text),
+        also: aside ? [[aside, UTF8ToString(asideText)]] : [],
+        legacy: legacy ? legacy.split(String.fromCharCode(10)) : [], reload: reload === 1,
+    }) ? 1 : 0;
+});
+
+// The number of the last write on disk (which = 0), or of the last one the browser refused (1).
+EM_JS(int, foil_save_finished, (int which), {
+    return Module.foilSave ? (which ? Module.foilSave.failed : Module.foilSave.done) : 0;
 });
 
 // A download of the backup's text under that file name; 1 when the browser took it.
@@ -99,8 +124,6 @@ EM_JS(char*, foil_backup_take, (), {
     return buffer;
 });
 
-EM_JS(void, foil_reload_page, (), { setTimeout(() => location.reload(), 300); });
-
 // Whether the browser keeps this site's storage through its clean-up: 1 yes, 0 no, -1 not known
 // yet. The first call asks the browser (an answer arrives later); ask also requests it.
 EM_JS(int, foil_storage_persisted, (int ask), {
@@ -130,27 +153,8 @@ std::optional<int32_t> ParseValue(const std::string& text) {
     return static_cast<int32_t>(value);
 }
 
-EM_JS(void, foil_storage_remove, (const char* keyText), {
-    try {
-        window.localStorage.removeItem(UTF8ToString(keyText));
-    } catch (e) {
-    }
-});
-
-// The history keeps one item a ticket under a prefix of its own, so that the key/integer items
-// stay plain numbers: "<id>" -> the row's fields joined by "|".
-std::string HistoryText(const HistoryRow& row) {
-    const auto field = [](std::string text) {
-        for (char& c : text)
-            if (c == '|' || c == '\t' || c == '\n') c = ' ';
-        return text;
-    };
-    return std::to_string(row.time) + '|' + field(row.design) + '|' + field(row.kind) + '|' +
-           std::to_string(row.price) + '|' + std::to_string(row.prize) + '|' + std::to_string(row.generatorState) +
-           '|' + (row.lucky ? "1" : "0") + '|' + (row.singleUse ? "1" : "0") + '|' +
-           std::to_string(row.riggedCoins) + '|' + std::to_string(row.riggedCharms) + '|' + field(row.designHash);
-}
-
+// An older build's history item: under the prefix "<name>.history/", "<id>" -> the row's fields
+// joined by "|".
 std::optional<HistoryRow> ParseHistory(const std::string& key, const std::string& text) {
     std::vector<std::string> fields;
     size_t start = 0;
@@ -187,15 +191,12 @@ std::optional<HistoryRow> ParseHistory(const std::string& key, const std::string
     return row;
 }
 
-class LocalStorageStore : public KeyValueStore {
-public:
-    LocalStorageStore(std::string keyPrefix, Log& log) : prefix(std::move(keyPrefix)), log(log) {
+// An older build's save in local storage, read whole: its values and its history.
+bool ReadLegacySave(const std::string& name, SaveContents& contents, Log& log) {
+    bool found = false;
+    const auto lines = [&](const std::string& prefix, const auto& take) {
         char* text = foil_storage_read(prefix.c_str());
-        if (!text) {
-            available = false;
-            log.Error("The browser keeps no local storage for this page: progress is kept only until it is closed.");
-            return;
-        }
+        if (!text) return;
         const std::string all(text);
         std::free(text);
         size_t start = 0;
@@ -205,67 +206,117 @@ public:
             start = end == std::string::npos ? all.size() : end + 1;
             const size_t tab = line.find('\t');
             if (tab == std::string::npos) continue;
-            const std::string key = line.substr(0, tab);
-            if (const auto value = ParseValue(line.substr(tab + 1))) memory.Set(key, *value);
-            // A damaged item reads as absent and stays as it is until the game writes that key.
-            else log.Error("Ignored a saved value that is not a whole number: " + key);
+            found = true;
+            take(line.substr(0, tab), line.substr(tab + 1));
         }
-        ReadHistory();
+    };
+    lines(name + "/", [&](const std::string& key, const std::string& text) {
+        if (const auto value = ParseValue(text)) contents.values[key] = *value;
+        else log.Error("Ignored a saved value that is not a whole number: " + key);
+    });
+    lines(name + ".history/", [&](const std::string& key, const std::string& text) {
+        if (auto row = ParseHistory(key, text)) contents.history.push_back(std::move(*row));
+    });
+    std::sort(contents.history.begin(), contents.history.end(),
+              [](const HistoryRow& a, const HistoryRow& b) { return a.id < b.id; });
+    if (contents.history.size() > HistoryKept)
+        contents.history.erase(contents.history.begin(), contents.history.end() - HistoryKept);
+    return found;
+}
+
+class BrowserStore : public KeyValueStore {
+public:
+    BrowserStore(std::string saveName, Log& log) : name(std::move(saveName)), log(log) {
+        kind = foil_save_kind();
+        if (kind == 0) {
+            log.Error("The browser keeps no storage for this page: progress is kept only until it is closed.");
+            return;
+        }
+        // Items an older build kept in local storage go once the save is on disk here.
+        SaveContents legacy;
+        const bool hasLegacy = ReadLegacySave(name, legacy, log);
+        if (hasLegacy) legacyPrefixes = name + "/\n" + name + ".history/";
+        char* text = foil_save_record(name.c_str());
+        SaveContents contents;
+        if (text) {
+            const std::string saved(text);
+            std::free(text);
+            std::string why;
+            if (!ParseSaveFile(saved, contents, why)) {
+                // What can be read is kept, and the damaged text beside it as it was.
+                const bool salvaged = SalvageSaveFile(saved, contents);
+                aside = {name + ".damaged-" + std::to_string(std::time(nullptr)), saved};
+                log.Error("The saved progress was damaged (" + why + "); " +
+                          (salvaged ? "what could be read is kept" : "the game starts afresh") + ", and the damaged copy is kept as " +
+                          aside->first + ".");
+                dirty = true;
+            }
+        } else if (hasLegacy) {
+            contents = std::move(legacy);
+            log.Info("Moved the saved progress from the browser's local storage into its database.");
+            dirty = true;
+        }
+        for (const auto& [key, value] : contents.values) memory.Set(key, value);
+        if (history.Load(std::move(contents.history))) {
+            log.Info("The saved history had ids the game never gives; they are renumbered from 1.");
+            dirty = true;
+        }
     }
 
     int32_t Get(std::string_view key, const int32_t defaultValue) const override { return memory.Get(key, defaultValue); }
     std::optional<int32_t> Find(std::string_view key) const override { return memory.Find(key); }
     void Set(std::string_view key, const int32_t value) override {
+        if (memory.Find(key) == value) return;
         memory.Set(key, value);
-        changed.emplace(key);
+        dirty = true;
     }
     int64_t AddHistory(HistoryRow row) override {
-        const int64_t id = history.Add(std::move(row));
-        pendingHistory.push_back(history.Rows().back());
-        return id;
+        dirty = true;
+        askToPersist = true;
+        return history.Add(std::move(row));
     }
     std::vector<HistoryRow> History() const override { return {history.Rows().begin(), history.Rows().end()}; }
-    // Without local storage, or while the browser refuses writes, the card list says that
-    // progress is not kept, as it does for a save file that cannot be written.
-    bool IsKeepingProgress() const override { return available && !refusing; }
+    // Without storage, or while the browser refuses writes, the card list says that progress is
+    // not kept, as it does for a save file that cannot be written.
+    bool IsKeepingProgress() const override { return kind != 0 && !refusing; }
 
+    // Every frame: a change since the last write starts a new one (WebSave.js keeps one in
+    // flight and the newest waiting), so the save on disk is at most a write or two behind what
+    // the page shows, and a ticket's purchase and its check each reach the disk within
+    // milliseconds of the frame they happened in.
     void Commit() override {
         // The first ticket dealt asks the browser to keep the site's storage through its
         // clean-up of unused sites.
-        if (!pendingHistory.empty() && !askedToPersist) {
+        if (askToPersist && !askedToPersist) {
             askedToPersist = true;
             foil_storage_persisted(1);
         }
-        if (!available || (changed.empty() && pendingHistory.empty())) return;
-        bool refused = false;
-        CommitHistory(refused);
-        for (auto it = changed.begin(); it != changed.end();) {
-            if (foil_storage_write((prefix + *it).c_str(), std::to_string(memory.Get(*it, 0)).c_str())) {
-                it = changed.erase(it);
-            } else {
-                refused = true;
-                ++it;
-            }
-        }
-        // Keys the browser refused stay pending and are tried again at the next commit; the
-        // card list says that progress is not kept until one succeeds.
-        if (refused != refusing) {
-            refusing = refused;
-            if (refused)
-                log.Error("The browser refused to save progress in its local storage (it is full); it is tried again after each change.");
-            else
-                log.Info("Progress is saved in the browser's local storage again.");
-        }
+        if (kind == 0 || replaced) return;
+        Settle();
+        // A refused write is tried again a second after, changed or not.
+        if (refusing && !dirty && emscripten_get_now() - lastWriteAt > 1000) dirty = true;
+        if (!dirty) return;
+        Write(0);
     }
-    std::string Location() const override { return "the browser's local storage (" + prefix + "*)"; }
+    bool CommitForExit(std::string& failure) override {
+        Commit();
+        if (!IsKeepingProgress()) {
+            failure = "the browser refused to save progress";
+            return false;
+        }
+        return true;
+    }
+    std::string Location() const override {
+        return kind == 1 ? "the browser's database (record " + name + ")" : "the browser's local storage (" + name + ".save)";
+    }
 
     bool OfferBackup(const std::string& text, std::string& where, std::string& failure) override {
-        const std::string name = "foil-backup.json";
-        if (!foil_backup_download(name.c_str(), text.c_str())) {
+        const std::string file = "foil-backup.json";
+        if (!foil_backup_download(file.c_str(), text.c_str())) {
             failure = "the browser did not take the download";
             return false;
         }
-        where = "your downloads, as " + name;
+        where = "your downloads, as " + file;
         return true;
     }
     bool PickBackup() override { return foil_backup_pick() == 1; }
@@ -274,6 +325,13 @@ public:
             case 1: return "Progress is protected from the browser's clean-up.";
             case 0: return "Progress is not protected from the browser's clean-up: install the game, or back it up.";
             default: return {};
+        }
+    }
+    std::optional<bool> IsProtected() const override {
+        switch (foil_storage_persisted(0)) {
+            case 1: return true;
+            case 0: return false;
+            default: return std::nullopt;
         }
     }
     std::optional<std::string> TakePickedBackup() override {
@@ -290,106 +348,91 @@ public:
         return contents;
     }
 
-    bool Replace(const SaveContents& contents, std::string& aside, std::string& failure) override {
-        if (!available) {
-            failure = "the browser keeps no local storage for this page";
+    // The restored save and the old one kept aside are written in one step; the page starts
+    // again once it is on disk, as a fresh start would read it.
+    bool Replace(const SaveContents& contents, std::string& asideName, std::string& failure) override {
+        if (kind == 0 || replaced) {
+            failure = "the browser keeps no storage for this page";
             return false;
         }
-        // The save as it was, kept as one backup item beside it.
-        const std::string asideKey = prefix.substr(0, prefix.size() - 1) + ".before-restore";
-        if (!foil_storage_write(asideKey.c_str(), SaveFileText(Contents()).c_str())) {
-            failure = "the browser's storage is full";
-            return false;
-        }
-        for (const auto& [key, value] : memory.Contents().values)
-            if (!contents.values.contains(key)) foil_storage_remove((prefix + key).c_str());
-        for (const HistoryRow& row : history.Rows())
-            foil_storage_remove((HistoryPrefix() + std::to_string(row.id)).c_str());
+        asideName = name + ".before-restore";
+        aside = {asideName, SaveFileText(Contents())};
         std::string ignored;
         memory.Replace(contents, ignored, ignored);
         history.Load(contents.history);
-        changed.clear();
-        for (const auto& [key, value] : contents.values) changed.insert(key);
-        pendingHistory.assign(history.Rows().begin(), history.Rows().end());
-        removedBelow = history.Rows().empty() ? 1 : history.Rows().front().id;
-        Commit();
-        aside = asideKey;
-        // The game starts again on the restored save, as a fresh start would read it.
-        foil_reload_page();
+        if (!Write(1)) {
+            failure = "this page may not write the save any more";
+            return false;
+        }
+        replaced = true;
         return true;
     }
 
 private:
-    std::string HistoryPrefix() const { return prefix.substr(0, prefix.size() - 1) + ".history/"; }
-
-    void ReadHistory() {
-        char* text = foil_storage_read(HistoryPrefix().c_str());
-        if (!text) return;
-        const std::string all(text);
-        std::free(text);
-        std::vector<HistoryRow> rows;
-        size_t start = 0;
-        while (start < all.size()) {
-            const size_t end = all.find('\n', start);
-            const std::string line = all.substr(start, end - start);
-            start = end == std::string::npos ? all.size() : end + 1;
-            const size_t tab = line.find('\t');
-            if (tab == std::string::npos) continue;
-            if (auto row = ParseHistory(line.substr(0, tab), line.substr(tab + 1))) rows.push_back(std::move(*row));
+    // What the browser has said of the writes so far.
+    void Settle() {
+        const int done = foil_save_finished(0);
+        const int failed = foil_save_finished(1);
+        if (legacySeq && done >= legacySeq) {
+            legacyPrefixes.clear();
+            legacySeq = 0;
         }
-        std::sort(rows.begin(), rows.end(), [](const HistoryRow& a, const HistoryRow& b) { return a.id < b.id; });
-        // Rows beyond the kept ones (a commit cut short before it removed them) go now.
-        while (rows.size() > HistoryKept) {
-            foil_storage_remove((HistoryPrefix() + std::to_string(rows.front().id)).c_str());
-            rows.erase(rows.begin());
+        if (asideSeq && done >= asideSeq) {
+            aside.reset();
+            asideSeq = 0;
         }
-        std::vector<int64_t> storedIds;
-        for (const HistoryRow& row : rows) storedIds.push_back(row.id);
-        if (history.Load(std::move(rows))) {
-            // Ids the game never gives, renumbered: the rows are stored again under their new ids.
-            for (const int64_t id : storedIds) foil_storage_remove((HistoryPrefix() + std::to_string(id)).c_str());
-            pendingHistory.assign(history.Rows().begin(), history.Rows().end());
-            log.Info("The saved history had ids the game never gives; they are renumbered from 1.");
-        }
-        if (!history.Rows().empty()) removedBelow = history.Rows().front().id;
+        // The newest write the browser has finished decides.
+        const bool nowRefusing = failed > done;
+        if (nowRefusing == refusing) return;
+        refusing = nowRefusing;
+        if (refusing)
+            log.Error("The browser refused to save progress (its storage is full); the last whole save is kept, and this "
+                      "one is tried again every second.");
+        else
+            log.Info("Progress is saved in the browser again.");
     }
 
-    // The rows added since the last commit, then the removal of those no longer kept. Local storage
-    // has no transactions: a row is written before the frame's coins are (the caller writes the
-    // keys after), so a page closed in between leaves a row whose payment is missing rather than
-    // a payment without its row.
-    void CommitHistory(bool& refused) {
-        const std::string rowPrefix = HistoryPrefix();
-        for (auto it = pendingHistory.begin(); it != pendingHistory.end();) {
-            if (foil_storage_write((rowPrefix + std::to_string(it->id)).c_str(), HistoryText(*it).c_str())) {
-                it = pendingHistory.erase(it);
-            } else {
-                refused = true;
-                ++it;
-            }
+    bool Write(const int reload) {
+        const int seq = ++sequence;
+        const std::string text = SaveFileText(Contents());
+        const bool taken = foil_save_write(seq, name.c_str(), text.c_str(), aside ? aside->first.c_str() : "",
+                                           aside ? aside->second.c_str() : "", legacyPrefixes.c_str(), reload) == 1;
+        dirty = false;
+        lastWriteAt = emscripten_get_now();
+        if (!taken) {
+            // A page another tab took over writes nothing more.
+            kind = 0;
+            return false;
         }
-        const int64_t oldestKept = history.Rows().empty() ? 0 : history.Rows().front().id;
-        for (; removedBelow < oldestKept; ++removedBelow)
-            foil_storage_remove((rowPrefix + std::to_string(removedBelow)).c_str());
+        if (!legacyPrefixes.empty()) legacySeq = seq;
+        if (aside) asideSeq = seq;
+        return true;
     }
 
-    std::string prefix;
+    std::string name;
     Log& log;
-    HistoryLog history;
-    std::vector<HistoryRow> pendingHistory;
-    int64_t removedBelow = 1;  // rows below this id are gone from local storage
+    int kind = 0;
     MemoryStore memory;
-    std::set<std::string, std::less<>> changed;
-    bool available = true;
+    HistoryLog history;
+    bool dirty = false;
     bool refusing = false;
+    bool replaced = false;
+    bool askToPersist = false;
     bool askedToPersist = false;
+    int sequence = 0;
+    double lastWriteAt = 0;
+    // Written with the save until a write that carried them is on disk.
+    std::optional<std::pair<std::string, std::string>> aside;
+    int asideSeq = 0;
+    std::string legacyPrefixes;
+    int legacySeq = 0;
 };
 
 }  // namespace
 
 std::unique_ptr<KeyValueStore> OpenStore(const std::string& path, Log& log) {
     if (path == ":memory:") return std::make_unique<MemoryStore>();
-    return std::make_unique<LocalStorageStore>((path.empty() ? DefaultStorePath() : path) + "/", log);
+    return std::make_unique<BrowserStore>(path.empty() ? DefaultStorePath() : path, log);
 }
 
 std::string DefaultStorePath() { return "foil"; }

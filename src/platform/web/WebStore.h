@@ -1,5 +1,5 @@
 #pragma once
-// The browser build's store: the page's local storage, one item a key.
+// The browser build's store: the whole save as one record of the page's database.
 #include <memory>
 #include <string>
 
@@ -7,9 +7,9 @@
 
 namespace foil {
 
-// In the browser a store path names the prefix of its items in local storage.
+// In the browser a store path names the save's record.
 std::unique_ptr<KeyValueStore> OpenStore(const std::string& path, Log& log);
-// The prefix of the game's items.
+// The name of the game's own save.
 std::string DefaultStorePath();
 
 }  // namespace foil
