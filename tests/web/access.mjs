@@ -45,12 +45,22 @@ export async function accessChecks({ page, context, url, check, waitFor, settle,
     }
     return null;
   };
-  const heard = () => page.evaluate(() => [...document.querySelectorAll("#foil-said p")].map((p) => p.textContent));
+  // Everything the live region says, kept by the test from the start: the region itself keeps only
+  // its last few lines, and on a loaded machine a poll can come after a line has already gone.
+  const heard = () => page.evaluate(() => window.foilHeard || []);
   const hear = (pattern, seconds = 15) => waitFor(page, `the live region to say ${pattern}`,
-    (source) => [...document.querySelectorAll("#foil-said p")].map((p) => p.textContent)
-      .find((t) => new RegExp(source).test(t)) || null, seconds, pattern.source).catch(() => null);
+    (source) => (window.foilHeard || []).find((t) => new RegExp(source).test(t)) || null, seconds, pattern.source)
+    .catch(() => null);
 
   await firstFrame(page, url);
+  await waitFor(page, "the live region", () => !!document.getElementById("foil-said"), 30);
+  await page.evaluate(() => {
+    const region = document.getElementById("foil-said");
+    window.foilHeard = [...region.children].map((line) => line.textContent);
+    new MutationObserver((changes) => {
+      for (const change of changes) for (const line of change.addedNodes) window.foilHeard.push(line.textContent);
+    }).observe(region, { childList: true });
+  });
   await waitFor(page, "the card list", () => window.foil.find("bootycove").active, 30);
   await settle(page, 1500);
 
@@ -106,7 +116,7 @@ export async function accessChecks({ page, context, url, check, waitFor, settle,
   const buy = await tabTo(/buy ticket/i);
   await page.keyboard.press(" ");
   const bought = await hear(/^Booty Cove bought$/);
-  const ticket = await tree("the ticket's controls", (l) => l.some((c) => c.name === "Reveal ticket"));
+  const ticket = await tree("the ticket's controls", (l) => l.some((c) => c.name === "Reveal ticket"), 30);
   check(buy && bought && ticket.some((c) => c.name === "Reveal ticket" && !c.disabled) &&
     (await page.evaluate(() => window.foil.storeGet("PlayerCoins"))) !== coinsBefore,
     `Space on "${buy}" buys the ticket, and the live region says "${bought}"; the ticket offers: ${describe(ticket)}`);
