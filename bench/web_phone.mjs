@@ -15,7 +15,7 @@
 //     node bench/web_phone.mjs TOOLS_DIR SITE_DIR [SITE_DIR ...]   (several: runs interleaved)
 //     BENCH_PHONE_RUNS (default 5), BENCH_PHONE_CPU (default 4), BENCH_PHONE_CORES (default the
 //     machine's last three, e.g. "12-14"), BENCH_LIGHTHOUSE (default 1)
-import { spawn, execFileSync } from "node:child_process";
+import { spawn } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
 import os from "node:os";
@@ -23,9 +23,9 @@ import path from "node:path";
 import readline from "node:readline";
 import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
+import { defaultCores, pause, pinnedChromium, restingCentre, waitFor } from "./web_support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 const median = (values) => {
   const v = values.filter((x) => Number.isFinite(x)).sort((a, b) => a - b);
   return v.length ? v[Math.floor(v.length / 2)] : NaN;
@@ -66,42 +66,6 @@ async function serverQuiet(log, quiet, most) {
     if (Date.now() - since >= quiet) return true;
   }
   return false;
-}
-
-function pinnedChromium(cores) {
-  const chromium = execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"]).toString().trim();
-  const wrapper = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "foil-bench-phone-")), "chromium");
-  fs.writeFileSync(wrapper, `#!/bin/sh\nexec taskset -c ${cores} ${chromium} "$@"\n`, { mode: 0o755 });
-  return wrapper;
-}
-
-function defaultCores() {
-  const n = os.cpus().length;
-  return n > 3 ? `${n - 3}-${n - 1}` : `0-${n - 1}`;
-}
-
-async function waitFor(page, what, test, seconds = 60, arg = null) {
-  const end = Date.now() + seconds * 1000;
-  for (;;) {
-    const value = await page.evaluate(test, arg).catch(() => null);
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await pause(50);
-  }
-}
-
-async function restingCentre(page, name) {
-  await waitFor(page, `"${name}"`, (n) => { const o = window.foil.find(n); return o.found && o.active; }, 60, name);
-  let last = "", still = 0, rect = null;
-  for (let i = 0; i < 60 && still < 2; ++i) {
-    await pause(150);
-    rect = await page.evaluate((n) => window.foil.find(n).rect, name);
-    const now = JSON.stringify(rect.map(Math.round));
-    still = now === last ? still + 1 : 0;
-    last = now;
-  }
-  const box = await page.locator("#canvas").boundingBox();
-  return { x: box.x + rect[0] + rect[2] / 2, y: box.y + rect[1] + rect[3] / 2 };
 }
 
 async function launch(chromium, executablePath, profile) {

@@ -13,13 +13,14 @@
 //     node bench/web_scratch.mjs TOOLS_DIR SITE_DIR [SITE_DIR ...]
 //     BENCH_SCRATCH_RUNS (default 5), BENCH_SCRATCH_RATES (default "4,1"),
 //     BENCH_SCRATCH_CORES (default the machine's last three, e.g. "12-14")
-import { spawn, execFileSync } from "node:child_process";
+import { spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import readline from "node:readline";
 import { createRequire } from "node:module";
 import { fileURLToPath } from "node:url";
+import { defaultCores, pause, pinnedChromium, restingCentre, waitFor } from "./web_support.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 
@@ -33,47 +34,6 @@ async function serve(site) {
   const server = spawn("python3", [path.join(here, "..", "web", "serve.py"), site, "0"], { stdio: ["ignore", "pipe", "ignore"] });
   const line = await new Promise((resolve) => readline.createInterface({ input: server.stdout }).once("line", resolve));
   return { server, url: line.trim() };
-}
-
-// A wrapper that starts Chromium on three cores only: a phone has no spare cores for the software
-// GPU to hide its cost on.
-function pinnedChromium(cores) {
-  const chromium = execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"]).toString().trim();
-  const wrapper = path.join(fs.mkdtempSync(path.join(os.tmpdir(), "foil-bench-chromium-")), "chromium");
-  fs.writeFileSync(wrapper, `#!/bin/sh\nexec taskset -c ${cores} ${chromium} "$@"\n`, { mode: 0o755 });
-  return wrapper;
-}
-
-function defaultCores() {
-  const n = os.cpus().length;
-  return n > 3 ? `${n - 3}-${n - 1}` : `0-${n - 1}`;
-}
-
-const pause = (ms) => new Promise((r) => setTimeout(r, ms));
-
-async function waitFor(page, what, test, seconds = 60, arg = null) {
-  const end = Date.now() + seconds * 1000;
-  for (;;) {
-    const value = await page.evaluate(test, arg).catch(() => null);
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await pause(50);
-  }
-}
-
-// An object's centre in page pixels, once it has stopped moving (entries slide in).
-async function restingCentre(page, name) {
-  await waitFor(page, `"${name}"`, (n) => { const o = window.foil.find(n); return o.found && o.active; }, 60, name);
-  let last = "", still = 0, rect = null;
-  for (let i = 0; i < 60 && still < 2; ++i) {
-    await pause(150);
-    rect = await page.evaluate((n) => window.foil.find(n).rect, name);
-    const now = JSON.stringify(rect.map(Math.round));
-    still = now === last ? still + 1 : 0;
-    last = now;
-  }
-  const box = await page.locator("#canvas").boundingBox();
-  return { x: box.x + rect[0] + rect[2] / 2, y: box.y + rect[1] + rect[3] / 2 };
 }
 
 const touch = (x, y) => ({ x, y, radiusX: 6, radiusY: 6, id: 1 });

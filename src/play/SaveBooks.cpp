@@ -37,21 +37,24 @@ std::string BooksFault(const foil::SaveContents& contents) {
         won += row.prize;
         highest = std::max<int64_t>(highest, row.prize);
     }
-    if (normal > value("PlayerCardsScratched"))
-        return "its history holds " + std::to_string(normal) + " bought tickets, its statistics only " +
-               std::to_string(value("PlayerCardsScratched"));
-    if (lucky > value("PlayerLuckyCardsScratched"))
-        return "its history holds " + std::to_string(lucky) + " lucky tickets, its statistics only " +
-               std::to_string(value("PlayerLuckyCardsScratched"));
-    if (coinsSpent > value("PlayerCoinsSpent"))
-        return "its history spent " + std::to_string(coinsSpent) + " coins, its statistics only " +
-               std::to_string(value("PlayerCoinsSpent"));
-    if (charmsSpent > value("PlayerCharmsSpent"))
-        return "its history spent " + std::to_string(charmsSpent) + " charms, its statistics only " +
-               std::to_string(value("PlayerCharmsSpent"));
-    if (won > value("PlayerTotalAmountWon"))
-        return "its history won " + std::to_string(won) + " coins, its statistics only " +
-               std::to_string(value("PlayerTotalAmountWon"));
+    // What the history adds up to can never be more than the statistics that count the same.
+    struct Bound {
+        int64_t history;
+        const char* statistic;
+        const char* verb;
+        const char* noun;
+    };
+    const Bound bounds[] = {
+        {normal, "PlayerCardsScratched", "holds", "bought tickets"},
+        {lucky, "PlayerLuckyCardsScratched", "holds", "lucky tickets"},
+        {coinsSpent, "PlayerCoinsSpent", "spent", "coins"},
+        {charmsSpent, "PlayerCharmsSpent", "spent", "charms"},
+        {won, "PlayerTotalAmountWon", "won", "coins"},
+    };
+    for (const Bound& bound : bounds)
+        if (bound.history > value(bound.statistic))
+            return std::string("its history ") + bound.verb + " " + std::to_string(bound.history) + " " + bound.noun +
+                   ", its statistics only " + std::to_string(value(bound.statistic));
     if (highest > value("PlayerHighestAmountWon") || value("PlayerHighestAmountWon") > value("PlayerTotalAmountWon"))
         return "its highest win does not fit its history and its total won";
     if (value("PlayerCurrentWinningStreak") > value("PlayerHighestWinningStreak"))
