@@ -183,13 +183,19 @@ void Scene::RunFrameSteps() {
         for (auto it = o->children.rbegin(); it != o->children.rend(); ++it) stack.push_back(it->get());
     }
     // Destroys are deferred to the end of the frame, so these pointers stay valid meanwhile.
+    // Every object listed was active in the hierarchy when it was listed; each is asked again
+    // only once a step may have switched something off.
+    const unsigned long long losses = activityLosses;
+    const auto stillActive = [this, losses](const Component& c) {
+        return c.object && (activityLosses == losses || c.object->ActiveInHierarchy());
+    };
     for (Component* c : list)
-        if (!c->started && c->object && c->object->ActiveInHierarchy()) {
+        if (!c->started && stillActive(*c)) {
             c->started = true;
             c->OnFirstActive();
         }
     for (Component* c : list)
-        if (c->started && c->object && c->object->ActiveInHierarchy()) c->OnFrame();
+        if (c->started && stillActive(*c)) c->OnFrame();
 }
 
 void Scene::RegisterRoutine(const std::shared_ptr<RoutineState>& state) { routines.push_back(state); }

@@ -178,8 +178,10 @@ private:
     // the balance.
     foil::Routine CountUp(const foil::Ref<foil::Text>& label, int32_t& start, const int32_t& target,
                           const int32_t& balance);
-    // Lays a scratch-off surface over a panel and records it with its tracker.
-    foil::SceneObject* AddScratchSurface(foil::SceneObject& panelObject, const foil::Sprite& cover);
+    // Lays a scratch-off surface over a panel, on container ("ScratchCards"; the canvas when
+    // there is none), and records it with its tracker.
+    foil::SceneObject* AddScratchSurface(foil::SceneObject& panelObject, const foil::Sprite& cover,
+                                         foil::SceneObject* container);
     // Writes the history row of a ticket just dealt.
     void RecordDeal(const std::string& cardResource, const TCScratchCardDesign& design, uint64_t generatorState);
     foil::RoutineHandle stopFanfareRoutine;

@@ -239,7 +239,8 @@ void Player::AnnouncePurchase(const bool lucky) {
     if (design && !design->Name.empty()) foil::Announce(GetEngine(), design->Name + (lucky ? " bought, lucky" : " bought"));
 }
 
-foil::SceneObject* Player::AddScratchSurface(foil::SceneObject& panelObject, const foil::Sprite& cover) {
+foil::SceneObject* Player::AddScratchSurface(foil::SceneObject& panelObject, const foil::Sprite& cover,
+                                             foil::SceneObject* container) {
     foil::Engine& engine = GetEngine();
     foil::Resources& resources = engine.GetResources();
     std::shared_ptr<foil::SceneObject> surfaceObject = resources.Build(resources.Load("ScratchCard"));
@@ -252,9 +253,7 @@ foil::SceneObject* Player::AddScratchSurface(foil::SceneObject& panelObject, con
         surface->camera = mainCamera;
         surface->cover = cover;
     }
-    foil::Scene& scene = engine.GetScene();
-    foil::SceneObject* container = scene.Find("ScratchCards");
-    scene.Attach(surfaceObject, container ? container : canvas.get());
+    engine.GetScene().Attach(surfaceObject, container ? container : canvas.get());
     ActivePanels.emplace_back(surfaceObject.get());
     surfaceObject->SetLocalScale({1, 1, 1});
     surfaceObject->SetPosition({0, 0, 0});
@@ -354,10 +353,12 @@ void Player::LoadCard(const std::string& cardResource, const bool singleUse, con
     isChecked = false;
     ActiveEraseProgress.clear();
 
+    // The surfaces go on the container drawn over the tickets; looked up once for all of them.
+    foil::SceneObject* const surfaces = scene.Find("ScratchCards");
     for (TCPanel* panel : card->GetComponentsInChildren<TCPanel>())
-        AddScratchSurface(panel->Object(), panel->ScratchableImage);
+        AddScratchSurface(panel->Object(), panel->ScratchableImage, surfaces);
     for (TCBonusPanel* bonus : card->GetComponentsInChildren<TCBonusPanel>())
-        AddScratchSurface(bonus->Object(), bonus->ScratchableImage);
+        AddScratchSurface(bonus->Object(), bonus->ScratchableImage, surfaces);
 
     if (Bottom) Bottom->SetAsLastSibling();
     // The whole prize is banked now; the counter shows it when the ticket is checked. The row
