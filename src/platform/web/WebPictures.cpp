@@ -139,11 +139,15 @@ Vec2 WebPictures::NativeSize(const std::string& file) const {
 
 bool WebPictures::Pixels(const std::string& file, const int w, const int h, std::vector<uint32_t>& rgba) {
     if (w <= 0 || h <= 0) return false;
-    std::vector<uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
-    pixelsUrl[file] = Url(file, w, h);
-    if (foil_picture_pixels(pixelsUrl[file].c_str(), w, h, out.data()) != 1) return false;
-    rgba = std::move(out);
-    return true;
+    const std::string& url = pixelsUrl[file] = Url(file, w, h);
+    // Asked first, without a buffer: a new ticket's covers are asked for every frame until the
+    // worker has them, and a buffer of a cover's size made and cleared each time is what the
+    // frame after a purchase would wait for.
+    if (foil_picture_pixels(url.c_str(), w, h, nullptr) != 1) return false;
+    // The caller's buffer is written over in full: it keeps its allocation, and nothing is
+    // cleared first.
+    rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    return foil_picture_pixels(url.c_str(), w, h, rgba.data()) == 1;
 }
 
 bool WebPictures::Arriving(const std::string& file) {

@@ -50,7 +50,10 @@ mergeInto(LibraryManager.library, {
   },
 
   // Fetches start a few to a task of their own: starting one costs the page's thread about half a
-  // millisecond, and a first screen asks for dozens within one frame.
+  // millisecond, and a first screen asks for dozens within one frame. A burst starts only once
+  // the next frame has begun, so that the frame which asked for it (the one a tap on Buy waits
+  // for, whose new ticket is still off to the side as it starts to slide in) is not held back
+  // behind a few dozen fetches; its pictures come a frame later.
   foil_picture_load: function (urlText) {
     const p = Module.foilPictures, url = UTF8ToString(urlText);
     if (p.loads.has(url)) return;
@@ -64,7 +67,11 @@ mergeInto(LibraryManager.library, {
       for (let i = 0; i < 6 && p.toFetch.length > 0; ++i) p.toFetch.shift()();
       if (p.toFetch.length > 0) p.fetchTimer = setTimeout(next, 0);
     };
-    p.fetchTimer = setTimeout(next, 0);
+    // A hidden page has no frames: a while later the burst starts anyway.
+    const waiting = p.fetchTimer = {};
+    const begin = () => { if (p.fetchTimer === waiting) p.fetchTimer = setTimeout(next, 0); };
+    requestAnimationFrame(begin);
+    setTimeout(begin, 250);
   },
 
   // Decodes the picture (its load started) at w x h and queues its upload into the texture glName.
@@ -125,12 +132,15 @@ mergeInto(LibraryManager.library, {
   },
 
   // The picture at w x h as RGBA bytes once decoded; 0 until then (the first call starts it).
+  // Without out (0) it only says whether they are there, and keeps them for the call that takes
+  // them.
   foil_picture_pixels__deps: ["foil_picture_load"],
   foil_picture_pixels: function (urlText, w, h, out) {
     _foil_picture_load(urlText);
     const p = Module.foilPictures, url = UTF8ToString(urlText), key = url + " " + w + "x" + h;
     const data = p.pixels.get(key);
     if (data) {
+      if (!out) return 1;
       HEAPU8.set(data, out);
       p.pixels.delete(key);
       return 1;
