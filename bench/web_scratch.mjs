@@ -1,9 +1,11 @@
 // Scratching on a mid-range phone: the browser build at 390 x 844 CSS pixels, device pixel ratio
 // 3, touch, in a Chromium pinned to three cores (`taskset -c`), with the page's CPU slowed 4x and
 // 1x through CDP (Emulation.setCPUThrottlingRate). Each run buys a ticket by touch, timing the tap
-// on Buy to the ticket's first frame, then drags a finger over every surface of the ticket at a
-// finger's pace (a touch move every 16 ms, whatever the frames do) and records the intervals of
-// the page's animation frames while it does, and the widths the drawing buffer had meanwhile.
+// on Buy to the ticket's first frame (in two parts: the tap to the start of the frame that buys
+// the ticket, and from there to the next frame), then drags a finger over every surface of the
+// ticket at a finger's pace (a touch move every 16 ms, whatever the frames do) and records the
+// intervals of the page's animation frames while it does, and the widths the drawing buffer had
+// meanwhile.
 // With BENCH_SCRATCH_SHOTS, the first run of each site also leaves pictures there: the ticket at
 // rest afterwards, and one taken with a finger down in a short drag after the figures were taken.
 //
@@ -29,6 +31,30 @@ const quantile = (values, q) => {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
 };
+
+// Where the wait for a bought ticket goes, seen from the page: when each animation frame after
+// the touchend began.
+function noteFramesAfterBuy() {
+  window.benchAfterBuy = [];
+  const tick = () => {
+    if (window.benchBuyAt && !window.benchTicketAt && window.benchAfterBuy.length < 20) window.benchAfterBuy.push(performance.now());
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+}
+
+// The two parts of the tap on Buy to the ticket: the tap to the start of the frame that bought it
+// (the touch reaching the page, and the frame before still on its way), and from there to the
+// next frame (the purchase's own frame, then whatever ran or was drawn before the next began).
+async function buyParts(page) {
+  return page.evaluate(() => {
+    const bought = window.benchAfterBuy.filter((at) => at < window.benchTicketAt).pop();
+    if (bought === undefined) return null;
+    return { tap: bought - window.benchBuyAt, frame: window.benchTicketAt - bought };
+  });
+}
+
+const partsText = (p) => p ? ` (tap to its frame ${Math.round(p.tap)}, its frame to the next ${Math.round(p.frame)})` : "";
 
 async function serve(site) {
   const server = spawn("python3", [path.join(here, "..", "web", "serve.py"), site, "0"], { stdio: ["ignore", "pipe", "ignore"] });
@@ -78,6 +104,7 @@ async function run(chromium, executablePath, url, rate, midShot) {
       window.addEventListener("touchend", (e) => { if (window.benchArmed) { window.benchBuyAt = e.timeStamp; window.benchArmed = false; } },
         { capture: true, passive: true });
     });
+    await page.addInitScript(noteFramesAfterBuy);
     const cdp = await context.newCDPSession(page);
     await page.goto(url);
     await waitFor(page, "the first frame", () => window.foilFirstFrameAt, 120);
@@ -91,6 +118,7 @@ async function run(chromium, executablePath, url, rate, midShot) {
     await tap(cdp, buy);
     await waitFor(page, "the ticket", () => window.benchTicketAt, 60);
     const buyToTicket = await page.evaluate(() => window.benchTicketAt - window.benchBuyAt);
+    const buyWait = await buyParts(page);
     // The ticket slides in and the preview's mask fades: the drag starts on a ticket at rest.
     await waitFor(page, "the popup mask to go", () => !window.foil.find("PopupMask").active, 30).catch(() => {});
     await pause(1500);
@@ -142,7 +170,7 @@ async function run(chromium, executablePath, url, rate, midShot) {
     await pause(600);
     const shot = await page.screenshot();
     return {
-      buyToTicket,
+      buyToTicket, buyWait,
       p50: quantile(intervals, 0.5), p95: quantile(intervals, 0.95), p99: quantile(intervals, 0.99),
       over33: intervals.filter((d) => d > 33.4).length / Math.max(1, intervals.length),
       frames: intervals.length, seconds: (Date.now() - started) / 1000, shot, dragShot, widths,
@@ -174,7 +202,7 @@ export async function measureScratching(tools, sites, options = {}) {
             fs.writeFileSync(path.join(options.shots, `scratch-rest-${s}-cpu${rate}x.png`), r.shot);
             fs.writeFileSync(path.join(options.shots, `scratch-drag-${s}-cpu${rate}x.png`), r.dragShot);
           }
-          console.log(`  run ${i + 1}, CPU ${rate}x, ${sites[s]}: buy to ticket ${Math.round(r.buyToTicket)} ms; ` +
+          console.log(`  run ${i + 1}, CPU ${rate}x, ${sites[s]}: buy to ticket ${Math.round(r.buyToTicket)} ms${partsText(r.buyWait)}; ` +
             `frame interval p50 ${r.p50.toFixed(1)} p95 ${r.p95.toFixed(1)} p99 ${r.p99.toFixed(1)} ms; ` +
             `${(100 * r.over33).toFixed(1)} % over 33 ms (${r.frames} frames; drawing buffer ${r.widths.join(", ")} px wide)`);
         }
@@ -187,8 +215,9 @@ export async function measureScratching(tools, sites, options = {}) {
     for (const rate of rates) {
       const list = results[s][rate];
       const m = (f) => median(list.map(f));
+      const parts = list.every((r) => r.buyWait) ? { tap: m((r) => r.buyWait.tap), frame: m((r) => r.buyWait.frame) } : null;
       console.log(`scratching, CPU ${rate}x, 3 cores (${cores}), median of ${list.length}: ${site}: ` +
-        `tap on Buy to the ticket ${Math.round(m((r) => r.buyToTicket))} ms; frame interval p50 ${m((r) => r.p50).toFixed(1)}, ` +
+        `tap on Buy to the ticket ${Math.round(m((r) => r.buyToTicket))} ms${partsText(parts)}; frame interval p50 ${m((r) => r.p50).toFixed(1)}, ` +
         `p95 ${m((r) => r.p95).toFixed(1)}, p99 ${m((r) => r.p99).toFixed(1)} ms; ${(100 * m((r) => r.over33)).toFixed(1)} % of frames over 33 ms`);
     }
   }
