@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <map>
 #include <optional>
@@ -175,6 +176,42 @@ TEST(PrizeTable, BandsGiveTheScansResultAroundEveryEdge) {
         differences += charmBands.Of(word) != 0;
     }
     EXPECT_EQ(differences, 0);
+}
+
+// A lucky ticket's bands give the scan's base prize for its boosted score, for every number of
+// halvings: around each word a tier starts at, around each segment's edge and for words spread
+// over the whole range; and the branch-free draw takes the same words as DrawTicketScore.
+TEST(PrizeTable, LuckyBandsGiveTheScansResultForEveryHalving) {
+    const FlatPrizeTable base = Flatten(Table({{0.99f, 100}, {0.96f, 10}, {0.96f, 7}, {0.999999f, 5000},
+                                               {-1.0f, 1}, {1.0f, 99999}, {0.975f, 0}, {0.3f, 2}}));
+    const LuckyBands bands = LuckyBaseBands(base);
+    constexpr uint32_t Words = 1u << 24;
+    std::vector<uint32_t> edges(bands.starts.begin(), bands.starts.end());
+    edges.insert(edges.end(), bands.segments.begin(), bands.segments.end());
+    int differences = 0;
+    for (int halvings = 0; halvings <= LuckyBands::MostHalvings; ++halvings) {
+        const auto check = [&](const uint32_t bits) {
+            const uint32_t word = bits << 8 | (bits & 0xff);  // the low bits play no part in a score
+            const float score = RoundScore(foil::Random::UnitValue(word));
+            differences += bands.results[bands.Reached(word, halvings)] !=
+                           PrizeForScore(base, BoostedScore(score, halvings));
+        };
+        for (const uint32_t edge : edges)
+            for (uint32_t bits = edge - std::min(edge, 256u); bits < std::min(Words, edge + 256); ++bits) check(bits);
+        for (uint32_t bits = 0; bits < Words; bits += 997) check(bits);
+        check(Words - 1);
+    }
+    EXPECT_EQ(differences, 0);
+
+    std::map<int, int> prizes;
+    for (uint64_t seed = 0; seed < 20000; ++seed) {
+        foil::Random banded(seed), scanned(seed);
+        const int prize = bands.results[DrawLuckyReached(bands, banded)];
+        ASSERT_EQ(prize, PrizeForScore(base, DrawTicketScore(scanned, true))) << seed;
+        ASSERT_EQ(banded.State(), scanned.State()) << seed;
+        ++prizes[prize];
+    }
+    EXPECT_GE(prizes.size(), 4u) << "the tiers from the bottom of the lucky range to near its top are drawn";
 }
 
 TEST(PrizeSplit, EnumeratesNonDecreasingSplitsDepthFirstWithinTheBound) {

@@ -49,6 +49,62 @@ private:
     std::vector<std::pair<int, long long>> counts;
 };
 
+// What a run of tickets draws, counted by the bands each ticket reaches: a ticket's prize is a
+// function of how many tiers of each table it reaches, so one counter per combination of those
+// takes the place of working out and looking up the prize of every ticket. The prizes are
+// worked out once per combination at the end. Empty when there are too many combinations.
+class BandTally {
+public:
+    BandTally(const PrizeRules& rules, const bool lucky) : rules(rules), lucky(lucky) {
+        size_t combinations = (lucky ? rules.luckyBands.results : rules.bands.results).size();
+        for (const PrizeRules::Bonus& bonus : rules.bonus) {
+            radix.push_back(static_cast<uint32_t>(combinations));
+            combinations *= bonus.bands.results.size();
+            if (combinations > MostCombinations) return;
+        }
+        counts.assign(combinations, 0);
+    }
+    bool Usable() const { return !counts.empty(); }
+
+    // Draws one ticket and counts it; returns its combination.
+    size_t Draw(Random& random) {
+        uint32_t index =
+            lucky ? DrawLuckyReached(rules.luckyBands, random) : rules.bands.Reached(random.Next());
+        for (size_t i = 0; i < radix.size(); ++i) index += radix[i] * rules.bonus[i].bands.Reached(random.Next());
+        ++counts[index];
+        return index;
+    }
+
+    void AddTo(std::map<int, long long>& out) const {
+        for (size_t index = 0; index < counts.size(); ++index)
+            if (counts[index] > 0) out[PrizeOf(index)] += counts[index];
+    }
+
+    // The prize of a combination, as DrawPrizeOnly works it out.
+    int PrizeOf(size_t index) const {
+        const size_t bases = radix.empty() ? counts.size() : radix.front();
+        const int base = (lucky ? rules.luckyBands.results : rules.bands.results)[index % bases];
+        index /= bases;
+        int bonusPrize = 0;
+        for (const PrizeRules::Bonus& bonus : rules.bonus) {
+            const size_t size = bonus.bands.results.size();
+            const int result = bonus.bands.results[index % size];
+            index /= size;
+            const int prize = bonus.type == BonusPanelType::Multiplier ? WrapMul(base, result - 1) : result;
+            bonusPrize = WrapAdd(bonusPrize, prize);
+        }
+        return WrapAdd(base, bonusPrize);
+    }
+
+private:
+    static constexpr size_t MostCombinations = 1 << 16;
+
+    const PrizeRules& rules;
+    const bool lucky;
+    std::vector<uint32_t> radix;  // per bonus panel, the number of combinations before it
+    std::vector<long long> counts;
+};
+
 // The x at which the upper tail of the standard normal distribution is tail.
 long double NormalQuantile(const long double tail) {
     long double low = 0, high = 40;
@@ -212,6 +268,17 @@ bool IsVerified(const long long i, const long long n, const long long verified) 
     return reached(i + 1) != reached(i);
 }
 
+// Whether any of the tickets from begin to end (excluded) is verified: the verified count
+// reached steps up within them.
+bool AnyVerified(const long long begin, const long long end, const long long n, const long long verified) {
+    if (verified >= n) return true;
+    if (verified <= 0 || end <= begin) return false;
+    const auto reached = [&](const long long k) {
+        return static_cast<uint64_t>(k) * static_cast<uint64_t>(verified) / static_cast<uint64_t>(n);
+    };
+    return reached(end) != reached(begin);
+}
+
 SimFigures Simulate(const SimJob& job) {
     SimFigures figures;
     figures.design = job.design;
@@ -235,13 +302,17 @@ SimFigures Simulate(const SimJob& job) {
 
     // One per thread, each on cache lines of its own.
     struct alignas(64) Part {
-        Tally tally;
+        explicit Part(const PrizeRules& rules, const bool lucky) : bands(rules, lucky) {}
+        BandTally bands;
+        Tally tally;  // where there are too many combinations of bands to count
         long long mismatches = 0;
         std::vector<Mismatch> first;
         std::string failure;
     };
     const int threads = std::max(1, job.threads);
-    std::vector<Part> parts(static_cast<size_t>(threads));
+    std::vector<Part> parts;
+    parts.reserve(static_cast<size_t>(threads));
+    for (int t = 0; t < threads; ++t) parts.emplace_back(*rules, job.lucky);
     std::atomic<long long> next{0};
     // Large enough that handing out work costs nothing beside the draws, small enough that the
     // threads finish together and the progress bar moves.
@@ -256,12 +327,28 @@ SimFigures Simulate(const SimJob& job) {
                 const long long begin = next.fetch_add(Chunk);
                 if (begin >= job.tickets) break;
                 const long long end = std::min(job.tickets, begin + Chunk);
+                const bool someVerified = AnyVerified(begin, end, job.tickets, verified);
+                if (part.bands.Usable() && !someVerified) {
+                    // The draws alone, the run's bulk.
+                    BandTally& bands = part.bands;
+                    for (long long i = begin; i < end; ++i) {
+                        Random random(TicketSeedInStream(stream, i));
+                        bands.Draw(random);
+                    }
+                    if (job.progress) job.progress->fetch_add(end - begin);
+                    continue;
+                }
                 for (long long i = begin; i < end; ++i) {
                     const uint64_t seed = TicketSeedInStream(stream, i);
                     Random random(seed);
-                    const int pays = DrawPrizeOnly(*rules, job.lucky, random).Total();
-                    part.tally.Add(pays);
-                    if (!IsVerified(i, job.tickets, verified)) continue;
+                    int pays = 0;
+                    if (part.bands.Usable()) {
+                        pays = part.bands.PrizeOf(part.bands.Draw(random));
+                    } else {
+                        pays = DrawPrizeOnly(*rules, job.lucky, random).Total();
+                        part.tally.Add(pays);
+                    }
+                    if (!someVerified || !IsVerified(i, job.tickets, verified)) continue;
 
                     if (!table) table = std::make_unique<TicketTable>(job.assetsDir);
                     const PlayedTicket full = table->Play(job.design, job.lucky, seed);
@@ -293,6 +380,7 @@ SimFigures Simulate(const SimJob& job) {
     }
 
     for (const Part& part : parts) {
+        part.bands.AddTo(figures.prizes);
         part.tally.AddTo(figures.prizes);
         figures.mismatches += part.mismatches;
         figures.firstMismatches.insert(figures.firstMismatches.end(), part.first.begin(), part.first.end());

@@ -61,17 +61,50 @@ std::array<int, 3> DrawGameNumber(foil::Random& random);
 struct WordBands {
     std::vector<uint32_t> starts;  // the 24-bit value from which each tier is reached, ascending
     std::vector<int> results;      // the scan's result with 0, 1, ... of the tiers reached
-    int Of(const uint32_t word) const {
+    // How many tiers the word's score reaches.
+    uint32_t Reached(const uint32_t word) const {
         const uint32_t bits = word >> 8;
         uint32_t reached = 0;
         for (const uint32_t start : starts) reached += start <= bits;
-        return results[reached];
+        return reached;
     }
+    int Of(const uint32_t word) const { return results[Reached(word)]; }
 };
 // The bands of a design's own table (its base prize), and of a bonus panel's (its prize, or its
 // multiplier for a multiplier panel).
 WordBands BaseBands(const FlatPrizeTable& table);
 WordBands BonusBands(BonusPanelType type, const FlatPrizeTable& table, int topPrize);
+
+// A lucky ticket's base prize without a branch on its draws and without working out its score.
+// The score is doubled up to at least 0.5 and then boosted by a number of halvings. Over the
+// words whose score has one exponent, the doubling is one fixed power of two, so for each number
+// of halvings the boosted score never falls as the word rises: each tier of the table is reached
+// from one word on within each such segment of words. The halvings themselves are decided by
+// whether each of up to six words makes a value of at least 0.5, one comparison of its top bits.
+struct LuckyBands {
+    static constexpr int MostHalvings = 5;
+    uint32_t halfBits = 0;  // the first 24-bit value whose unit value is at least 0.5
+    // The generator's state k words on is stepMul[k] * state + stepAdd[k].
+    std::array<uint64_t, MostHalvings + 3> stepMul{}, stepAdd{};
+    // Where the segments of 24-bit values begin (after the first, from 0), ascending.
+    std::vector<uint32_t> segments;
+    size_t tiers = 0;
+    // Per number of halvings and segment, the first 24-bit value from which each tier is
+    // reached (the tiers in the order of their MinScore; 2^24 where none in the segment is).
+    std::vector<uint32_t> starts;
+    std::vector<int> results;  // the scan's result with 0, 1, ... of the tiers reached
+
+    uint32_t Reached(const uint32_t word, const int halvings) const {
+        const uint32_t bits = word >> 8;
+        uint32_t segment = 0;
+        for (const uint32_t from : segments) segment += from <= bits;
+        const uint32_t* row = starts.data() + (static_cast<size_t>(halvings) * (segments.size() + 1) + segment) * tiers;
+        uint32_t reached = 0;
+        for (size_t i = 0; i < tiers; ++i) reached += row[i] <= bits;
+        return reached;
+    }
+};
+LuckyBands LuckyBaseBands(const FlatPrizeTable& table);
 
 // What decides the prize of a design's tickets, taken from a created instance of it, with its
 // tables laid flat and banded.
@@ -83,6 +116,7 @@ struct PrizeRules {
     };
     FlatPrizeTable prizes;
     WordBands bands;  // the base prize of a plain (not lucky) score
+    LuckyBands luckyBands;  // the base prize of a lucky ticket
     int topPrize = 0;
     int price = 0;
     std::vector<Bonus> bonus;  // the active bonus panels, in subtree order
@@ -99,11 +133,34 @@ struct PrizeDraw {
 // Draws a ticket's prize as its generation does, leaving the generator where generation leaves
 // it before the game number.
 PrizeDraw DrawPrize(const PrizeRules& rules, bool lucky, foil::Random& random);
-// The same prizes and the same draws, through the rules' bands where a score is plain: the
-// simulator's draws-only path, which needs no score. Inline, as it runs for every ticket.
+// How many tiers of the base table a lucky ticket reaches, drawn as DrawTicketScore draws its
+// score: the score's word, one word that may stop the boost at no halving, and one more word per
+// halving up to five. All seven words are made and the generator is left after those used.
+inline uint32_t DrawLuckyReached(const LuckyBands& bands, foil::Random& random) {
+    // The generator steps by an affine map of its state, so the state k steps on is one multiply
+    // and add away from this one: the seven words are made side by side, not one after another.
+    const uint64_t state = random.State();
+    uint32_t bits[7];
+    uint64_t after[8];
+    for (int i = 0; i < 8; ++i) after[i] = state * bands.stepMul[static_cast<size_t>(i)] + bands.stepAdd[static_cast<size_t>(i)];
+    for (int i = 0; i < 7; ++i) {
+        foil::Random word;
+        word.SetState(after[i]);
+        bits[i] = word.Next();
+    }
+    const uint32_t half = bands.halfBits;
+    const int c2 = (bits[2] >> 8) >= half, c3 = (bits[3] >> 8) >= half, c4 = (bits[4] >> 8) >= half,
+              c5 = (bits[5] >> 8) >= half;
+    const int halvings = ((bits[1] >> 8) >= half) * (1 + c2 + c2 * c3 + c2 * c3 * c4 + c2 * c3 * c4 * c5);
+    random.SetState(after[2 + halvings]);
+    return bands.Reached(bits[0], halvings);
+}
+
+// The same prizes and the same draws, through the rules' bands: the simulator's draws-only path,
+// which needs no score. Inline, as it runs for every ticket.
 inline PrizeDraw DrawPrizeOnly(const PrizeRules& rules, const bool lucky, foil::Random& random) {
     PrizeDraw draw;
-    if (lucky) draw.basePrize = PrizeForScore(rules.prizes, DrawTicketScore(random, true));
+    if (lucky) draw.basePrize = rules.luckyBands.results[DrawLuckyReached(rules.luckyBands, random)];
     else draw.basePrize = rules.bands.Of(random.Next());
     for (const PrizeRules::Bonus& bonus : rules.bonus) {
         const int result = bonus.bands.Of(random.Next());
