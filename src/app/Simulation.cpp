@@ -192,7 +192,8 @@ PlayedTicket TicketTable::Play(const std::string_view design, const bool lucky, 
         ticket.bonusPrize = card->bonusPrize;
         ticket.pays = card->GetPrize();
         ticket.split = dealt.split;
-        ticket.reading = reader.Read(*root);
+        const TicketPanels* const panels = refill.Panels();
+        ticket.reading = panels ? reader.Read(panels->main, panels->bonus) : reader.Read(*root);
     } else if (!error.empty()) {
         ticket.errors.push_back(error);
     }

@@ -34,16 +34,17 @@ void TCScratchCardDesign::OnFirstActive() {
     foil::Tween::RotateFrom(Object(), {.z = 5.0f}, options);
 }
 
-void TCScratchCardDesign::GenerateTicket(foil::Random& random, foil::KeyValueStore* statistics) {
+void TCScratchCardDesign::GenerateTicket(foil::Random& random, foil::KeyValueStore* statistics,
+                                         const TicketPanels* panels) {
     DropEmptyRecords(Prizes);
     DropEmptyRecords(PrizeDenominations);
     prizeSplitAmongPanels.clear();
-    numberOfPanels = static_cast<int>(Object().GetComponentsInChildren<TCPanel>().size());
+    numberOfPanels = static_cast<int>(panels ? panels->main.size() : Object().GetComponentsInChildren<TCPanel>().size());
 
     CalculateScore(random);
     CalculateBasePrize();
     CalculateBasePrizeSplitAmongPanels();
-    CalculateBonusPrize(random);
+    CalculateBonusPrize(random, panels ? &panels->bonus : nullptr);
     GenerateGameNumber(random);
     ShowPrice();
 
@@ -76,10 +77,15 @@ void TCScratchCardDesign::Change(std::vector<int> coins, const std::vector<int>&
     EnumerateSplits(std::move(coins), amounts, highest, sum, goal, numberOfPanels, prizeSplitAmongPanels);
 }
 
-int TCScratchCardDesign::CalculateBonusPrize(foil::Random& random) {
+int TCScratchCardDesign::CalculateBonusPrize(foil::Random& random, const std::vector<TCBonusPanel*>* panels) {
     const DesignFacts facts = Facts();
     int sum = 0;
-    for (TCBonusPanel* bonus : Object().GetComponentsInChildren<TCBonusPanel>()) {
+    std::vector<TCBonusPanel*> found;
+    if (!panels) {
+        found = Object().GetComponentsInChildren<TCBonusPanel>();
+        panels = &found;
+    }
+    for (TCBonusPanel* bonus : *panels) {
         bonus->CalculateScore(random);
         sum = foil::WrapAdd(sum, bonus->CalculatePrize(facts));
     }

@@ -20,6 +20,17 @@ class Random;
 class Text;
 }  // namespace foil
 
+class TCPanel;
+class TCBonusPanel;
+
+// The active main and bonus panels of a ticket, each in subtree order, as generation and the fill
+// look them up. A dealer that keeps its tree from one deal to the next knows them already and
+// hands them over instead of having them looked up again.
+struct TicketPanels {
+    std::vector<TCPanel*> main;
+    std::vector<TCBonusPanel*> bonus;
+};
+
 class TCScratchCardDesign final : public foil::Component {
 public:
     // Design data.
@@ -48,13 +59,14 @@ public:
 
     // Decides the ticket with random. The win statistics are counted in statistics; a ticket
     // shown again (the history's) is counted nowhere (null). Runs once the tree is in the scene,
-    // active, so that its panels have been created.
-    void GenerateTicket(foil::Random& random, foil::KeyValueStore* statistics);
+    // active, so that its panels have been created. panels: the ticket's panels when they are
+    // known already (else they are looked up).
+    void GenerateTicket(foil::Random& random, foil::KeyValueStore* statistics, const TicketPanels* panels = nullptr);
     void CalculateScore(foil::Random& random);
     void CalculateBasePrize();
     void CalculateBasePrizeSplitAmongPanels();
     void Change(std::vector<int> coins, const std::vector<int>& amounts, int highest, int sum, int goal);
-    int CalculateBonusPrize(foil::Random& random);
+    int CalculateBonusPrize(foil::Random& random, const std::vector<TCBonusPanel*>* panels = nullptr);
     void GenerateGameNumber(foil::Random& random);
     void ShowPrice();
 

@@ -14,8 +14,9 @@
 
 namespace {
 
-// Generates and fills a ticket already in the scene.
-DealtTicket Generate(foil::SceneObject& root, const DealOptions& options, foil::Random& random, SymbolPool* pool) {
+// Generates and fills a ticket already in the scene; panels are its panels when they are known.
+DealtTicket Generate(foil::SceneObject& root, const DealOptions& options, foil::Random& random, SymbolPool* pool,
+                     const TicketPanels* panels = nullptr) {
     DealtTicket dealt;
     dealt.root = &root;
     dealt.design = root.GetComponent<TCScratchCardDesign>();
@@ -23,12 +24,14 @@ DealtTicket Generate(foil::SceneObject& root, const DealOptions& options, foil::
 
     TCScratchCardDesign& design = *dealt.design;
     design.SetLucky(options.lucky);
-    design.GenerateTicket(random, options.statistics);
+    design.GenerateTicket(random, options.statistics, panels);
     dealt.generated = random.State();
     design.SetSingleUse(options.singleUse);
     design.SetRiggedCoins(options.riggedCoins);
     design.SetRiggedCharms(options.riggedCharms);
-    if (options.fill) dealt.split = FillTicket(design, random, pool);
+    // A gift's seal switches words off, which might take panels with them.
+    if (options.singleUse) panels = nullptr;
+    if (options.fill) dealt.split = FillTicket(design, random, pool, panels);
     return dealt;
 }
 
@@ -42,13 +45,18 @@ DealtTicket DealTicket(foil::Resources& resources, const foil::Template& tmpl, c
     return Generate(*tree, options, random, nullptr);
 }
 
-std::vector<int> FillTicket(TCScratchCardDesign& design, foil::Random& random, SymbolPool* pool) {
+std::vector<int> FillTicket(TCScratchCardDesign& design, foil::Random& random, SymbolPool* pool,
+                            const TicketPanels* known) {
     const DesignFacts facts = design.Facts();
     const std::vector<int> split = design.GetBasePrizeSplitAmongPanels(random);
-    const std::vector<TCPanel*> panels = design.Object().GetComponentsInChildren<TCPanel>();
+    const std::vector<TCPanel*> panels = known ? known->main : design.Object().GetComponentsInChildren<TCPanel>();
     for (size_t i = 0; i < panels.size(); ++i)
         panels[i]->Fill(facts, i < split.size() ? split[i] : 0, random, pool);
-    const std::vector<TCBonusPanel*> bonusPanels = design.Object().GetComponentsInChildren<TCBonusPanel>();
+    // The main panels' symbols are on the ticket now; only plain ones leave the bonus panels as
+    // they were known.
+    if (pool && pool->ShowedOtherThanPlainSymbols()) known = nullptr;
+    const std::vector<TCBonusPanel*> bonusPanels =
+        known ? known->bonus : design.Object().GetComponentsInChildren<TCBonusPanel>();
     for (size_t j = 0; j < bonusPanels.size(); ++j) {
         if (j == 0 && design.GetRiggedCoins() > 0) bonusPanels[j]->SetPrize(design.GetRiggedCoins());
         if (j == 0 && design.GetRiggedCharms() > 0) bonusPanels[j]->SetPrizeCharms(design.GetRiggedCharms());
@@ -83,7 +91,11 @@ struct TicketRefill::Snapshot {
     std::vector<Label> labels;                             // the price, the game number, a panel's number
     std::vector<std::pair<foil::SceneObject*, bool>> own;  // a gift's price seal switches words off
 
+    TicketPanels active;  // as every deal finds them: the tree's activity is put back each time
+
     explicit Snapshot(foil::SceneObject& root) {
+        active.main = root.GetComponentsInChildren<TCPanel>();
+        active.bonus = root.GetComponentsInChildren<TCBonusPanel>();
         const auto keepFlags = [this](const TCSymbolList& list) {
             for (const auto& record : list)
                 if (record) flags.emplace_back(record.get(), record->IsWinningSymbol);
@@ -148,6 +160,7 @@ TicketRefill::TicketRefill(foil::Resources& r, foil::Log& l) : resources(r), log
 TicketRefill::~TicketRefill() { Drop(); }
 
 void TicketRefill::Drop() {
+    shown = nullptr;
     pool.GiveBackAll();
     if (root && !root->IsDestroyed()) resources.GetScene().Destroy(root.get());
     root.reset();
@@ -156,18 +169,30 @@ void TicketRefill::Drop() {
 
 DealtTicket TicketRefill::Deal(const foil::Template& tmpl, const DealOptions& options, foil::Random& random) {
     const std::pair<const void*, const void*> key{tmpl.node.get(), tmpl.file.get()};
+    DealtTicket ticket;
     if (root && before && key == dealt && !root->IsDestroyed()) {
         pool.GiveBackAll();
         before->Restore();
-        return Generate(*root, options, random, &pool);
+        ticket = Generate(*root, options, random, &pool, KnownPanels(options));
+    } else {
+        Drop();
+        const size_t lines = log.Lines().size();
+        root = resources.Build(tmpl);
+        if (!root) return {};
+        resources.GetScene().Attach(root, nullptr);
+        dealt = key;
+        // A tree whose build or creation reported something is built anew every time.
+        if (log.Lines().size() == lines) before = std::make_unique<Snapshot>(*root);
+        ticket = Generate(*root, options, random, &pool, KnownPanels(options));
     }
-    Drop();
-    const size_t lines = log.Lines().size();
-    root = resources.Build(tmpl);
-    if (!root) return {};
-    resources.GetScene().Attach(root, nullptr);
-    dealt = key;
-    // A tree whose build or creation reported something is built anew every time.
-    if (log.Lines().size() == lines) before = std::make_unique<Snapshot>(*root);
-    return Generate(*root, options, random, &pool);
+    pool.Settle();
+    // Asked again after the fill: a symbol it showed may have changed what a walk finds.
+    shown = KnownPanels(options);
+    return ticket;
 }
+
+const TicketPanels* TicketRefill::KnownPanels(const DealOptions& options) const {
+    if (!before || options.singleUse || pool.ShowedOtherThanPlainSymbols()) return nullptr;
+    return &before->active;
+}
+

@@ -22,6 +22,7 @@ class SceneObject;
 struct Template;
 }  // namespace foil
 class TCScratchCardDesign;
+struct TicketPanels;
 
 // What a ticket is dealt as.
 struct DealOptions {
@@ -52,7 +53,9 @@ DealtTicket DealTicket(foil::Resources& resources, const foil::Template& tmpl, c
 // with its share in subtree order, then every active bonus panel in subtree order, the first one
 // given the design's rigged coins and charms when they are positive. Symbols come from pool
 // when one is given. Returns the split.
-std::vector<int> FillTicket(TCScratchCardDesign& design, foil::Random& random, SymbolPool* pool = nullptr);
+// panels: the ticket's panels when they are known (else they are looked up).
+std::vector<int> FillTicket(TCScratchCardDesign& design, foil::Random& random, SymbolPool* pool = nullptr,
+                            const TicketPanels* panels = nullptr);
 
 // One ticket kept and dealt again in place, for a dealer that deals ticket after ticket and
 // looks at each only until it deals the next (the simulator). The first deal of a template is
@@ -72,14 +75,19 @@ public:
     // Deals a ticket of tmpl as a scene root; the ticket dealt before is gone (kept for the next
     // deal of its template, or destroyed when another template is dealt).
     DealtTicket Deal(const foil::Template& tmpl, const DealOptions& options, foil::Random& random);
+    // The active panels of the ticket dealt last, when they are known without a walk (null
+    // otherwise); valid until the next deal.
+    const TicketPanels* Panels() const { return shown; }
 
 private:
     struct Snapshot;
     void Drop();
+    const TicketPanels* KnownPanels(const DealOptions& options) const;
     foil::Resources& resources;
     foil::Log& log;
     SymbolPool pool;
     std::pair<const void*, const void*> dealt{};  // the template's node and file
     std::shared_ptr<foil::SceneObject> root;
     std::unique_ptr<Snapshot> before;  // null: the tree is not kept
+    const TicketPanels* shown = nullptr;
 };

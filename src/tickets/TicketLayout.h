@@ -40,10 +40,15 @@ const std::shared_ptr<T>& RandomEntry(const std::vector<std::shared_ptr<T>>& lis
 void RemoveFirst(TCSymbolList& list, const std::shared_ptr<TCSymbol>& record);
 
 // Shown symbols kept from one ticket to the next, so that a dealer of many tickets builds each
-// symbol once instead of once a ticket. A symbol given back leaves its ticket and is put back as
-// it was built (its place and size, its winner flag; what was shown inside it is given back on
-// its own), to be shown again by the next Take of the same template. A template whose build
-// reports anything is never kept: it is built, and reports, on every ticket, as without a pool.
+// symbol once instead of once a ticket. A symbol given back is put back as it was built (its
+// place and size, its winner flag; what was shown inside it is given back on its own), to be
+// shown again by a later Take of the same template. A symbol made only of pictures, texts and
+// numbers stays where it was shown until the next ticket is laid out: shown again in the same
+// container it is only moved to the end, so that most of a ticket's symbols never leave it. What
+// the next ticket does not show again leaves it when Settle is called. Anything else is taken out
+// of its ticket when given back and put in again when taken, so that its components see it go
+// and come as without a pool. A template whose build reports anything is never kept: it is
+// built, and reports, on every ticket, as without a pool.
 class SymbolPool {
 public:
     SymbolPool(foil::Resources& resources, foil::Log& log);
@@ -51,18 +56,27 @@ public:
     SymbolPool(const SymbolPool&) = delete;
     SymbolPool& operator=(const SymbolPool&) = delete;
 
-    // An object of tmpl as built, now the last child of container; null when it cannot be built.
+    // An object of tmpl as built, now a child of container (the last unless it stood there
+    // already; the caller moves it to the end); null when it cannot be built.
     foil::SceneObject* Take(const foil::Template& tmpl, foil::SceneObject& container);
-    // Every object taken since the last call leaves its ticket; a destroyed one is let go.
+    // Every object taken since the last call is given back; a destroyed one is let go.
     void GiveBackAll();
+    // What was given back and not taken again leaves its ticket.
+    void Settle();
+    // Whether a symbol other than pictures, texts and numbers has ever been shown: such a symbol
+    // might carry components that a ticket's walks for its panels would find.
+    bool ShowedOtherThanPlainSymbols() const { return showedOther; }
 
 private:
     struct Kept;
+    struct Standing;
     using Key = std::pair<const void*, const void*>;  // the template's node and file
     foil::Resources& resources;
     foil::Log& log;
     std::map<Key, std::vector<Kept>> idle;
     std::vector<Kept> taken;
+    std::vector<Standing> standing;  // per container, what stands there from the last ticket
+    bool showedOther = false;
 };
 
 // The objects one panel has put on the ticket, so that a failed layout can take them back.

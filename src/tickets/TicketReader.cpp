@@ -391,7 +391,6 @@ void FindPanels(const SceneObject& object, std::vector<const TCPanel*>& panels,
 }  // namespace
 
 TicketReading TicketReader::Read(const SceneObject& ticket) {
-    TicketReading reading;
     std::vector<const TCPanel*> panels;
     std::vector<const TCBonusPanel*> bonusPanels;
     if (ticket.ActiveInHierarchy()) FindPanels(ticket, panels, bonusPanels);
@@ -399,6 +398,16 @@ TicketReading TicketReader::Read(const SceneObject& ticket) {
         if (const auto* panel = ticket.GetComponent<TCPanel>()) panels.push_back(panel);
         if (const auto* bonus = ticket.GetComponent<TCBonusPanel>()) bonusPanels.push_back(bonus);
     }
+    return ReadPanels(panels, bonusPanels);
+}
+
+TicketReading TicketReader::Read(const std::vector<TCPanel*>& panels, const std::vector<TCBonusPanel*>& bonusPanels) {
+    return ReadPanels(panels, bonusPanels);
+}
+
+template <class Panel, class BonusPanel>
+TicketReading TicketReader::ReadPanels(const std::vector<Panel*>& panels, const std::vector<BonusPanel*>& bonusPanels) {
+    TicketReading reading;
     for (const TCPanel* panel : panels) {
         reading.panels.push_back(ReadPanel(*this, *panel));
         reading.basePrize = foil::WrapAdd(reading.basePrize, reading.panels.back().pays);

@@ -19,6 +19,8 @@ namespace foil {
 class Resources;
 class SceneObject;
 }
+class TCBonusPanel;
+class TCPanel;
 
 struct PanelReading {
     std::string name;  // the panel's object
@@ -52,11 +54,15 @@ public:
     explicit TicketReader(foil::Resources& resources) : resources(resources) {}
 
     TicketReading Read(const foil::SceneObject& ticket);
+    // The same for a ticket whose active panels are known already, each list in subtree order.
+    TicketReading Read(const std::vector<TCPanel*>& panels, const std::vector<TCBonusPanel*>& bonusPanels);
 
     // How a template looks once shown; built once per template.
     const std::string& LookOf(const foil::Template& tmpl);
 
 private:
+    template <class Panel, class BonusPanel>
+    TicketReading ReadPanels(const std::vector<Panel*>& panels, const std::vector<BonusPanel*>& bonusPanels);
     foil::Resources& resources;
     std::map<const void*, std::string> templateLooks;
 };
