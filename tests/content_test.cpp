@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +22,8 @@
 #include "platform/Particles.h"
 #include "platform/Purchases.h"
 #include "platform/Scene.h"
+#include "platform/ScratchSurface.h"
+#include "platform/Tween.h"
 #include "platform/Ui.h"
 #include "play/Player.h"
 #include "rewards/BonusCoinPanel.h"
@@ -29,9 +32,12 @@
 #include "rewards/RedEnvelope.h"
 #include "support/GameWorld.h"
 #include "support/TestSupport.h"
+#include "tickets/GeneratedSymbol.h"
 #include "tickets/Odds.h"
+#include "tickets/SymbolValue.h"
 #include "tickets/TCBonusPanel.h"
 #include "tickets/TCPanel.h"
+#include "tickets/TCScratchCardDesign.h"
 #include "ui/CloseButton.h"
 #include "ui/LevelUpPopup.h"
 #include "ui/Sounds.h"
@@ -697,4 +703,107 @@ TEST(ShippedCardList, SuggestsInstallingOrBackingUpOnceWhereTheBrowserMayClearTh
         EXPECT_FALSE(again.IsActive("StorageHint")) << "suggested again at the next start";
     }
     storageProtected.reset();
+}
+
+namespace {
+
+// Everything a ticket shows and what runs on it: every object in order with its flags, its
+// rectangle and transform, its pictures and texts as drawn, its numbers and its tweens.
+void DescribeTicket(const SceneObject& object, const int depth, std::string& out) {
+    char line[512];
+    const RectTransform& r = object.Rect();
+    std::snprintf(line, sizeof line, "%d %s %c rect=%.3f,%.3f %.3f,%.3f %.3f,%.3f pos=%.3f,%.3f size=%.3f,%.3f",
+                  depth, object.Name().c_str(), object.ActiveSelf() ? '+' : '-', r.anchorMin.x, r.anchorMin.y,
+                  r.anchorMax.x, r.anchorMax.y, r.pivot.x, r.pivot.y, r.anchoredPosition.x, r.anchoredPosition.y,
+                  r.sizeDelta.x, r.sizeDelta.y);
+    out += line;
+    const Vec3 z = object.LocalPosition(), s = object.LocalScale(), e = object.LocalEulerAngles();
+    std::snprintf(line, sizeof line, " z=%.3f scale=%.4f,%.4f,%.4f euler=%.3f,%.3f,%.3f tweens=%d", z.z, s.x, s.y, s.z,
+                  e.x, e.y, e.z, Tween::Count(object));
+    out += line;
+    if (const auto* image = object.GetComponent<Image>()) {
+        std::snprintf(line, sizeof line, " image=%s %.3f,%.3f,%.3f,%.3f %s", image->sprite.path.c_str(), image->color.r,
+                      image->color.g, image->color.b, image->color.a, image->enabled ? "on" : "off");
+        out += line;
+    }
+    if (const auto* text = object.GetComponent<Text>()) {
+        std::snprintf(line, sizeof line, " text=%s %.2f %.3f,%.3f,%.3f,%.3f", text->text.c_str(), text->fontSize,
+                      text->color.r, text->color.g, text->color.b, text->color.a);
+        out += line;
+    }
+    if (const auto* symbol = object.GetComponent<GeneratedSymbol>()) out += symbol->IsWinner ? " winner" : " loser";
+    if (const auto* value = object.GetComponent<SymbolValue>()) out += " value=" + std::to_string(value->Value);
+    out += "\n";
+    for (const auto& child : object.Children()) DescribeTicket(*child, depth + 1, out);
+}
+
+std::string Shown(test::GameWorld& game) {
+    const Player& player = game.GetPlayer();
+    std::string out;
+    if (!player.ActiveCard) return "no ticket";
+    const SceneObject& card = *player.ActiveCard;
+    out += "sibling " + std::to_string(card.SiblingIndex()) + " surfaces " +
+           std::to_string(player.ActiveEraseProgress.size()) + " prize " +
+           std::to_string(card.GetComponent<TCScratchCardDesign>()->GetPrize()) + " state " +
+           std::to_string(game.GetEngine().Rand().State()) + "\n";
+    for (const Ref<EraseProgress>& tracker : player.ActiveEraseProgress)
+        out += tracker ? std::to_string(tracker->GetProgress()) + " " : std::string("gone ");
+    out += "\n";
+    DescribeTicket(card, 0, out);
+    return out;
+}
+
+}  // namespace
+
+// Buying the design on screen again deals on the ticket already there. Whatever the last
+// ticket went through (its slide-in, the scratching, the check's reveal and the winners' pulse,
+// the tall screen's stretch), the next one shows, moves and pays exactly as one built anew from
+// the same state: the same game is played twice, once with the ticket on screen taken down
+// before each purchase, and compared as it is dealt and over its first frames.
+TEST(ShippedTickets, BoughtAgainOnTheTicketOnScreenEachTicketIsAsIfBuiltAnew) {
+    const std::vector<std::string> designs{"bootycove", "merrymoney", "luckyclovers", "spookycash", "golddigger",
+                                           "candycash", "cashmoney", "overthemoon", "luxuryclub", "hearts"};
+    const auto start = [](const uint64_t seed) {
+        test::WorldOptions options = ShippedScene();
+        options.seed = seed;
+        options.beforeLoad = [](Engine& engine) {
+            engine.GetScreen().width = 540;  // tall: every ticket is stretched
+            engine.GetScreen().height = 1200;
+            engine.Store().Set("FirstTime", 0);
+            engine.Store().Set("PlayerLevel", 99);
+            engine.Store().Set("PlayerCoins", 10000000);
+            engine.Store().Set("PlayerCharms", 100000);
+        };
+        return std::make_unique<test::GameWorld>(options);
+    };
+    for (const std::string& design : designs) {
+        SCOPED_TRACE(design);
+        const std::unique_ptr<test::GameWorld> kept = start(7), anew = start(7);
+        int inPlace = 0;
+        for (int round = 0; round < 5; ++round) {
+            SCOPED_TRACE(testing::Message() << "purchase " << round);
+            const bool lucky = round == 2;
+            const bool hasty = round == 1;  // bought again while it slides in
+            const SceneObject* before = kept->GetPlayer().ActiveCard.get();
+            if (SceneObject* shown = anew->GetPlayer().ActiveCard.get()) anew->GetScene().Destroy(shown);
+            for (test::GameWorld* game : {kept.get(), anew.get()}) game->GetPlayer().BuyCard("Cards/" + design, 10, lucky);
+            if (before && kept->GetPlayer().ActiveCard.get() == before) ++inPlace;
+            ASSERT_EQ(Shown(*kept), Shown(*anew)) << "as dealt";
+            for (const int frames : {1, 10, 40}) {
+                if (hasty && frames == 40) break;
+                kept->Frames(frames);
+                anew->Frames(frames);
+                ASSERT_EQ(Shown(*kept), Shown(*anew)) << "after " << frames << " more frames";
+            }
+            if (hasty) continue;
+            // Scratched off and checked; the last one is checked with most of its cover on.
+            for (test::GameWorld* game : {kept.get(), anew.get()}) {
+                game->ScratchAll(round == 3 ? 0.3f : 1.0f);
+                if (!game->GetPlayer().isChecked) game->GetPlayer().CheckCard();
+                game->Frames(round + 7);
+            }
+            ASSERT_EQ(Shown(*kept), Shown(*anew)) << "checked";
+        }
+        EXPECT_EQ(inPlace, 4) << "every purchase after the first is dealt on the ticket on screen";
+    }
 }

@@ -46,6 +46,9 @@ public:
 
     bool Created() const { return created; }
     bool Started() const { return started; }
+    // For an object kept and shown again as a new one: the first-active step runs again before
+    // the next per-frame step.
+    void StartAgain() { started = false; }
 
 private:
     friend class SceneObject;

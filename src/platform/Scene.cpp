@@ -18,7 +18,7 @@ std::vector<SceneObject*>& NextWalkList(std::vector<std::unique_ptr<std::vector<
 }
 }  // namespace
 
-Scene::WalkList::WalkList(Scene& owner) : scene(owner), list(NextWalkList(owner.walkLists, owner.walkListsInUse)) {
+Scene::WalkList::WalkList(const Scene& owner) : scene(owner), list(NextWalkList(owner.walkLists, owner.walkListsInUse)) {
     ++scene.walkListsInUse;
     list.clear();
 }
@@ -29,6 +29,7 @@ Scene::WalkList::~WalkList() {
 }
 
 Scene::~Scene() {
+    closing = true;
     // Routines go before the objects whose components they belong to.
     for (auto& r : routines) r->End();
     routines.clear();
@@ -65,7 +66,9 @@ void Scene::Attach(const std::shared_ptr<SceneObject>& object, SceneObject* pare
 }
 
 SceneObject* Scene::Find(std::string_view name) const {
-    std::vector<SceneObject*> stack;
+    // A list kept between lookups: a lookup runs several times a ticket.
+    WalkList walk(*this);
+    std::vector<SceneObject*>& stack = *walk;
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(it->get());
     while (!stack.empty()) {
         SceneObject* o = stack.back();
@@ -171,8 +174,11 @@ void Scene::BeginFrame(const float deltaSeconds) {
 }
 
 void Scene::RunFrameSteps() {
-    std::vector<Component*> list;
-    std::vector<SceneObject*> stack;
+    // The list kept from the last frame (a frame run from within a step makes one of its own).
+    std::vector<Component*> list = std::move(frameList);
+    list.clear();
+    WalkList walk(*this);
+    std::vector<SceneObject*>& stack = *walk;
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(it->get());
     while (!stack.empty()) {
         SceneObject* o = stack.back();
@@ -196,6 +202,7 @@ void Scene::RunFrameSteps() {
         }
     for (Component* c : list)
         if (c->started && stillActive(*c)) c->OnFrame();
+    frameList = std::move(list);
 }
 
 void Scene::RegisterRoutine(const std::shared_ptr<RoutineState>& state) { routines.push_back(state); }

@@ -23,6 +23,9 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     Engine& GetEngine() const { return engine; }
+    // True while the scene frees its objects as it goes: a holder of objects lets them go
+    // without destroying them.
+    bool Closing() const { return closing; }
 
     // A new, empty, active root object. Components added to it run their creation step at once.
     SceneObject& CreateObject(std::string name);
@@ -79,7 +82,7 @@ private:
     // steps may start another walk, which takes a list of its own).
     class WalkList {
     public:
-        explicit WalkList(Scene& scene);
+        explicit WalkList(const Scene& scene);
         ~WalkList();
         WalkList(const WalkList&) = delete;
         WalkList& operator=(const WalkList&) = delete;
@@ -87,17 +90,19 @@ private:
         std::vector<SceneObject*>* operator->() { return &list; }
 
     private:
-        Scene& scene;
+        const Scene& scene;
         std::vector<SceneObject*>& list;
     };
-    std::vector<std::unique_ptr<std::vector<SceneObject*>>> walkLists;
-    size_t walkListsInUse = 0;
+    mutable std::vector<std::unique_ptr<std::vector<SceneObject*>>> walkLists;
+    mutable size_t walkListsInUse = 0;
+    std::vector<Component*> frameList;  // the frame's steps, kept between frames
 
     Engine& engine;
     // Counts the steps that can leave an object no longer active in the hierarchy (switched off,
     // destroyed, moved or taken out), so that a walk over objects that were all active needs to
     // ask each one again only after such a step.
     unsigned long long activityLosses = 0;
+    bool closing = false;
     std::vector<std::shared_ptr<SceneObject>> roots;
     std::vector<std::shared_ptr<SceneObject>> pendingDestroy;
     std::vector<std::shared_ptr<RoutineState>> routines;

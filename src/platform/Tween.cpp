@@ -313,6 +313,12 @@ void TweenRunner::StopAll(const SceneObject& object) {
         if (s->object.get() == &object) s->finished = true;
 }
 
+void TweenRunner::StopAllWithin(const SceneObject& root) {
+    for (const auto& s : tweens)
+        if (const SceneObject* object = s->object.get(); object && (object == &root || object->IsDescendantOf(&root)))
+            s->finished = true;
+}
+
 uint32_t TweenRunner::NextShakeSeed() {
     shakeCounter += 0x6D2B79F5u;
     return shakeCounter | 1u;
@@ -395,6 +401,8 @@ TweenHandle ShakePosition(SceneObject& object, const Vec3 amount, const TweenOpt
 }
 
 void StopAll(SceneObject& object) { object.GetScene().Tweens().StopAll(object); }
+
+void StopAllWithin(SceneObject& root) { root.GetScene().Tweens().StopAllWithin(root); }
 
 int Count(const SceneObject& object) { return object.GetScene().Tweens().Count(object); }
 

@@ -72,6 +72,8 @@ TweenHandle RotateFrom(SceneObject& object, Axes degrees, TweenOptions options =
 // Shakes the position by up to amount on each axis, settling back over the duration.
 TweenHandle ShakePosition(SceneObject& object, Vec3 amount, TweenOptions options = {});
 void StopAll(SceneObject& object);
+// Stops every tween of the object and of the objects below it.
+void StopAllWithin(SceneObject& root);
 int Count(const SceneObject& object);
 }  // namespace Tween
 
@@ -81,6 +83,7 @@ public:
     void Add(std::shared_ptr<TweenState> tween);
     void Advance(float deltaSeconds);
     void StopAll(const SceneObject& object);
+    void StopAllWithin(const SceneObject& root);
     int Count(const SceneObject& object) const;
     int Count() const { return static_cast<int>(tweens.size()); }
     // Each shake of this scene its own wobble; odd, never zero.

@@ -4,6 +4,7 @@
 // Other components find it once by that object's name and keep the reference.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ class Image;
 class Text;
 }  // namespace foil
 
+class KeptTicket;
 class PurchasableTicket;
 class TCScratchCardDesign;
 
@@ -199,6 +201,9 @@ private:
     // The bonus panel's authored height on the canvas, and the canvas height it is placed for.
     std::optional<float> bonusPanelAuthoredY;
     float bonusPanelPlacedFor = 0;
+    // The ticket on screen, kept so that buying its design again deals on it; made at the first
+    // deal.
+    std::shared_ptr<KeptTicket> keptTicket;
 };
 
 // The Player of a scene (on "EventSystem"); null when there is none.

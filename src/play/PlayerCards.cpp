@@ -13,6 +13,7 @@
 #include "platform/ScratchSurface.h"
 #include "platform/Ui.h"
 #include "play/Cards.h"
+#include "play/KeptTicket.h"
 #include "play/Player.h"
 #include "play/PurchasableTicket.h"
 #include "play/SceneHelpers.h"
@@ -279,6 +280,11 @@ void Player::LoadCard(const std::string& cardResource, const bool singleUse, con
         if (!singleUse) RefuseDeal();
         return;
     }
+    const foil::Template ticket = engine.GetResources().Load(cardResource);
+    if (!keptTicket) keptTicket = std::make_shared<KeptTicket>(engine.GetResources(), engine.GetLog());
+    // A purchase of the design on screen is dealt on the ticket already there; a gift is always
+    // a ticket of its own.
+    const bool inPlace = !singleUse && keptTicket->Keeps(ActiveCard.get(), ticket);
 
     Deactivate(BuyCardButton);
     Deactivate(BuyLuckyCardButton);
@@ -287,10 +293,12 @@ void Player::LoadCard(const std::string& cardResource, const bool singleUse, con
     Deactivate(PreviewCardPopup);
     if (!(Popup && Popup->ActiveInHierarchy()) && !singleUse) Deactivate(PopupMask);
 
-    if (ActiveCard) scene.Destroy(ActiveCard.get());
-    ActiveCard.reset();
+    if (ActiveCard && !inPlace) scene.Destroy(ActiveCard.get());
+    if (!inPlace) ActiveCard.reset();
     ActiveCardRect.reset();
-    DestroyChildrenOf(scene, "ScratchCards");
+    // The surfaces lie on the container drawn over the tickets.
+    foil::SceneObject* const surfaces = scene.Find("ScratchCards");
+    DestroyChildrenOf(scene, surfaces);
     for (const foil::Ref<foil::SceneObject>& surface : ActivePanels)
         if (surface) scene.Destroy(surface.get());
     ActivePanels.clear();
@@ -305,8 +313,9 @@ void Player::LoadCard(const std::string& cardResource, const bool singleUse, con
     deal.riggedCoins = riggedCoins;
     deal.riggedCharms = riggedCharms;
     deal.statistics = &engine.Store();
-    const DealtTicket dealt =
-        DealTicket(engine.GetResources(), engine.GetResources().Load(cardResource), deal, engine.Rand(), canvas.get());
+    const DealtTicket dealt = singleUse
+                                  ? DealTicket(engine.GetResources(), ticket, deal, engine.Rand(), canvas.get())
+                                  : keptTicket->Deal(ActiveCard.get(), ticket, deal, engine.Rand(), canvas.get());
     foil::SceneObject* const card = dealt.root;
     if (!card) {
         engine.GetLog().Error("The ticket \"" + cardResource + "\" cannot be loaded.");
@@ -353,8 +362,6 @@ void Player::LoadCard(const std::string& cardResource, const bool singleUse, con
     isChecked = false;
     ActiveEraseProgress.clear();
 
-    // The surfaces go on the container drawn over the tickets; looked up once for all of them.
-    foil::SceneObject* const surfaces = scene.Find("ScratchCards");
     for (TCPanel* panel : card->GetComponentsInChildren<TCPanel>())
         AddScratchSurface(panel->Object(), panel->ScratchableImage, surfaces);
     for (TCBonusPanel* bonus : card->GetComponentsInChildren<TCBonusPanel>())

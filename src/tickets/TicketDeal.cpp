@@ -161,16 +161,24 @@ TicketRefill::~TicketRefill() { Drop(); }
 
 void TicketRefill::Drop() {
     shown = nullptr;
-    pool.GiveBackAll();
-    if (root && !root->IsDestroyed()) resources.GetScene().Destroy(root.get());
+    // A closing scene frees the ticket itself.
+    if (!resources.GetScene().Closing()) {
+        pool.GiveBackAll();
+        if (root && !root->IsDestroyed()) resources.GetScene().Destroy(root.get());
+    }
     root.reset();
     before.reset();
 }
 
-DealtTicket TicketRefill::Deal(const foil::Template& tmpl, const DealOptions& options, foil::Random& random) {
+bool TicketRefill::Keeps(const foil::Template& tmpl) const {
     const std::pair<const void*, const void*> key{tmpl.node.get(), tmpl.file.get()};
+    return root && before && key == dealt && !root->IsDestroyed();
+}
+
+DealtTicket TicketRefill::Deal(const foil::Template& tmpl, const DealOptions& options, foil::Random& random,
+                               foil::SceneObject* parent) {
     DealtTicket ticket;
-    if (root && before && key == dealt && !root->IsDestroyed()) {
+    if (Keeps(tmpl)) {
         pool.GiveBackAll();
         before->Restore();
         ticket = Generate(*root, options, random, &pool, KnownPanels(options));
@@ -179,8 +187,8 @@ DealtTicket TicketRefill::Deal(const foil::Template& tmpl, const DealOptions& op
         const size_t lines = log.Lines().size();
         root = resources.Build(tmpl);
         if (!root) return {};
-        resources.GetScene().Attach(root, nullptr);
-        dealt = key;
+        resources.GetScene().Attach(root, parent);
+        dealt = {tmpl.node.get(), tmpl.file.get()};
         // A tree whose build or creation reported something is built anew every time.
         if (log.Lines().size() == lines) before = std::make_unique<Snapshot>(*root);
         ticket = Generate(*root, options, random, &pool, KnownPanels(options));

@@ -72,16 +72,22 @@ public:
     TicketRefill(const TicketRefill&) = delete;
     TicketRefill& operator=(const TicketRefill&) = delete;
 
-    // Deals a ticket of tmpl as a scene root; the ticket dealt before is gone (kept for the next
-    // deal of its template, or destroyed when another template is dealt).
-    DealtTicket Deal(const foil::Template& tmpl, const DealOptions& options, foil::Random& random);
+    // Deals a ticket of tmpl under parent (a scene root when null); the ticket dealt before is
+    // gone (kept for the next deal of its template, or destroyed when another template is dealt).
+    // A ticket dealt in place stays where it is.
+    DealtTicket Deal(const foil::Template& tmpl, const DealOptions& options, foil::Random& random,
+                     foil::SceneObject* parent = nullptr);
+    // Whether the next deal of tmpl is dealt in place, on the ticket dealt last.
+    bool Keeps(const foil::Template& tmpl) const;
+    // Lets the ticket dealt last go (destroyed unless it is already), so that the next deal
+    // builds anew.
+    void Drop();
     // The active panels of the ticket dealt last, when they are known without a walk (null
     // otherwise); valid until the next deal.
     const TicketPanels* Panels() const { return shown; }
 
 private:
     struct Snapshot;
-    void Drop();
     const TicketPanels* KnownPanels(const DealOptions& options) const;
     foil::Resources& resources;
     foil::Log& log;

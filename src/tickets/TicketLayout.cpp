@@ -71,6 +71,8 @@ bool PlainSymbol(const foil::SceneObject& object) {
 SymbolPool::SymbolPool(foil::Resources& r, foil::Log& l) : resources(r), log(l) {}
 
 SymbolPool::~SymbolPool() {
+    // A closing scene frees the objects itself; those kept here go with the pool.
+    if (resources.GetScene().Closing()) return;
     GiveBackAll();
     Settle();
     // The idle objects are outside the scene: nothing but this pool holds them.
