@@ -39,6 +39,9 @@ public:
     // the card alone then), else built anew (the caller has taken the card on screen down).
     DealtTicket Deal(const foil::SceneObject* card, const foil::Template& tmpl, const DealOptions& options,
                      foil::Random& random, foil::SceneObject* parent);
+    // The active panels of the ticket dealt last, in the order a walk finds them, when they are
+    // known without one (null otherwise); valid until the next deal or a change of activity.
+    const TicketPanels* Panels() const { return refill.Panels(); }
 
 private:
     struct Placed {

@@ -183,7 +183,7 @@ private:
     // Lays a scratch-off surface over a panel, on container ("ScratchCards"; the canvas when
     // there is none), and records it with its tracker.
     foil::SceneObject* AddScratchSurface(foil::SceneObject& panelObject, const foil::Sprite& cover,
-                                         foil::SceneObject* container);
+                                         const foil::Template& surfaceTemplate, foil::SceneObject* container);
     // Writes the history row of a ticket just dealt.
     void RecordDeal(const std::string& cardResource, const TCScratchCardDesign& design, uint64_t generatorState);
     foil::RoutineHandle stopFanfareRoutine;
@@ -204,6 +204,7 @@ private:
     // The ticket on screen, kept so that buying its design again deals on it; made at the first
     // deal.
     std::shared_ptr<KeptTicket> keptTicket;
+    foil::Ref<foil::SceneObject> scratchCards;  // the container of the surfaces, as last found
 };
 
 // The Player of a scene (on "EventSystem"); null when there is none.

@@ -241,10 +241,9 @@ void Player::AnnouncePurchase(const bool lucky) {
 }
 
 foil::SceneObject* Player::AddScratchSurface(foil::SceneObject& panelObject, const foil::Sprite& cover,
-                                             foil::SceneObject* container) {
+                                             const foil::Template& surfaceTemplate, foil::SceneObject* container) {
     foil::Engine& engine = GetEngine();
-    foil::Resources& resources = engine.GetResources();
-    std::shared_ptr<foil::SceneObject> surfaceObject = resources.Build(resources.Load("ScratchCard"));
+    std::shared_ptr<foil::SceneObject> surfaceObject = engine.GetResources().Build(surfaceTemplate);
     if (!surfaceObject) return nullptr;
     // The surface takes its settings before it first becomes active, and initialises with them.
     surfaceObject->SetActive(false);
@@ -296,8 +295,11 @@ void Player::LoadCard(const std::string& cardResource, const bool singleUse, con
     if (ActiveCard && !inPlace) scene.Destroy(ActiveCard.get());
     if (!inPlace) ActiveCard.reset();
     ActiveCardRect.reset();
-    // The surfaces lie on the container drawn over the tickets.
-    foil::SceneObject* const surfaces = scene.Find("ScratchCards");
+    // The surfaces lie on the container drawn over the tickets, found again only once it is no
+    // longer the active object of that name it was.
+    if (!scratchCards || scratchCards->Name() != "ScratchCards" || !scratchCards->ActiveInHierarchy())
+        scratchCards = scene.Find("ScratchCards");
+    foil::SceneObject* const surfaces = scratchCards.get();
     DestroyChildrenOf(scene, surfaces);
     for (const foil::Ref<foil::SceneObject>& surface : ActivePanels)
         if (surface) scene.Destroy(surface.get());
@@ -329,7 +331,10 @@ void Player::LoadCard(const std::string& cardResource, const bool singleUse, con
         // Laid over whatever is shown, the card list included, which stays underneath.
         card->SetAsLastSibling();
     } else {
-        if (foil::SceneObject* list = scene.Find("Cards")) scene.Destroy(list);
+        // The list went when the ticket on screen was first loaded, and comes back only by taking
+        // that ticket down: a ticket dealt in place has none to take down.
+        if (!inPlace)
+            if (foil::SceneObject* list = scene.Find("Cards")) scene.Destroy(list);
         card->SetSiblingIndex(1);
     }
     if (SettingScratchingSounds == 1 && sounds) sounds->PlayWooshSound();
@@ -362,10 +367,13 @@ void Player::LoadCard(const std::string& cardResource, const bool singleUse, con
     isChecked = false;
     ActiveEraseProgress.clear();
 
-    for (TCPanel* panel : card->GetComponentsInChildren<TCPanel>())
-        AddScratchSurface(panel->Object(), panel->ScratchableImage, surfaces);
-    for (TCBonusPanel* bonus : card->GetComponentsInChildren<TCBonusPanel>())
-        AddScratchSurface(bonus->Object(), bonus->ScratchableImage, surfaces);
+    // A surface over every active panel; a ticket dealt in place knows its panels without a walk.
+    const foil::Template surface = engine.GetResources().Load("ScratchCard");
+    const TicketPanels* const known = singleUse ? nullptr : keptTicket->Panels();
+    for (TCPanel* panel : known ? known->main : card->GetComponentsInChildren<TCPanel>())
+        AddScratchSurface(panel->Object(), panel->ScratchableImage, surface, surfaces);
+    for (TCBonusPanel* bonus : known ? known->bonus : card->GetComponentsInChildren<TCBonusPanel>())
+        AddScratchSurface(bonus->Object(), bonus->ScratchableImage, surface, surfaces);
 
     if (Bottom) Bottom->SetAsLastSibling();
     // The whole prize is banked now; the counter shows it when the ticket is checked. The row
