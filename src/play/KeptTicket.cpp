@@ -55,7 +55,10 @@ DealtTicket KeptTicket::Deal(const foil::SceneObject* card, const foil::Template
     if (!inPlace) TakeNote(*dealt.root);
     // It slides in at its next frame, as a ticket built anew does.
     else if (dealt.design) dealt.design->StartAgain();
-    if (refill.Keeps(tmpl) && KnownComponentsOnly(*dealt.root)) kept = dealt.root;
+    // The tree itself is as it was checked at its first deal; what a deal adds is shown symbols,
+    // which the refill's pool tells apart.
+    const bool known = inPlace ? refill.ShowedPlainSymbolsOnly() : KnownComponentsOnly(*dealt.root);
+    if (refill.Keeps(tmpl) && known) kept = dealt.root;
     return dealt;
 }
 

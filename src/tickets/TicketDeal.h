@@ -85,6 +85,8 @@ public:
     // The active panels of the ticket dealt last, when they are known without a walk (null
     // otherwise); valid until the next deal.
     const TicketPanels* Panels() const { return shown; }
+    // Whether every symbol shown so far was made of pictures, texts and numbers alone.
+    bool ShowedPlainSymbolsOnly() const { return !pool.ShowedOtherThanPlainSymbols(); }
 
 private:
     struct Snapshot;
