@@ -201,3 +201,25 @@ TEST(TicketReader, NoticesALayoutThatDoesNotShowWhatTheTicketPays) {
         EXPECT_TRUE(tampered) << "no ticket suited: " << c.name;
     }
 }
+
+// The reader keeps the looks of a legend's symbols, but reads the legend as it names them now:
+// a multiplier that wins no longer reads as one once its winning symbols are others.
+TEST(TicketReader, ReadsALegendAsItNamesItsSymbolsNow) {
+    TicketWorld world(9);
+    TicketReader reader(world.engine.GetResources());
+    for (int ticket = 0; ticket < 400; ++ticket) {
+        TCScratchCardDesign& design = world.Ticket("multiplier");
+        const TicketReading multiplied = reader.Read(design.Object());
+        ASSERT_TRUE(multiplied.Clean()) << multiplied.Faults();
+        ASSERT_FALSE(multiplied.bonusPanels.empty());
+        if (multiplied.bonusPanels.front().pays == 0) continue;
+        TCBonusPanel& panel = *BonusPanels(design).front();
+        const TCSymbolList winning = panel.WinningSymbols;
+        panel.WinningSymbols = panel.LosingSymbols;
+        EXPECT_EQ(reader.Read(design.Object()).bonusPanels.front().pays, 0);
+        panel.WinningSymbols = winning;
+        EXPECT_EQ(reader.Read(design.Object()).bonusPanels.front().pays, multiplied.bonusPanels.front().pays);
+        return;
+    }
+    FAIL() << "no ticket of 400 multiplied its base prize";
+}

@@ -92,10 +92,11 @@ bool Highlighted(const SceneObject& object) {
 // The shown objects of a container; their looks only where the rules compare symbols by them.
 std::vector<Shown> ShownIn(const SceneObject* container, const bool withLooks = true) {
     std::vector<Shown> shown;
-    if (!container) return shown;
+    // A child is active in the hierarchy when its container is and it is itself.
+    if (!container || !container->ActiveInHierarchy()) return shown;
     shown.reserve(container->Children().size());
     for (const auto& child : container->Children()) {
-        if (!child->ActiveInHierarchy()) continue;
+        if (!child->ActiveSelf() || child->IsDestroyed()) continue;
         shown.push_back({child.get(), withLooks ? Look(*child) : std::string(), ShownValue(*child), Highlighted(*child)});
     }
     return shown;
@@ -148,13 +149,6 @@ private:
     PanelReading& reading;
 };
 
-// The looks of a list's templates; the reader keeps each template's look for as long as it lives.
-std::set<std::string_view> LooksOf(TicketReader& reader, const TCSymbolList& symbols) {
-    std::set<std::string_view> looks;
-    for (const auto& s : symbols)
-        if (s && s->Symbol.Valid()) looks.insert(reader.LookOf(s->Symbol));
-    return looks;
-}
 
 // A table whose wins show no amount of their own pays the one positive value it has.
 std::optional<int> SingleWinAmount(const TCPrizeList& prizes) {
@@ -219,7 +213,7 @@ void ReadHigherNumber(const TCPanel& panel, PanelRead& read) {
 }
 
 void ReadMinNumberOfSymbols(TicketReader& reader, const TCPanel& panel, PanelRead& read) {
-    const std::set<std::string_view> winningLooks = LooksOf(reader, panel.WinningSymbols);
+    const std::set<std::string_view>& winningLooks = reader.LooksOf(panel.WinningSymbols);
     const std::vector<Shown> symbols = ShownIn(panel.symbolContainer.get());
     std::map<std::string_view, int> counts;
     for (const Shown& s : symbols)
@@ -302,7 +296,7 @@ PanelReading ReadBonusPanel(TicketReader& reader, const TCBonusPanel& panel, con
         case BonusPanelType::YesOrNo: {
             const Shown* symbol = OnlySymbol(shown, read);
             if (!symbol) break;
-            const bool wins = LooksOf(reader, panel.WinningSymbols).contains(symbol->look);
+            const bool wins = reader.LooksOf(panel.WinningSymbols).contains(symbol->look);
             if (wins) read.Win(SingleWinAmount(panel.Prizes), "(its table has no single amount for a win)");
             read.ExpectHighlights(shown, [&](const Shown&) { return wins; });
             break;
@@ -311,7 +305,7 @@ PanelReading ReadBonusPanel(TicketReader& reader, const TCBonusPanel& panel, con
             const Shown* symbol = OnlySymbol(shown, read);
             if (!symbol) break;
             int multiplier = 1;
-            if (LooksOf(reader, panel.WinningSymbols).contains(symbol->look)) {
+            if (reader.LooksOf(panel.WinningSymbols).contains(symbol->look)) {
                 if (symbol->value) multiplier = *symbol->value;
                 else read.Fault(Describe(*symbol) + " is a multiplier symbol without a number");
             }
@@ -321,7 +315,7 @@ PanelReading ReadBonusPanel(TicketReader& reader, const TCBonusPanel& panel, con
             break;
         }
         case BonusPanelType::TreasureHunt: {
-            const std::set<std::string_view> treasures = LooksOf(reader, panel.WinningSymbols);
+            const std::set<std::string_view>& treasures = reader.LooksOf(panel.WinningSymbols);
             const int count = static_cast<int>(
                 std::count_if(shown.begin(), shown.end(), [&](const Shown& s) { return treasures.contains(s.look); }));
             // The legend: a count of treasure symbols reaches every prize that asks for no more.
@@ -367,6 +361,27 @@ std::string TicketReading::Faults() const {
         for (const PanelReading& p : *list)
             for (const std::string& f : p.faults) text += p.name + ": " + f + "\n";
     return text;
+}
+
+const std::set<std::string_view>& TicketReader::LooksOf(const TCSymbolList& symbols) {
+    // Kept per list for as long as the list names the same templates.
+    KeptLooks& kept = listLooks[&symbols];
+    size_t same = 0;
+    bool unchanged = true;
+    for (const auto& s : symbols) {
+        if (!s || !s->Symbol.Valid()) continue;
+        unchanged = unchanged && same < kept.templates.size() && kept.templates[same] == s->Symbol.node.get();
+        ++same;
+    }
+    if (unchanged && same == kept.templates.size()) return kept.looks;
+    kept.templates.clear();
+    kept.looks.clear();
+    for (const auto& s : symbols)
+        if (s && s->Symbol.Valid()) {
+            kept.templates.push_back(s->Symbol.node.get());
+            kept.looks.insert(LookOf(s->Symbol));
+        }
+    return kept.looks;
 }
 
 const std::string& TicketReader::LookOf(const foil::Template& tmpl) {

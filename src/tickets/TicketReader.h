@@ -10,10 +10,13 @@
 // numbers in their subtrees (a spot's "prize" child left out). The number a symbol shows is the
 // SymbolValue on its root, or else its first text when that is a whole number.
 #include <map>
+#include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Assets.h"
+#include "tickets/TCRecords.h"
 
 namespace foil {
 class Resources;
@@ -59,10 +62,17 @@ public:
 
     // How a template looks once shown; built once per template.
     const std::string& LookOf(const foil::Template& tmpl);
+    // The looks of a list's templates.
+    const std::set<std::string_view>& LooksOf(const TCSymbolList& symbols);
 
 private:
     template <class Panel, class BonusPanel>
     TicketReading ReadPanels(const std::vector<Panel*>& panels, const std::vector<BonusPanel*>& bonusPanels);
     foil::Resources& resources;
     std::map<const void*, std::string> templateLooks;
+    struct KeptLooks {
+        std::vector<const void*> templates;  // the list's templates when the looks were worked out
+        std::set<std::string_view> looks;
+    };
+    std::map<const TCSymbolList*, KeptLooks> listLooks;
 };
