@@ -270,22 +270,25 @@ void PlaceCentre(SceneObject& child, const Vec2 centre) {
 
 void LayoutGroup::Arrange() {
     SceneObject& container = Object();
-    std::vector<SceneObject*> items;
-    for (const auto& child : container.Children())
-        if (child->ActiveSelf() && !child->IsDestroyed()) items.push_back(child.get());
-    if (items.empty()) return;
+    // The shown children, walked in place: a layout runs every frame and allocates nothing.
+    const auto shown = [](const std::shared_ptr<SceneObject>& child) { return child->ActiveSelf() && !child->IsDestroyed(); };
+    size_t count = 0;
+    for (const auto& child : container.Children()) count += shown(child) ? 1 : 0;
+    if (count == 0) return;
     const foil::Rect box = container.LocalRect();
     const Vec2 middle{box.x + box.w * 0.5f, box.y + box.h * 0.5f};
 
     if (kind == Kind::Grid) {
         int perRow = columns;
         if (perRow <= 0) perRow = ClampedInt(std::floor((box.w + spacing) / (cellSize.x + spacing)), 1, 1 << 20);
-        const int used = std::min(perRow, static_cast<int>(items.size()));
+        const int used = std::min(perRow, static_cast<int>(count));
         const float rowWidth = static_cast<float>(used) * cellSize.x + static_cast<float>(used - 1) * spacing;
         const float left = centre ? middle.x - rowWidth * 0.5f : box.x;
         const float top = box.y + box.h;
-        for (size_t i = 0; i < items.size(); ++i) {
-            SceneObject& item = *items[i];
+        size_t i = 0;
+        for (const auto& child : container.Children()) {
+            if (!shown(child)) continue;
+            SceneObject& item = *child;
             RectTransform& rect = item.Rect();
             // Cells size their children, which therefore do not stretch with the container.
             rect.anchorMin = rect.anchorMax = {0.5f, 0.5f};
@@ -293,25 +296,29 @@ void LayoutGroup::Arrange() {
             const int column = static_cast<int>(i) % perRow, row = static_cast<int>(i) / perRow;
             PlaceCentre(item, {left + static_cast<float>(column) * (cellSize.x + spacing) + cellSize.x * 0.5f,
                                top - static_cast<float>(row) * (cellSize.y + spacing) - cellSize.y * 0.5f});
+            ++i;
         }
         return;
     }
 
     const bool row = kind == Kind::Row;
-    float total = spacing * static_cast<float>(items.size() - 1);
-    for (const SceneObject* item : items) total += row ? item->RectSize().x : item->RectSize().y;
+    float total = spacing * static_cast<float>(count - 1);
+    for (const auto& child : container.Children())
+        if (shown(child)) total += row ? child->RectSize().x : child->RectSize().y;
     if (row) {
         float x = centre ? middle.x - total * 0.5f : box.x;
-        for (SceneObject* item : items) {
-            const float w = item->RectSize().x;
-            PlaceCentre(*item, {x + w * 0.5f, middle.y});
+        for (const auto& child : container.Children()) {
+            if (!shown(child)) continue;
+            const float w = child->RectSize().x;
+            PlaceCentre(*child, {x + w * 0.5f, middle.y});
             x += w + spacing;
         }
     } else {
         float y = centre ? middle.y + total * 0.5f : box.y + box.h;
-        for (SceneObject* item : items) {
-            const float h = item->RectSize().y;
-            PlaceCentre(*item, {middle.x, y - h * 0.5f});
+        for (const auto& child : container.Children()) {
+            if (!shown(child)) continue;
+            const float h = child->RectSize().y;
+            PlaceCentre(*child, {middle.x, y - h * 0.5f});
             y -= h + spacing;
         }
     }
