@@ -343,8 +343,9 @@ private:
 };
 
 // The start runs in steps, each its own task of the page, so that the page stays responsive while
-// the game gets ready: the engine, the painter and sounds, the scene, then the frames (by when
+// the game gets ready: the engine, the painter, the sounds, the scene, then the frames (by when
 // the browser has compiled the painter's shaders alongside).
+void StartAudio(void*);
 void StartPictureSizes(void*);
 void StartScene(void*);
 void StartFrames(void*);
@@ -355,6 +356,13 @@ void StartPainter(void*) {
     if (game.stopped) return;
     FitCanvas(game);
     game.painter = std::make_unique<GlPainter>(AssetsDir, FontsDir, game.mipmaps, game.engine->GetLog());
+    foil_next_task(StartAudio);
+}
+
+void StartAudio(void*) {
+    const StepClock clock("audio");
+    WebGame& game = Game();
+    if (game.stopped) return;
     if (auto audio = MakeWebAudioOutput(AssetsDir)) game.engine->GetServices().Install<AudioOutput>(std::move(audio));
     else game.engine->GetLog().Info("No audio device: the game plays without sound.");
     foil_next_task(StartPictureSizes);

@@ -49,11 +49,12 @@ mergeInto(LibraryManager.library, {
     };
   },
 
-  // Fetches start a few to a task of their own: starting one costs the page's thread about half a
-  // millisecond, and a first screen asks for dozens within one frame. A burst starts only once
-  // the next frame has begun, so that the frame which asked for it (the one a tap on Buy waits
-  // for, whose new ticket is still off to the side as it starts to slide in) is not held back
-  // behind a few dozen fetches; its pictures come a frame later.
+  // Fetches start a few milliseconds' worth to a task of their own: starting one costs the page's
+  // thread about half a millisecond (several on a slow phone), and a first screen asks for dozens
+  // within one frame. A burst starts only once the next frame has begun, so that the frame which
+  // asked for it (the one a tap on Buy waits for, whose new ticket is still off to the side as it
+  // starts to slide in) is not held back behind a few dozen fetches; its pictures come a frame
+  // later.
   foil_picture_load: function (urlText) {
     const p = Module.foilPictures, url = UTF8ToString(urlText);
     if (p.loads.has(url)) return;
@@ -64,7 +65,8 @@ mergeInto(LibraryManager.library, {
     if (p.fetchTimer) return;
     const next = () => {
       p.fetchTimer = 0;
-      for (let i = 0; i < 6 && p.toFetch.length > 0; ++i) p.toFetch.shift()();
+      const until = performance.now() + 3;
+      do p.toFetch.shift()(); while (p.toFetch.length > 0 && performance.now() < until);
       if (p.toFetch.length > 0) p.fetchTimer = setTimeout(next, 0);
     };
     // A hidden page has no frames: a while later the burst starts anyway.
