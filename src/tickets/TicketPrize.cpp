@@ -1,8 +1,8 @@
 #include "tickets/TicketPrize.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/Math.h"
@@ -98,8 +98,12 @@ LuckyBands LuckyBaseBands(const FlatPrizeTable& table) {
 
     // A segment starts wherever the exponent of the score changes (a score of 0 is one of its
     // own); scores of 0.5 and above are not doubled, so they make one segment, up to 1.
+    // (The float's bits by memcpy: the browser build's standard library has no std::bit_cast.)
     const auto exponent = [](const uint32_t bits) {
-        const int e = static_cast<int>(std::bit_cast<uint32_t>(ScoreOfBits(bits)) >> 23);
+        const float score = ScoreOfBits(bits);
+        uint32_t raw = 0;
+        std::memcpy(&raw, &score, sizeof raw);
+        const int e = static_cast<int>(raw >> 23);
         return std::min(e, 126);
     };
     for (uint32_t at = 0; at < WordValues;) {
