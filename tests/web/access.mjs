@@ -104,7 +104,8 @@ export async function accessChecks({ page, context, url, check, waitFor, settle,
   await settle(page, 800);
 
   // Buying with the keyboard alone: the entry opens the preview, whose buy button buys.
-  const coinsBefore = await page.evaluate(() => window.foil.storeGet("PlayerCoins"));
+  // (What was spent tells the purchase: a ticket that wins its own price leaves the coins as they were.)
+  const spentBefore = await page.evaluate(() => window.foil.storeGet("PlayerCoinsSpent"));
   const entry = await tabTo(/^Play Booty Cove/);
   await page.keyboard.press("Enter");
   const preview = await tree("the preview's controls", (l) => l.some((c) => /buy/i.test(c.name)));
@@ -118,7 +119,7 @@ export async function accessChecks({ page, context, url, check, waitFor, settle,
   const bought = await hear(/^Booty Cove bought$/);
   const ticket = await tree("the ticket's controls", (l) => l.some((c) => c.name === "Reveal ticket"), 30);
   check(buy && bought && ticket.some((c) => c.name === "Reveal ticket" && !c.disabled) &&
-    (await page.evaluate(() => window.foil.storeGet("PlayerCoins"))) !== coinsBefore,
+    (await page.evaluate(() => window.foil.storeGet("PlayerCoinsSpent"))) !== spentBefore,
     `Space on "${buy}" buys the ticket, and the live region says "${bought}"; the ticket offers: ${describe(ticket)}`);
 
   // Revealing it with the keyboard, and hearing what it paid, once the ticket has slid in.

@@ -606,12 +606,32 @@ try {
   const quota = await context.newCDPSession(page);
   const origin = new URL(url).origin;
   // The quota is set while the database is closed (the browser takes it when it opens one, and
-  // keeps a database open a moment after its last page is gone).
-  await page.goto("about:blank");
-  await page.waitForTimeout(4000);
-  await quota.send("Storage.overrideQuotaForOrigin", { origin, quotaSize: 1 });
-  await firstFrame(page, url);
-  await cardList(page);
+  // keeps a database open a moment after its last page is gone, longer when it tidies the
+  // database up first): a write of a record of its own then shows whether it holds, and if the
+  // browser still let it through, the page goes and the quota is set again.
+  const quotaHolds = () => page.evaluate(() => new Promise((resolve) => {
+    const request = indexedDB.open("foil", 1);
+    request.onerror = () => resolve(false);
+    request.onsuccess = () => {
+      const db = request.result;
+      const tx = db.transaction("saves", "readwrite");
+      tx.objectStore("saves").put("x".repeat(65536), "quota-probe");
+      tx.onabort = () => { db.close(); resolve(true); };
+      tx.oncomplete = () => {
+        const undo = db.transaction("saves", "readwrite");
+        undo.objectStore("saves").delete("quota-probe");
+        undo.oncomplete = undo.onabort = () => { db.close(); resolve(false); };
+      };
+    };
+  }));
+  for (let attempt = 0; attempt < 4; ++attempt) {
+    await page.goto("about:blank");
+    await page.waitForTimeout(4000 + attempt * 4000);
+    await quota.send("Storage.overrideQuotaForOrigin", { origin, quotaSize: 1 });
+    await firstFrame(page, url);
+    await cardList(page);
+    if (await quotaHolds()) break;
+  }
   const wholeBefore = await savedText(page);
   // A purchase makes the game write; a tap that a busy page missed is tried again.
   const coinsBeforeBuying = await coins(page);
