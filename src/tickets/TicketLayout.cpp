@@ -145,7 +145,10 @@ void SymbolPool::GiveBackAll() {
         foil::SceneObject* const container = kept.container;
         auto here = std::find_if(standing.begin(), standing.end(),
                                  [&](const Standing& s) { return s.container == container; });
+        if (here == standing.end())
+            here = std::find_if(standing.begin(), standing.end(), [](const Standing& s) { return !s.container; });
         if (here == standing.end()) here = standing.insert(standing.end(), Standing{container, {}});
+        here->container = container;
         here->kept.push_back(std::move(kept));
     }
     taken.clear();
@@ -159,6 +162,9 @@ void SymbolPool::Settle() {
             idle[kept.key].push_back(std::move(kept));
         }
         here.kept.clear();
+        // Free for the next ticket's containers: a spot's own slot is a container, so the list
+        // would otherwise grow with every spot ever shown.
+        here.container = nullptr;
     }
 }
 
