@@ -153,6 +153,9 @@ public:
     void LoadCard(const std::string& cardResource, bool singleUse, int32_t riggedCoins, int32_t riggedCharms) override;
     void ShowPopup(const std::string& title, const std::string& description, const std::string& button);
     void ShowCardPreview(PurchasableTicket* card);
+    // While the preview of a design is read, works out what the first purchase of it would
+    // otherwise work out in its own frame.
+    foil::Routine ReadyPurchase(std::string cardResource);
 
     // Scratching and checking.
     void CheckCard();

@@ -22,6 +22,7 @@
 #include "tickets/PlayerStats.h"
 #include "tickets/TCBonusPanel.h"
 #include "tickets/TCPanel.h"
+#include "tickets/DesignResource.h"
 #include "tickets/TCScratchCardDesign.h"
 #include "tickets/TicketDeal.h"
 
@@ -416,4 +417,13 @@ void Player::ShowCardPreview(PurchasableTicket* card) {
     }
     if (!PreviewCardPopup || !card) return;
     if (auto* preview = PreviewCardPopup->GetComponent<CardPreviewView>()) preview->ShowCardPreview(card);
+    StartRoutine(ReadyPurchase(ResourceOfDesign(card->MachineName)));
+}
+
+// The design's content hash, which the purchase records, is worked out once per file and loads
+// every resource the design names on the way: done here, a few frames after the preview has
+// opened, the frame of a tap on Buy (which a player waits for) only looks it up.
+foil::Routine Player::ReadyPurchase(const std::string cardResource) {
+    for (int frame = 0; frame < 3; ++frame) co_await foil::NextFrame{};
+    if (PreviewCardPopup && PreviewCardPopup->ActiveInHierarchy()) DesignContentHash(GetEngine().GetResources(), cardResource);
 }
