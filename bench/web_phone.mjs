@@ -14,7 +14,8 @@
 //
 //     node bench/web_phone.mjs TOOLS_DIR SITE_DIR [SITE_DIR ...]   (several: runs interleaved)
 //     BENCH_PHONE_RUNS (default 5), BENCH_PHONE_CPU (default 4), BENCH_PHONE_CORES (default the
-//     machine's last three, e.g. "12-14"), BENCH_LIGHTHOUSE (default 1)
+//     machine's last three, e.g. "12-14"), BENCH_LIGHTHOUSE (default 1), BENCH_PHONE_TAP_ONLY and
+//     BENCH_PHONE_TAP_TRACE (below)
 import { spawn } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
@@ -99,19 +100,47 @@ async function oneLinePaint(chromium, executablePath, rate) {
 }
 
 // In the page: when a touch began, and the first animation frame in which the card's preview is
-// up.
+// up; and the tap's parts: how long the touch events' handlers took (the first touch also starts
+// the page's sound), how long the tap then waited for a game frame, the game frame that opened
+// the preview, and from its end to the next animation frame (where it has been drawn).
 function watchTaps() {
   window.benchTapAt = 0;
   window.benchPreviewAt = 0;
+  window.benchTap = {};
+  const tap = window.benchTap;
+  const seen = () => { try { return window.foil.find("PreviewCardPopup").active; } catch { return false; } };
   window.addEventListener("touchstart", () => { if (window.benchArmed) { window.benchTapAt = performance.now(); window.benchArmed = false; } },
     { capture: true, passive: true });
+  window.addEventListener("touchend", () => { if (window.benchTapAt && !tap.endSeen) tap.endSeen = performance.now(); },
+    { capture: true, passive: true });
+  // Registered before the page's own: these run after the game's handlers on the canvas.
+  window.addEventListener("touchstart", () => { if (window.benchTapAt && !tap.startHandled) tap.startHandled = performance.now(); }, { passive: true });
+  window.addEventListener("touchend", (e) => {
+    if (window.benchTapAt && !tap.endHandled) { tap.endBegan = e.timeStamp; tap.endHandled = performance.now(); }
+  }, { passive: true });
+  const hook = () => {
+    if (!window.Module) { setTimeout(hook, 5); return; }
+    let began = 0;
+    window.Module.preMainLoop = () => { began = performance.now(); };
+    window.Module.postMainLoop = () => {
+      if (window.benchTapAt && !tap.frameEnded && seen()) { tap.frameBegan = began; tap.frameEnded = performance.now(); }
+    };
+  };
+  hook();
   const tick = () => {
-    if (window.benchTapAt && !window.benchPreviewAt) {
-      try { if (window.foil.find("PreviewCardPopup").active) window.benchPreviewAt = performance.now(); } catch {}
-    }
+    if (window.benchTapAt && !window.benchPreviewAt && seen()) window.benchPreviewAt = performance.now();
     requestAnimationFrame(tick);
   };
   requestAnimationFrame(tick);
+}
+
+// The tap's parts, in ms from its touchstart (see watchTaps).
+async function tapParts(page) {
+  return page.evaluate(() => {
+    const t = window.benchTap, at = window.benchTapAt;
+    return { start: t.startHandled - at, end: t.endHandled - t.endBegan, endQueued: t.endSeen - t.endBegan, wait: t.frameBegan - Math.max(t.endHandled, t.startHandled),
+      frame: t.frameEnded - t.frameBegan, drawn: window.benchPreviewAt - t.frameEnded };
+  });
 }
 
 // The first visit and the repeat visit, in one profile.
@@ -121,6 +150,7 @@ async function visits(chromium, executablePath, url, log, rate) {
     let from = logLength(log);
     let { context, page, cdp } = await launch(chromium, executablePath, profile);
     await page.addInitScript(watchTaps);
+    if (process.env.BENCH_PHONE_LOG) page.on("console", (m) => { if (m.text().includes(process.env.BENCH_PHONE_LOG)) console.log("    page: " + m.text()); });
     await throttle(cdp, rate);
     await page.goto(url);
     const first = await waitFor(page, "the first frame", () => window.foilFirstFrameAt, 120);
@@ -128,10 +158,23 @@ async function visits(chromium, executablePath, url, log, rate) {
     const at = await restingCentre(page, "bootycove");
     await pause(2000);  // the list read before the tap, as a player does
     await page.evaluate(() => { window.benchArmed = true; });
+    const traced = tapTrace ? await startTrace(cdp) : null;
     await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: at.x, y: at.y, id: 1 }] });
     await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
     const tap = await waitFor(page, "the preview", () => window.benchPreviewAt && window.benchPreviewAt - window.benchTapAt, 30)
       .catch(() => NaN);
+    const parts = await tapParts(page);
+    if (traced) {
+      await pause(500);
+      const file = `${tapTrace}-${++tapTraces}.json`;
+      fs.writeFileSync(file, JSON.stringify({ traceEvents: await traced() }));
+      console.log(`    the tap's trace: ${file}`);
+    }
+    if (tapOnly) {
+      await page.goto("about:blank");
+      await context.close();
+      return { first, tap, parts };
+    }
     // The visit goes on until the worker has kept what it keeps and the server has gone quiet.
     const kept = await waitFor(page, "the worker's offline copy", () => window.foilOfflineReady === true ||
       (navigator.serviceWorker.controller && window.foilOfflineReady === undefined && performance.now() > 20000), 180)
@@ -156,10 +199,34 @@ async function visits(chromium, executablePath, url, log, rate) {
     await serverQuiet(log, 3000, 30000);
     const repeat = served(log, from);
     await context.close();
-    return { first, tap, kept, firstVisit, repeat, repeatFirst };
+    return { first, tap, parts, kept, firstVisit, repeat, repeatFirst };
   } finally {
     fs.rmSync(profile, { recursive: true, force: true });
   }
+}
+
+// BENCH_PHONE_TAP_ONLY=1 measures the first visits' taps alone (no one-line page, repeat visit,
+// traced start or Lighthouse); BENCH_PHONE_TAP_TRACE=PREFIX writes a trace of each tap to
+// PREFIX-N.json (chrome://tracing, or the DevTools performance panel); BENCH_PHONE_LOG=TEXT prints
+// the first visits' console lines that hold TEXT.
+const tapOnly = process.env.BENCH_PHONE_TAP_ONLY === "1";
+const tapTrace = process.env.BENCH_PHONE_TAP_TRACE || "";
+let tapTraces = 0;
+
+// Starts tracing the page; the function returned ends it and gives the events.
+async function startTrace(cdp) {
+  const events = [];
+  const collect = (e) => events.push(...e.value);
+  cdp.on("Tracing.dataCollected", collect);
+  await cdp.send("Tracing.start", { transferMode: "ReportEvents",
+    categories: "toplevel,devtools.timeline,disabled-by-default-devtools.timeline,blink.user_timing,v8.execute,__metadata" });
+  return async () => {
+    const complete = new Promise((r) => cdp.once("Tracing.tracingComplete", r));
+    await cdp.send("Tracing.end");
+    await complete;
+    cdp.off("Tracing.dataCollected", collect);
+    return events;
+  };
 }
 
 // A traced first visit: the renderer's main-thread tasks, the Long Tasks and the page's marks.
@@ -199,12 +266,28 @@ async function tracedStart(chromium, executablePath, url, rate) {
   }
 }
 
+const tapLine = (p) => `touchstart handled ${Math.round(p.start)}, touchend ${Math.round(p.end)} (queued ${Math.round(p.endQueued)}), waited ${Math.round(p.wait)}, ` +
+  `opening frame ${Math.round(p.frame)}, then drawn ${Math.round(p.drawn)}`;
+
 function table(site, rows, lighthouse) {
   const m = (f) => median(rows.map(f));
   const row = (what, value, goal) => console.log(`| ${what.padEnd(46)} | ${String(value).padStart(22)} | ${goal.padEnd(22)} |`);
   console.log(`site: ${site}`);
   row("figure", `median of ${rows.length}`, "goal");
   console.log(`|${"-".repeat(48)}|${"-".repeat(24)}|${"-".repeat(24)}|`);
+  const tapRows = () => {
+    row("tap on a card to its preview", `${Math.round(m((r) => r.tap))} ms`, "<= 100 ms");
+    row("  the touchstart's handlers", `${Math.round(m((r) => r.parts.start))} ms`, "");
+    row("  the touchend's handlers", `${Math.round(m((r) => r.parts.end))} ms`, "");
+    row("  then waiting for a game frame", `${Math.round(m((r) => r.parts.wait))} ms`, "");
+    row("  the game frame that opens the preview", `${Math.round(m((r) => r.parts.frame))} ms`, "");
+    row("  its end to the next animation frame", `${Math.round(m((r) => r.parts.drawn))} ms`, "");
+  };
+  if (tapOnly) {
+    row("game, first frame (fresh browser)", `${Math.round(m((r) => r.first))} ms`, "");
+    tapRows();
+    return;
+  }
   row("first visit, bytes (server, as sent)", `${(m((r) => r.firstVisit.bytes) / 1048576).toFixed(2)} MiB`, "<= 3 MiB");
   row("first visit, requests", m((r) => r.firstVisit.requests), "<= 100");
   row("repeat visit, bytes", `${(m((r) => r.repeat.bytes) / 1024).toFixed(1)} KiB`, "the update check");
@@ -213,7 +296,7 @@ function table(site, rows, lighthouse) {
   row("game, first frame (fresh browser)", `${Math.round(m((r) => r.first))} ms`, "");
   row("first frame / one-line paint", `${m((r) => r.first / r.oneLine).toFixed(2)}x`, "<= 1.5x");
   row("repeat visit, first frame", `${Math.round(m((r) => r.repeatFirst))} ms`, "");
-  row("tap on a card to its preview", `${Math.round(m((r) => r.tap))} ms`, "<= 100 ms");
+  tapRows();
   row("longest start task (trace)", `${Math.round(m((r) => r.traced.tasks[0] || 0))} ms`, "< 25 ms");
   row("start tasks of 25 ms or more (trace)", m((r) => r.traced.tasks.filter((d) => d >= 25).length), "0");
   row("Long Tasks (over 50 ms) the page saw", m((r) => r.traced.longTasks.length), "0");
@@ -246,13 +329,19 @@ export async function measurePhone(sites, tools) {
   try {
     for (let i = 0; i < runs; ++i) {
       for (const [s, { url, log }] of servers.entries()) {
+        if (tapOnly) {
+          const v = await visits(chromium, executable, url, log, rate);
+          rows[s].push(v);
+          console.log(`  run ${i + 1}, ${sites[s]}: first frame ${Math.round(v.first)} ms; tap to preview ${Math.round(v.tap)} ms (${tapLine(v.parts)})`);
+          continue;
+        }
         const oneLine = await oneLinePaint(chromium, executable, rate);
         const v = await visits(chromium, executable, url, log, rate);
         const t = await tracedStart(chromium, executable, url, rate);
         rows[s].push({ oneLine, ...v, traced: t });
         const over25 = t.tasks.filter((d) => d >= 25).length;
         console.log(`  run ${i + 1}, ${sites[s]}: one-line paint ${Math.round(oneLine)} ms; first frame ${Math.round(v.first)} ms ` +
-          `(${(v.first / oneLine).toFixed(2)}x); tap to preview ${Math.round(v.tap)} ms; first visit ` +
+          `(${(v.first / oneLine).toFixed(2)}x); tap to preview ${Math.round(v.tap)} ms (${tapLine(v.parts)}); first visit ` +
           `${(v.firstVisit.bytes / 1048576).toFixed(2)} MiB in ${v.firstVisit.requests} requests${v.kept ? "" : " (the worker did not say it was done)"}; ` +
           `repeat ${v.repeat.requests} requests, ${(v.repeat.bytes / 1024).toFixed(1)} KiB ` +
           `(${v.repeat.lines.map((l) => `${l.status} ${l.path}`).join(", ") || "none"}), first frame ${Math.round(v.repeatFirst)} ms; ` +
@@ -264,7 +353,7 @@ export async function measurePhone(sites, tools) {
         }
       }
     }
-    if (lighthouseRuns > 0 && fs.existsSync(path.join(tools, "node_modules", "lighthouse", "package.json"))) {
+    if (!tapOnly && lighthouseRuns > 0 && fs.existsSync(path.join(tools, "node_modules", "lighthouse", "package.json"))) {
       const { lighthouseRun } = await import(path.join(here, "web_bench.mjs"));
       for (let i = 0; i < lighthouseRuns; ++i) {
         for (const [s, { url }] of servers.entries()) {

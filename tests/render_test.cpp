@@ -2,6 +2,7 @@
 // and read back, and its pixels are where the elements are.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -294,6 +295,32 @@ TEST(Painter, ATrianglesShrinkIsItsMostShrunkDirection) {
     for (const Case& c : cases) EXPECT_NEAR(TextureShrink(c.a, c.b, c.c, 200, 100), c.shrink, 1e-3f) << c.what;
     EXPECT_TRUE(std::isinf(TextureShrink(vertex(0, 0, 0.5f, 0.5f), vertex(10, 0, 0.5f, 0.5f), vertex(0, 10, 0.5f, 0.5f), 200, 100)))
         << "one texel stretched over a triangle shrinks nothing";
+}
+
+// A rounded rectangle's texture copies its middle rows rather than working each out: every pixel
+// must still be what the distance to the outline gives it, for any size and corner.
+TEST(Painter, ARoundedRectanglesPixelsAreTheOutlinesCoverage) {
+    const auto expected = [](const int w, const int h, int radius) {
+        radius = std::clamp(radius, 0, std::min(w, h) / 2);
+        const float hw = static_cast<float>(w) * 0.5f, hh = static_cast<float>(h) * 0.5f, r = static_cast<float>(radius);
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const float qx = std::fabs(static_cast<float>(x) + 0.5f - hw) - (hw - r);
+                const float qy = std::fabs(static_cast<float>(y) + 0.5f - hh) - (hh - r);
+                const float distance = std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+                const float coverage = std::clamp(0.5f - distance, 0.0f, 1.0f);
+                pixels.push_back(PackRgba(255, 255, 255, static_cast<uint8_t>(std::lround(coverage * 255))));
+            }
+        return pixels;
+    };
+    // {width, height, radius}: square corners, round ends, odd sides, a radius past half the
+    // shorter side, a line, nothing.
+    const int cases[][3] = {{40, 30, 0}, {40, 30, 7}, {41, 29, 6}, {30, 40, 15}, {31, 17, 8}, {64, 48, 200},
+                            {120, 9, 3}, {1, 50, 1}, {9, 1, 4}, {1, 1, 1}, {0, 10, 2}, {333, 517, 90}};
+    for (const auto& c : cases)
+        EXPECT_EQ(RoundedRectPixels(c[0], c[1], c[2]), expected(c[0], c[1], c[2]))
+            << c[0] << " x " << c[1] << ", radius " << c[2];
 }
 
 // The browser's frames redraw only what changed since the last one; what FindDamage leaves out

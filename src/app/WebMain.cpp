@@ -16,6 +16,7 @@
 #include "platform/Ui.h"
 #include "platform/web/WebPage.h"
 #include "play/SaveBooks.h"
+#include "ui/PreviewPopup.h"
 
 namespace foil {
 namespace {
@@ -126,6 +127,9 @@ EMSCRIPTEN_KEEPALIVE int foil_back() {
 
 int main() {
     foil::RegisterGameComponents(foil::Registry::Get());
+    // A card's preview is shown at a tap: its odds, which take a phone a frame or two to work out,
+    // are worked out ahead for every card the list offers.
+    foil::SetIdleWork(&PreviewPopup::PrepareOddsStep);
     if (!foil::StartOnPage()) return 1;
     // Before the scene loads, so that its first slides already follow the system's preference.
     foil_prefers_reduced_motion(EM_ASM_INT({ return matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0; }));

@@ -66,20 +66,31 @@ std::vector<uint32_t> RoundedRectPixels(const int width, const int height, int r
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
     const float hw = static_cast<float>(w) * 0.5f, hh = static_cast<float>(h) * 0.5f;
     const float r = static_cast<float>(radius);
-    for (int y = 0; y < h; ++y)
+    const auto row = [&](const int y) { return pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w); };
+    // A panel's texture is large at a phone's pixel density and all but its corner rows are alike:
+    // a row whose centre lies between the corners (qy <= 0) depends on x alone, so the first such
+    // row is worked out and the others copy it. The pixels are the ones the formula gives each.
+    int middle = -1;
+    for (int y = 0; y < h; ++y) {
+        const float qy = std::fabs(static_cast<float>(y) + 0.5f - hh) - (hh - r);
+        if (qy <= 0.0f && middle >= 0) {
+            std::copy(row(middle), row(middle) + w, row(y));
+            continue;
+        }
+        if (qy <= 0.0f) middle = y;
+        uint32_t* out = row(y);
         for (int x = 0; x < w; ++x) {
             // Signed distance from the pixel centre to the rounded outline.
             const float qx = std::fabs(static_cast<float>(x) + 0.5f - hw) - (hw - r);
-            const float qy = std::fabs(static_cast<float>(y) + 0.5f - hh) - (hh - r);
             // Only the corners need the square root: beside an edge one side is 0, and
             // hypot(d, 0) is d exactly, so skipping it changes no pixel.
             const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
             const float outside = ox == 0.0f ? oy : oy == 0.0f ? ox : std::hypot(ox, oy);
             const float distance = outside + std::min(std::max(qx, qy), 0.0f) - r;
             const float coverage = std::clamp(0.5f - distance, 0.0f, 1.0f);
-            pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
-                PackRgba(255, 255, 255, static_cast<uint8_t>(std::lround(coverage * 255)));
+            out[x] = PackRgba(255, 255, 255, static_cast<uint8_t>(std::lround(coverage * 255)));
         }
+    }
     return pixels;
 }
 

@@ -14,6 +14,7 @@
 #include "play/PurchasableTicket.h"
 #include "tickets/DesignResource.h"
 #include "tickets/Odds.h"
+#include "tickets/TCScratchCardDesign.h"
 #include "ui/PrizeTable.h"
 
 using namespace foil;
@@ -38,6 +39,21 @@ template <class T>
 T* FirstInSubtree(const SceneObject& root, const char* path) {
     SceneObject* object = root.Find(path);
     return object ? object->GetComponentInChildren<T>() : nullptr;
+}
+
+// The odds lines worked out so far, by design resource, kept by the engine whose designs they
+// are (another engine may have other assets); and a design built ahead whose odds are next.
+struct OddsTexts : Service {
+    std::map<std::string, std::string> known;
+    std::string building;
+    std::shared_ptr<SceneObject> built;
+};
+
+std::string OddsLine(const std::optional<DesignOdds>& odds) {
+    if (!odds) return {};
+    char percent[32];
+    std::snprintf(percent, sizeof percent, "%.0Lf %%", odds->normal.rtp * 100);
+    return "Wins " + OneIn(odds->normal.hitRate) + " \u00b7 returns " + percent;
 }
 
 }  // namespace
@@ -202,20 +218,35 @@ void PreviewPopup::ShowCardPreview(PurchasableTicket* card) {
 // Lotteries publish their odds; these are computed exactly from the design, never typed in, and
 // worked out once per design (the design data does not change while the game runs).
 std::string PreviewPopup::PublishedOdds(Resources& resources, const std::string& cardResource) {
-    // Kept by the engine whose designs they are: another engine may have other assets.
-    struct OddsTexts : Service {
-        std::map<std::string, std::string> known;
-    };
     std::map<std::string, std::string>& known = resources.GetScene().GetEngine().GetServices().Get<OddsTexts>().known;
     const auto it = known.find(cardResource);
     if (it != known.end()) return it->second;
-    std::string text;
-    if (const std::optional<DesignOdds> odds = ComputeOdds(resources, cardResource)) {
-        char percent[32];
-        std::snprintf(percent, sizeof percent, "%.0Lf %%", odds->normal.rtp * 100);
-        text = "Wins " + OneIn(odds->normal.hitRate) + " \u00b7 returns " + percent;
+    return known[cardResource] = OddsLine(ComputeOdds(resources, cardResource));
+}
+
+bool PreviewPopup::PrepareOddsStep(Engine& engine) {
+    OddsTexts& texts = engine.GetServices().Get<OddsTexts>();
+    if (texts.built) {
+        // Built, not created: creating a design would draw a ticket and count it in the statistics.
+        const auto* design = texts.built->GetComponent<TCScratchCardDesign>();
+        if (!texts.known.count(texts.building))
+            texts.known[texts.building] = design ? OddsLine(ComputeOdds(*design)) : std::string();
+        texts.built.reset();
+        return true;
     }
-    return known[cardResource] = text;
+    Resources& resources = engine.GetResources();
+    for (const PurchasableTicket* card : engine.GetScene().FindAll<PurchasableTicket>()) {
+        const std::string resource = ResourceOfDesign(card->MachineName);
+        if (texts.known.count(resource)) continue;
+        std::string error;
+        const Template design = resources.TryLoad(resource, error);
+        texts.built = design.Valid() ? resources.Build(design) : nullptr;
+        // One that cannot be read shows no odds, as on its first showing.
+        if (!texts.built) texts.known[resource] = {};
+        texts.building = resource;
+        return true;
+    }
+    return false;
 }
 
 void PreviewPopup::BuyNormalCard() {

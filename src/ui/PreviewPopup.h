@@ -10,6 +10,7 @@
 #include "play/HubViews.h"
 
 namespace foil {
+class Engine;
 class Resources;
 }
 
@@ -48,6 +49,10 @@ public:
     void BuyLuckyCard();
     // "Wins 1 in 3.2 · returns 88 %" for a design's resource path; empty when it cannot load.
     static std::string PublishedOdds(foil::Resources& resources, const std::string& cardResource);
+    // One step of working out ahead the odds lines of the designs the card list offers, in its
+    // order, so that a preview shown first is not the one to work them out: a step reads and
+    // builds a design, or works its odds out. False once every offered design's are known.
+    static bool PrepareOddsStep(foil::Engine& engine);
     // Shows the previewed design's rules and prize table ("PrizeTable") over the preview, and
     // hides it again; Back hides it before it closes the preview.
     void ShowPrizeTable();

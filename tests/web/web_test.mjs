@@ -344,6 +344,14 @@ try {
   }
   check(longTasks.length === 0, `no task over 50 ms while the card list sits idle${longTasks.length
     ? ": " + longTasks.map(([s, d]) => `${Math.round(d)} ms at ${Math.round(s)}`).join(", ") : ""}`);
+  // Sound is got ready while the page idles, before anyone touches it (made in the first touch's
+  // handler, it made that tap late), and nothing is started before a gesture lets it be heard.
+  const audioIdle = await page.evaluate(() => {
+    const a = window.Module.foilAudio;
+    return a ? { made: !!a.context, gestured: a.gestured, started: a.started } : null;
+  });
+  check(audioIdle && audioIdle.made && !audioIdle.gestured && audioIdle.started === 0,
+    `the audio context is made while the card list idles, before a touch, and plays nothing yet (${JSON.stringify(audioIdle)})`);
   await page.screenshot({ path: path.join(shots, "card-list.png") });
   await redrawsAddUp(page, "card list");
   const coinsAtStart = await coins(page);
@@ -376,6 +384,13 @@ try {
   // Buying by touch: the entry opens its preview, whose buy button buys the ticket.
   const surfaceCount = await buyTicket(page);
   check(surfaceCount > 0, `a ticket bought by touch lies under ${surfaceCount} scratch-off surfaces`);
+  // The page's first touches resumed the context made before them, and the buy's sound started.
+  const audioTouched = await page.evaluate(() => {
+    const a = window.Module.foilAudio;
+    return { gestured: a.gestured, madeInGesture: a.madeInGesture, started: a.started, state: a.context && a.context.state };
+  });
+  check(audioTouched.gestured && !audioTouched.madeInGesture && audioTouched.started > 0 && audioTouched.state === "running",
+    `the first touches start sound on the context made before them (${JSON.stringify(audioTouched)})`);
   // The preview it was bought from showed the design's picture at its own size, not the card
   // list's small one (the list's pictures are a quarter of it).
   const previewPictures = await page.evaluate(() =>

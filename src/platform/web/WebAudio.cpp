@@ -11,19 +11,25 @@ namespace foil {
 
 namespace {
 
-// Sets up the sounds' voices; false without Web Audio. The context itself is made at the first
-// gesture (a browser keeps it silent until then anyway), which keeps its costly start out of
-// the game's first frames.
+// Sets up the sounds' voices; false without Web Audio. Making the context is the costly part of
+// starting sound (tens of milliseconds on a phone), so it is made once the page is idle after its
+// first frame (foil_audio_prepare), not in the handler of the first touch, which would make that
+// tap late. A browser lets a context play only after a gesture (Safari on iOS resumes it only
+// inside one): every touch, click and key resumes it, and before the first of them no sound is
+// started at all (it could not be heard, and it must not burst out late on the first touch).
 EM_JS(int, foil_audio_start, (), {
     const AudioContextType = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextType) return 0;
-    const audio = {context: null, buffers: new Map(), voices: new Map(), stopped: false};
+    const audio = {context: null, buffers: new Map(), voices: new Map(), stopped: false, gestured: false, started: 0,
+                   madeInGesture: false};
     audio.ensure = () => {
         if (!audio.context && !audio.stopped) audio.context = new AudioContextType();
         return audio.context;
     };
     Module.foilAudio = audio;
     const unlock = () => {
+        audio.gestured = true;
+        if (!audio.context) audio.madeInGesture = true;  // the page was never idle before this touch
         const context = audio.ensure();
         if (context && context.state !== "running") context.resume();
     };
@@ -32,11 +38,22 @@ EM_JS(int, foil_audio_start, (), {
     return 1;
 });
 
+// Makes the audio context (silent until a gesture resumes it) in the page's next idle period,
+// between two frames: the first context of a page takes a phone's main thread for a while, which
+// a frame between taps can spare and a tap cannot.
+EM_JS(void, foil_audio_prepare, (), {
+    const audio = Module.foilAudio;
+    if (!audio || audio.context) return;
+    const make = () => audio.ensure();
+    if (self.requestIdleCallback) requestIdleCallback(make, {timeout: 2000});
+    else setTimeout(make, 500);
+});
+
 // Plays a sound file of the packed assets on a source's voice, replacing what it played. A file
 // is decoded once; a short sound that is still being decoded when it should end is not played late.
 EM_JS(void, foil_audio_play, (int source, const char* fileText, double volume, int loop, double length), {
     const audio = Module.foilAudio;
-    if (!audio || !audio.context) return;  // no gesture yet: nothing can be heard
+    if (!audio || !audio.gestured || !audio.context) return;  // no gesture yet: nothing can be heard
     const file = UTF8ToString(fileText);
     const voice = audio.voices.get(source) || {node: null, gain: audio.context.createGain(), token: 0};
     voice.gain.connect(audio.context.destination);
@@ -54,6 +71,7 @@ EM_JS(void, foil_audio_play, (int source, const char* fileText, double volume, i
         node.connect(voice.gain);
         node.start();
         voice.node = node;
+        ++audio.started;
     };
     let entry = audio.buffers.get(file);
     if (!entry) {
@@ -113,6 +131,8 @@ private:
 };
 
 }  // namespace
+
+void PrepareWebAudio() { foil_audio_prepare(); }
 
 std::unique_ptr<AudioOutput> MakeWebAudioOutput(std::string assetsDir) {
     if (!foil_audio_start()) return nullptr;

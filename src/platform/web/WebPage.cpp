@@ -90,6 +90,17 @@ EM_JS(void, foil_next_task, (StartStep step), {
     Module.foilSteps.channel.port2.postMessage(0);
 });
 
+// Runs step (which returns whether more remains) in the page's idle periods, one a period, until
+// it has no more to do. The game's frames leave short periods between them: a step may outlast
+// one, and the next frame follows it. A browser without idle callbacks runs a step every tenth of
+// a second.
+using IdleStepFn = int (*)(void*);
+EM_JS(void, foil_when_idle, (IdleStepFn step), {
+    const run = () => { if (getWasmTableEntry(step)(0)) schedule(); };
+    const schedule = () => self.requestIdleCallback ? requestIdleCallback(run, {timeout: 1000}) : setTimeout(run, 100);
+    schedule();
+});
+
 // Whether the page has stopped this tab's game (another tab took it over).
 EM_JS(int, foil_page_stopped, (), { return window.foilStopped ? 1 : 0; });
 
@@ -108,6 +119,7 @@ struct WebGame {
     bool stopped = false;  // another tab took the game over
     bool held = false;     // a tool holds the game still (foil_redraw)
     bool firstStepsRun = false;  // the first frame's steps ran in a task of their own
+    bool (*idleWork)(Engine&) = nullptr;
     std::unique_ptr<SceneLoad> sceneLoad;
     int sceneSlices = 1;
     int preparePasses = 0;
@@ -231,6 +243,12 @@ void FollowDrag(WebGame& game, const double now, const double elapsedSeconds, co
         game.lowered = game.dragsCameLate = true;
 }
 
+int IdleStep(void*) {
+    WebGame& game = Game();
+    if (game.stopped || !game.engine || !game.idleWork) return 0;
+    return game.idleWork(*game.engine) ? 1 : 0;
+}
+
 void DrawFrame(WebGame& game) {
     const Screen& screen = game.engine->GetScreen();
     game.painter->Begin(screen.width, screen.height, game.bufferWidth, game.bufferHeight);
@@ -268,6 +286,8 @@ void Frame() {
     DrawFrame(game);
     if (game.frames++ == 0) {
         foil_first_frame();
+        PrepareWebAudio();
+        if (game.idleWork) foil_when_idle(IdleStep);
         const double frameMs = emscripten_get_now() - now;
         const bool frameLongest = frameMs > game.longestStep;
         char line[384];
@@ -472,6 +492,8 @@ void PrepareFirstFrame(void*) {
 namespace foil {
 
 Engine* PageEngine() { return Game().engine.get(); }
+
+void SetIdleWork(bool (*step)(Engine&)) { Game().idleWork = step; }
 
 Vec2 CssPixelsPerScreenPixel() {
     const WebGame& game = Game();

@@ -18,6 +18,10 @@ class Engine;
 // that follow this one.
 bool StartOnPage();
 
+// Work the game does ahead, while the page is idle after its first frame, one short step (well
+// under an idle period) at a time; a step returns whether more remains.
+void SetIdleWork(bool (*step)(Engine&));
+
 // The engine of the game on the page; null until the start has made it.
 Engine* PageEngine();
 
