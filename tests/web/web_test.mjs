@@ -809,6 +809,10 @@ try {
   }
   // ---- A screen reader's view and the keyboard alone (tests/web/access.mjs).
   await accessChecks({ page, context, url, check, waitFor, settle, firstFrame, shots, path });
+  // The first page is done with. Left open on its checked ticket, its winners pulse for good and
+  // it draws a whole screen at x3 every frame; the software renderer, which all of the browser's
+  // pages share, then kept the next pages waiting for their frames past the waits below.
+  await page.close();
 
   // ---- A save of an older build (local storage, one item a key) moves into the database with
   // nothing lost; the card list suggests installing or backing up, once.
