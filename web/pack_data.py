@@ -13,10 +13,10 @@ picture packs' layout:
 
 The file is written only when its bytes change, so that an unchanged build keeps its version.
 """
-import json
 import os
-import struct
 import sys
+
+from pack_pictures import packed, write_if_changed
 
 
 def files(pack):
@@ -33,25 +33,14 @@ def main():
     if len(sys.argv) != 3:
         sys.exit("usage: pack_data.py PACK OUTPUT")
     pack, output = sys.argv[1:]
-    index, bodies = [], []
+    paths, bodies = [], []
     for path, full in files(pack):
         with open(full, "rb") as f:
-            body = f.read()
-        index.append([path, len(body)])
-        bodies.append(body)
-    if not index:
+            bodies.append(f.read())
+        paths.append(path)
+    if not paths:
         sys.exit(f"pack_data.py: nothing to pack in {pack}")
-    head = json.dumps(index, separators=(",", ":")).encode("utf-8")
-    data = struct.pack("<I", len(head)) + head + b"".join(bodies)
-    try:
-        with open(output, "rb") as f:
-            if f.read() == data:
-                return
-    except FileNotFoundError:
-        pass
-    with open(output + ".part", "wb") as f:
-        f.write(data)
-    os.replace(output + ".part", output)
+    write_if_changed(output, packed(paths, bodies))
 
 
 if __name__ == "__main__":

@@ -62,6 +62,12 @@ def group_of(stem, names):
     return "shared"
 
 
+def packed(names, bodies):
+    """One pack's bytes: the index's length, the index ([[name, bytes], ...]) and the bodies."""
+    index = json.dumps([[n, len(b)] for n, b in zip(names, bodies)], separators=(",", ":")).encode()
+    return struct.pack("<I", len(index)) + index + b"".join(bodies)
+
+
 def write_if_changed(path, data):
     try:
         with open(path, "rb") as f:
@@ -104,9 +110,7 @@ def main():
         for relative in files:
             with open(os.path.join(site, relative), "rb") as f:
                 bodies.append(f.read())
-        index = json.dumps([[r, len(b)] for r, b in zip(files, bodies)], separators=(",", ":")).encode()
-        write_if_changed(os.path.join(site, "assets", "packs", key + ".pack"),
-                         struct.pack("<I", len(index)) + index + b"".join(bodies))
+        write_if_changed(os.path.join(site, "assets", "packs", key + ".pack"), packed(files, bodies))
         kept.add(key + ".pack")
     for name in os.listdir(os.path.join(site, "assets", "packs")):
         if name not in kept:
